@@ -1,0 +1,104 @@
+// Static helpers every layer of the program uses: status-bar and progress
+// output, message boxes with the program's caption, files and folders, value
+// and field-type conversions, XML escaping and hand-built business-object XML,
+// comparison of server and database names, calls of host objects by member
+// name, the company services (superuser check, company list, connect and
+// disconnect, localization, the host client's folder) and the notes table.
+//
+// Paths: a path that was stored on another machine may use "\" as separator,
+// so the helpers that take paths apart accept both "/" and "\"; paths the
+// program builds itself use "/".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/framework/host_error.h"
+#include "platform/framework/variant.h"
+
+class DPX_CompanyHandle;
+class DPX_ConnectionContext;
+
+namespace dpx {
+class Company;
+class Recordset;
+class BusinessObject;
+}  // namespace dpx
+
+// Host field types as the host numbers them.
+namespace dpx::fieldtype {
+constexpr int kAlpha = 0;
+constexpr int kMemo = 1;
+constexpr int kNumeric = 2;
+constexpr int kDate = 3;
+constexpr int kFloat = 4;
+}  // namespace dpx::fieldtype
+
+class DPX_Util {
+ public:
+  // --- Status bar and progress -------------------------------------------
+  static void SetStatusText();
+  static void SetProgress(const std::string& text, uint16_t lower, uint16_t upper);
+  static void SetProgressPosition(int32_t position);
+  static void ResetProgress();
+
+  // --- Messages: a message box with the program's caption, or the status
+  // bar for 5000 ms when box is false. ---------------------------------------
+  static void ShowError(const std::string& text, bool box);
+  static void ShowWarning(const std::string& text, bool box);
+  static void ShowInformation(const std::string& text, bool box);
+  static void ShowOperationCompleted(bool box);
+  // Yes/No (or Yes/No/Cancel) question; defaultButton 2 or 3 makes that
+  // button the default, anything else the first. Returns the answer.
+  static int AskQuestion(const std::string& text, bool withCancel, int32_t defaultButton);
+  // "Replace All" ... for methods 1 to 4, "" for any other value.
+  static std::string GetCopyMethodText(int32_t copyMethod);
+
+  // --- Files and folders -------------------------------------------------
+  static dpx::HRESULT GetTempFolder(std::string& folder);
+  static bool FileExists(const std::string& path);
+  static bool FolderExists(const std::string& path);
+  static void GetFileName(const std::string& path, std::string& name);
+  static void GetFolderName(const std::string& path, std::string& folder);
+  static void GetModuleFolder(std::string& folder);
+  // Creates every folder on the way to the last separator of path (the part
+  // after it is a file name and is never created). 0 when that folder exists
+  // afterwards, 1 otherwise. A bare name is taken relative to the program folder.
+  static dpx::HRESULT CreateFolderPath(const std::string& path);
+  // 0 when the folder exists afterwards, 1 otherwise.
+  static dpx::HRESULT CreateFolder(const std::string& folder);
+
+  // --- Conversions --------------------------------------------------------
+  // A value as text for stored selections and messages: numbers in the C
+  // locale, dates as "YYYY-MM-DD HH:MM:SS", booleans "Y"/"N".
+  static std::string VariantToString(const dpx::Variant& value);
+  // A value as the record list shows it. For display only: SQL literals and
+  // stored data are built from dpx::Variant::toText, never from this text.
+  static std::string VariantToDisplayText(const dpx::Variant& value, bool dateOnly = false);
+  static std::string DbFieldTypeName(int32_t fieldType);
+  static std::string VariantTypeToDbTypeName(uint16_t vt);
+  static uint16_t DbTypeNameToVariantType(const std::string& typeName);
+  static void GetNumberSeparators(char& decimal, char& thousands);
+  static std::string LongToBSTR(int32_t value);
+  static std::string DoubleToBSTR(double value);
+  static std::string IntToBSTR(int32_t value);
+  static int32_t BSTRToInt(const std::string& text);
+  static std::string EscapeXML(const std::string& text);
+  // Appends one piece of hand-built business-object XML to out: the
+  // declaration, "<BOM>" and the outer element with the first field (element
+  // and outer name given), a further field (outer name empty), or the closing
+  // tags (element name empty).
+  static void WrapInBOM(std::string& out, const std::string& element, const std::string& value,
+                        const std::string& outer);
+  // Deletes everything up to and including the first "?>"; the new length,
+  // or -1 (text unchanged) when there is none.
+  static int32_t RemoveUpToMarker(std::string& text);
+
+  // --- Server and database names -----------------------------------------
+  static bool IsLocalServer(const std::string& server);
+  static bool SameServer(int32_t typeA, int32_t typeB, const std::string& serverA, const std::string& serverB);
+  static bool CompareNames(int32_t typeA, int32_t typeB, const std::string& serverA, const std::string& serverB,
+                           const std::string& databaseA, const std::string& databaseB);
+};
