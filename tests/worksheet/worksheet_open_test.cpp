@@ -1,0 +1,291 @@
+// Opening and saving worksheets with the companies they name: which base and
+// target the context ends up with, when the user is asked, what a change of
+// base does to the tree, the file name proposed for a new worksheet, and the
+// table names of edited records after a save and reopen.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "engine/company_handle.h"
+#include "engine/connection_context.h"
+#include "engine/db_def.h"
+#include "engine/settings_manager.h"
+#include "engine/udt_manager.h"
+#include "engine/ui_services.h"
+#include "platform/framework/string_table.h"
+#include "platform/host/host.h"
+#include "tests/support/demo_server.h"
+#include "worksheet/selection_manager.h"
+#include "worksheet/worksheet_manager.h"
+#include "worksheet/worksheet_template_manager.h"
+
+namespace {
+
+using dpx::test::DemoServerFixture;
+using CompanyPtr = std::shared_ptr<dpx::host::Company>;
+
+// Dialogs with scripted answers; records what the user would have seen.
+class ScriptedUi : public dpx::NullUiServices {
+ public:
+  ScriptedUi() { dpx::SetUi(this); }
+  ~ScriptedUi() override { dpx::SetUi(nullptr); }
+
+  void setStatusText(const std::string& text, bool normalFont, uint32_t) override {
+    if (!normalFont) errors.push_back(text);
+  }
+  int messageBox(const std::string& text, const std::string&, uint32_t) override {
+    questions.push_back(text);
+    if (answers.empty()) ADD_FAILURE() << "unexpected question: " << text;
+    const int answer = answers.empty() ? dpx::mb::kIdCancel : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return answer;
+  }
+  // A null company in the script cancels the dialog.
+  int showChooseCompanyForm(DPX_CompanyHandle& company, const std::string&) override {
+    ++companyDialogs;
+    if (companies.empty()) {
+      ADD_FAILURE() << "unexpected company dialog";
+      return 1;
+    }
+    CompanyPtr chosen = companies.front();
+    companies.pop_front();
+    if (!chosen) return 1;
+    company.setCompany(chosen);
+    return 0;
+  }
+  int showSaveFileForm(const std::string&, const std::string& folder, std::string& path, const std::string&,
+                       uint32_t) override {
+    saveDialogs.push_back({folder, path});
+    if (saveAs.empty()) return 1;
+    path = saveAs;
+    return 0;
+  }
+
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  std::deque<int> answers;
+  std::deque<CompanyPtr> companies;
+  int companyDialogs = 0;
+  std::vector<std::pair<std::string, std::string>> saveDialogs;  // initial folder, proposed name
+  std::string saveAs;
+};
+
+// A server with DEMO_BASE, in which the add-on runs, and DEMO_TARGET; the
+// program's own template.
+class OpenTest : public ::testing::Test {
+ protected:
+  OpenTest() : server(6, false) {
+    DPX_WorksheetTemplateManager::setTemplatePath("");
+    context.setCompany(server.base());
+    // The program's user tables, with the notes the template refers to.
+    EXPECT_EQ(dpx::DbDef(nullptr, context.getCompany(), "DPX", 3).Create(135, false, dpx::DbVersion()), 0);
+    DPX_UDTManager(&context).updateTables();
+  }
+
+  // A worksheet file whose base and target are the given companies, with one
+  // partly selected category whose record was edited.
+  std::string worksheetFile(const CompanyPtr& base, const CompanyPtr& target) {
+    DPX_ConnectionContext maker;
+    maker.setCompany(context.getCompany());
+    maker.setBaseCompany(base);
+    maker.setTargetCompany(target);
+    maker.setCopyMethod(2);
+    DPX_Worksheet ws;
+    ws.setConnectionFields(maker);
+    DPX_WorksheetTemplateManager::getInstance(&maker).getWorksheetTemplate(ws);
+    DPX_WorksheetNode& items = ws.getNodes()[itemsIndex(ws)];
+    items.setSelected(DPX_WorksheetNode::kSelectedPartly);
+    DPX_SelectionObject record;
+    record.addKeyField("ItemCode", "A1", "db_Alpha");
+    record.addAdditionalDataField("ItemName", "Edited pump", "db_Alpha");
+    record.setTableName("OITM");
+    items.addSelectionObject(record);
+    const std::string path = (server.root() / "w.xml").string();
+    EXPECT_EQ(DPX_WorksheetManager(&maker).saveWorksheet(ws, path), dpx::S_OK);
+    return path;
+  }
+
+  static size_t itemsIndex(const DPX_Worksheet& ws) {
+    for (size_t i = 0; i < ws.getNodes().size(); ++i) {
+      if (ws.getNodes()[i].getStringKey() == "DPX_TRN_ITEMSLEAF_100") return i;
+    }
+    ADD_FAILURE() << "no items category in the template";
+    return 0;
+  }
+
+  dpx::HRESULT open(const std::string& path) {
+    context.setWorksheetFile(path);
+    return selection.openWorksheet();
+  }
+
+  DemoServerFixture server;
+  DPX_ConnectionContext context;
+  ScriptedUi ui;
+  DPX_SelectionManager selection{&context};
+};
+
+TEST_F(OpenTest, ABaseThatIsTheAddOnsCompanyOpensWithoutAskingAndKeepsTheEditsTableName) {
+  const std::string path = worksheetFile(server.base(), nullptr);
+  ASSERT_EQ(open(path), dpx::S_OK);
+  EXPECT_EQ(ui.companyDialogs, 0);
+  EXPECT_EQ(context.getBaseCompany(), context.getCompany());
+  DPX_Worksheet& ws = *selection.getWorksheet();
+  EXPECT_FALSE(ws.isModified());
+  EXPECT_EQ(ws.getFilePath(), path);
+  EXPECT_EQ(context.getCopyMethod(), 2);
+
+  const DPX_WorksheetNode& items = ws.getNodes()[itemsIndex(ws)];
+  EXPECT_TRUE(items.isLeaf());
+  EXPECT_EQ(items.getDataAreaFormat(), DPX_WorksheetNode::kFormatTable);  // the template's rules are back
+  EXPECT_TRUE(items.isAllowSelection());
+  ASSERT_EQ(items.getSelectionObjects().size(), 1u);
+  const DPX_SelectionObject& record = items.getSelectionObjects()[0];
+  EXPECT_EQ(record.getTableName(), "OITM");
+  EXPECT_EQ(record.getAdditionalData()[0].getValue(), "Edited pump");
+
+  // Saved again and reopened: still there.
+  ASSERT_EQ(selection.saveWorksheet(false), dpx::S_OK);
+  EXPECT_TRUE(ui.saveDialogs.empty());
+  ASSERT_EQ(open(path), dpx::S_OK);
+  EXPECT_EQ(selection.getWorksheet()->getNodes()[itemsIndex(ws)].getSelectionObjects()[0].getTableName(), "OITM");
+}
+
+TEST_F(OpenTest, ChoosingABaseOnAnotherDatabaseRenewsTheTreeOnlyWhenTheUserAgrees) {
+  const std::string path = worksheetFile(server.target(), nullptr);
+  const CompanyPtr elsewhere = server.connect("DEMO_BASE", "clerk", "clerk");
+
+  // No, then the named company: nothing is renewed.
+  const CompanyPtr named = server.target();
+  ui.companies = {elsewhere, named};
+  ui.answers = {dpx::mb::kIdNo};
+  ASSERT_EQ(open(path), dpx::S_OK);
+  EXPECT_EQ(ui.companyDialogs, 2);
+  EXPECT_EQ(ui.questions, std::vector<std::string>{dpx::StringTable::Load(10032)});
+  DPX_Worksheet& ws = *selection.getWorksheet();
+  EXPECT_EQ(context.getBaseCompany(), named);
+  EXPECT_FALSE(ws.isModified());
+  EXPECT_EQ(ws.getSourceDB(), "DEMO_TARGET");
+  EXPECT_FALSE(ws.getNodes()[itemsIndex(ws)].getSelectionObjects().empty());
+
+  // Yes: the tree comes fresh from the template and the worksheet names the chosen company.
+  ui.companies = {elsewhere};
+  ui.answers = {dpx::mb::kIdYes};
+  ASSERT_EQ(open(path), dpx::S_OK);
+  EXPECT_EQ(context.getBaseCompany(), elsewhere);
+  EXPECT_EQ(ws.getSourceDB(), "DEMO_BASE");
+  EXPECT_EQ(ws.getSourceUser(), "clerk");
+  EXPECT_TRUE(ws.isModified());
+  EXPECT_TRUE(ws.getNodes()[itemsIndex(ws)].getSelectionObjects().empty());
+
+  // Cancel in the question or in the dialog ends the open with 1.
+  ui.companies = {elsewhere};
+  ui.answers = {dpx::mb::kIdCancel};
+  EXPECT_EQ(open(path), dpx::S_FALSE);
+  ui.companies = {nullptr};
+  EXPECT_EQ(open(path), dpx::S_FALSE);
+}
+
+TEST_F(OpenTest, ATargetIsTakenWithoutAskingWhenItIsTheBaseAndNeverChosenAsTheBase) {
+  // The target names the base company: it becomes the base company.
+  ui.companies = {server.target()};
+  ASSERT_EQ(open(worksheetFile(server.target(), server.target())), dpx::S_OK);
+  EXPECT_EQ(ui.companyDialogs, 1);  // for the base only
+  EXPECT_EQ(context.getTargetCompany(), context.getBaseCompany());
+  EXPECT_EQ(context.getTargetName(), server.target()->CompanyName());
+
+  // The user picks the base as target: told to choose another, asked again.
+  const CompanyPtr other = server.connect("DEMO_TARGET", "clerk", "clerk");
+  ui.companies = {context.getCompany(), other};
+  ui.errors.clear();
+  ASSERT_EQ(open(worksheetFile(server.base(), other)), dpx::S_OK);
+  EXPECT_EQ(ui.companyDialogs, 3);
+  EXPECT_EQ(ui.errors, std::vector<std::string>{dpx::StringTable::Load(10031)});
+  EXPECT_EQ(context.getTargetCompany(), other);
+  EXPECT_EQ(context.getBaseCompany(), context.getCompany());
+}
+
+TEST_F(OpenTest, AWorksheetWithoutBaseIsInvalid) {
+  // A new worksheet while the context has neither a base company nor a base file.
+  context.setWorksheetFile("");
+  EXPECT_EQ(selection.openWorksheet(), dpx::E_FAIL);
+  EXPECT_EQ(ui.errors.back(), dpx::StringTable::Load(10036));
+  EXPECT_EQ(selection.getWorksheet()->getCreationUser(), "manager");
+  EXPECT_TRUE(selection.getWorksheet()->isFilePathEmpty());
+
+  // A file that names no base.
+  DPX_Worksheet ws;
+  DPX_WorksheetTemplateManager::getInstance(&context).getWorksheetTemplate(ws);
+  const std::string path = (server.root() / "nobase.xml").string();
+  ASSERT_EQ(DPX_WorksheetManager(&context).saveWorksheet(ws, path), dpx::S_OK);
+  ui.errors.clear();
+  EXPECT_EQ(open(path), dpx::E_FAIL);
+  EXPECT_EQ(ui.errors, std::vector<std::string>{dpx::StringTable::Load(10036)});
+}
+
+TEST_F(OpenTest, ANewWorksheetIsOfferedAFileNameAfterItsBase) {
+  DPX_SettingsManager settings(&context);
+  settings.setWorksheetFolder((server.root() / "Worksheets").string());
+  ASSERT_EQ(settings.saveSettingsToDatabase(), 0);
+
+  dpx::host::ServerCatalogue catalogue(server.serverDir());
+  catalogue.createCompany({"ACME_DB", "ACME: Test/1", 930100, "US", 6});
+  catalogue.addUser("ACME_DB", "manager", "Manager", "manager", true);
+
+  const struct {
+    const char* baseDb;      // base company, or none
+    const char* baseFile;    // otherwise the base configuration file
+    const char* proposed;
+  } cases[] = {{"ACME_DB", "", "ACME Test1_WS.xml"},
+               {nullptr, "C:\\cfg\\base.xml", "base.xml_WS.xml"},
+               {nullptr, "/srv/cfg/base.xml", "base.xml_WS.xml"},
+               {nullptr, "", ""}};
+  for (const auto& c : cases) {
+    context.setBaseCompany(c.baseDb ? server.connect(c.baseDb) : nullptr);
+    context.setBaseFile(c.baseFile);
+    context.setWorksheetFile("");
+    ui.saveDialogs.clear();
+    EXPECT_EQ(selection.saveWorksheet(false), 1) << c.proposed;  // cancelled: nothing saved
+    ASSERT_EQ(ui.saveDialogs.size(), 1u);
+    EXPECT_EQ(ui.saveDialogs[0].first, (server.root() / "Worksheets").string());
+    EXPECT_EQ(ui.saveDialogs[0].second, c.proposed);
+  }
+  EXPECT_FALSE(std::filesystem::exists(server.root() / "Worksheets" / "ACME Test1_WS.xml"));
+
+  // Save as: the dialog starts in the worksheet's folder with its path; the chosen file is written.
+  context.setWorksheetFile((server.root() / "old" / "w.xml").string());
+  ui.saveDialogs.clear();
+  ui.saveAs = (server.root() / "new.xml").string();
+  ASSERT_EQ(selection.saveWorksheet(true), dpx::S_OK);
+  ASSERT_EQ(ui.saveDialogs.size(), 1u);
+  EXPECT_EQ(ui.saveDialogs[0].first, (server.root() / "old").string());
+  EXPECT_EQ(ui.saveDialogs[0].second, (server.root() / "old" / "w.xml").string());
+  EXPECT_EQ(context.getWorksheetFile(), ui.saveAs);
+  EXPECT_TRUE(std::filesystem::exists(ui.saveAs));
+}
+
+TEST(WorksheetHeader, ABaseFileIsStoredRelativeToTheWorksheetsFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Data\\Company configuration files\\base.xml", "..\\Company configuration files\\base.xml"},
+      {"C:\\A\\B\\base.xml", "..\\B\\base.xml"},
+      {"C:\\base.xml", "..\\base.xml"},
+      {"/srv/duplora/cfg/base.xml", "..\\cfg\\base.xml"},
+      {"base.xml", "base.xml"},
+  };
+  for (const auto& [baseFile, stored] : cases) {
+    DPX_ConnectionContext context;
+    context.setBaseFile(baseFile);
+    DPX_Worksheet ws;
+    ws.setConnectionFields(context);
+    EXPECT_EQ(ws.getSourceFile(), stored) << baseFile;
+    EXPECT_FALSE(ws.hasSourceDB());
+  }
+}
+
+TEST(WorksheetManager, ComErrorsAreFormattedForTheLog) {
+  EXPECT_EQ(DPX_WorksheetManager::formatComError(dpx::HostError(dpx::E_FAIL, "Host", "It broke")),
+            "Com Error\nCode = -2147467259\nCode meaning = Unspecified error\nSource = Host\nDescription = It broke\n");
+  const std::string text = DPX_WorksheetManager::formatComError(dpx::HostError(static_cast<dpx::HRESULT>(0x80040210u), "", ""));
+  EXPECT_NE(text.find("Code meaning = IDispatch error #16\n"), std::string::npos) << text;
+}
+
+}  // namespace
