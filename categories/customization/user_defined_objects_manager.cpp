@@ -7,6 +7,7 @@
 #include "engine/di_record_support.h"
 #include "engine/dom_parser.h"
 #include "engine/operation_args.h"
+#include "engine/record_text.h"
 #include "engine/sql_statement.h"
 #include "engine/util.h"
 #include "platform/framework/log_scope.h"
@@ -112,6 +113,14 @@ void ReadLines(DPX_DOMParser& parser, const ObjectPtr& registration, const std::
   parser.setCursor(root);
 }
 
+// Whether the registration document holds its object type.
+bool CarriesType(std::string_view xml) {
+  namespace rt = dpx::recordtext;
+  const size_t root = rt::RootElement(xml);
+  const size_t udo = root == rt::npos ? rt::npos : rt::FirstChildElement(xml, root);
+  return udo != rt::npos && rt::FindChild(xml, udo, "ObjectType") != rt::npos;
+}
+
 // The document's root element ("UDO"), cursor on it; false when the record cannot be read.
 bool OpenDocument(DPX_DOMParser& parser, const std::string& xml) {
   if (!parser.loadXML(xml)) return false;
@@ -190,6 +199,11 @@ bool DPX_UserDefinedObjectsManager::appendRegistration(DPX_OperationArgs& block,
   if (!found) {
     dpx::DPX_LogScope scope("DPX_UserDefinedObjectsManager::readFromDB");
     scope.LogError("Registration '%s' cannot be read from the base (%s); it is left out", code, reason);
+    // A copy under way shows the registration it leaves behind.
+    dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+    line.start(m_categoryKey, dpx::records::ActionOfMethod(m_context->getCopyMethod()), code, "");
+    line.fail("The registration cannot be read from the base (" + reason + "); it is not copied");
+    line.write(true);
     return false;
   }
   DPX_OperationArgs::DataItem item;
@@ -233,9 +247,9 @@ std::string DPX_UserDefinedObjectsManager::writeObjectXml(const ObjectPtr& regis
     DPX_Util::WrapInBOM(xml, text, Get(registration, text).toText(), "");
   DPX_Util::WrapInBOM(xml, "ManageSeries", IntText(registration, "ManageSeries"), "");
   DPX_Util::WrapInBOM(xml, "Name", Get(registration, "Name").toText(), "");
-  // Only master data (1) and documents (3) carry their type.
-  const int32_t type = Get(registration, "ObjectType").toInt32();
-  if (type == 1 || type == 3) DPX_Util::WrapInBOM(xml, "ObjectType", std::to_string(type), "");
+  // Every type travels, master data (1) and documents (3) as any other: a
+  // registration left without its type would reach the target as type 0.
+  DPX_Util::WrapInBOM(xml, "ObjectType", IntText(registration, "ObjectType"), "");
   DPX_Util::WrapInBOM(xml, "OverwriteDllfile", IntText(registration, "OverwriteDllfile"), "");
   DPX_Util::WrapInBOM(xml, "TableName", Get(registration, "TableName").toText(), "");
   WriteLines(xml, registration, "ChildTables", "CT_",
@@ -337,6 +351,10 @@ void DPX_UserDefinedObjectsManager::writeObject(const DPX_OperationArgs::DataIte
   line.start(m_categoryKey, add ? 3 : 2, record.baseCode, record.baseDescription);
   try {
     ObjectPtr registration = readObjectXml(record);
+    // A file written before every type travelled holds none for a type
+    // other than 1 and 3: the target's default stands in, and the line says so.
+    if (!CarriesType(record.xml))
+      line.leftOut({{0, "ObjectType", "", "the stored registration does not carry its type"}});
     dpx::Variant result;
     const dpx::HRESULT hr = registration->invoke(add ? "Add" : "Update", {}, result);
     if (dpx::Failed(hr)) throw dpx::HostError(hr, registration->typeName(), add ? "Add failed" : "Update failed");

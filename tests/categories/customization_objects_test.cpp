@@ -174,14 +174,14 @@ const char* kObjectRows =
 const std::vector<MethodCase> kObjectCases = {
     {0, "", {"DPX_TRN_UDO_100|404|402|||BB|Beta old||", "DPX_TRN_UDO_100|404|402|||CC|Gamma||",
              "DPX_TRN_UDO_100|404|402|||DD|Delta old||"}},
-    {1, "AA:Alpha & <co>:1:2,BB:Beta:3:0,CC:Gamma:1:0,DD:Delta:0:0",
+    {1, "AA:Alpha & <co>:1:2,BB:Beta:3:0,CC:Gamma:1:0,DD:Delta:2:0",
      {"DPX_TRN_UDO_100|212|402|AA|Alpha & <co>||||", "DPX_TRN_UDO_100|213|402|BB|Beta||||",
       "DPX_TRN_UDO_100|213|402|DD|Delta||||"}},
-    {2, "BB:Beta:3:0,CC:Gamma:1:0,DD:Delta:0:0",
+    {2, "BB:Beta:3:0,CC:Gamma:1:0,DD:Delta:2:0",
      {"DPX_TRN_UDO_100|213|402|BB|Beta||||", "DPX_TRN_UDO_100|213|402|DD|Delta||||"}},
     {3, "AA:Alpha & <co>:1:2,BB:Beta old:3:0,CC:Gamma:1:0,DD:Delta old:2:0",
      {"DPX_TRN_UDO_100|212|402|AA|Alpha & <co>||||"}},
-    {4, "AA:Alpha & <co>:1:2,BB:Beta:3:0,CC:Gamma:1:0,DD:Delta:0:0",
+    {4, "AA:Alpha & <co>:1:2,BB:Beta:3:0,CC:Gamma:1:0,DD:Delta:2:0",
      {"DPX_TRN_UDO_100|212|402|AA|Alpha & <co>||||", "DPX_TRN_UDO_100|213|402|BB|Beta||||",
       "DPX_TRN_UDO_100|213|402|DD|Delta||||"}},
 };
@@ -215,40 +215,63 @@ TEST_P(CustomizationObjects, RegistrationDocumentBytes) {
             "</ChildTables><FindColumns></FindColumns><FormColumns><FoC_0><Code>AA</Code>"
             "<FormColumnAlias>Code</FormColumnAlias><FormColumnDescription>Code</FormColumnDescription>"
             "<SonNumber>0</SonNumber></FoC_0></FormColumns></UDO></BOM>");
-  // Object type 3 is written; any other type is left out.
+  // Every object type travels, not only master data and documents.
   EXPECT_NE(block.dataItems[1].xml.find("<Name>Beta</Name><ObjectType>3</ObjectType>"), std::string::npos);
-  EXPECT_NE(block.dataItems[2].xml.find("<Name>Delta</Name><OverwriteDllfile>"), std::string::npos);
+  EXPECT_NE(block.dataItems[2].xml.find("<Name>Delta</Name><ObjectType>2</ObjectType><OverwriteDllfile>"),
+            std::string::npos);
   EXPECT_NE(block.dataItems[2].xml.find("<ChildTables></ChildTables><FindColumns></FindColumns>"
                                         "<FormColumns></FormColumns></UDO></BOM>"),
             std::string::npos);
 }
 
-TEST_P(CustomizationObjects, ALineWithoutCodeIsSkippedAndTheOthersKeepTheirValues) {
-  CopyFixture fx(GetParam());
-  SeedRegistrations(fx);
+// Writes one registration as a configuration file holds it.
+void WriteStoredRegistration(CopyFixture& fx, const std::string& xml, uint8_t method) {
   DPX_UserDefinedObjectsManager manager(&fx.context, kObjectsKey);
   DPX_OperationArgs block = manager.readChosenObjects({});
   DPX_OperationArgs::DataItem record;
-  record.xml = "<BOM><UDO><Code>EE</Code><Name>Lines</Name><ObjectType>1</ObjectType><TableName>EETAB</TableName>"
-               "<FindColumns><FiC_0><Code>EE</Code><ColumnAlias>A1</ColumnAlias><ColumnDescription>D1</ColumnDescription>"
-               "</FiC_0><FiC_1><Code></Code><ColumnAlias>skip</ColumnAlias></FiC_1><FiC_2><Code>EE</Code>"
-               "<ColumnAlias>A3</ColumnAlias><ColumnDescription>D3</ColumnDescription></FiC_2></FindColumns></UDO></BOM>";
+  record.xml = xml;
   block.dataItems = {record};
-  manager.writeData({block}, 3);
+  manager.writeData({block}, method);
+}
+
+TEST_P(CustomizationObjects, ALineWithoutCodeIsSkippedAndTheOthersKeepTheirValues) {
+  CopyFixture fx(GetParam());
+  SeedRegistrations(fx);
+  WriteStoredRegistration(
+      fx,
+      "<BOM><UDO><Code>EE</Code><Name>Lines</Name><ObjectType>1</ObjectType><TableName>EETAB</TableName>"
+      "<FindColumns><FiC_0><Code>EE</Code><ColumnAlias>A1</ColumnAlias><ColumnDescription>D1</ColumnDescription>"
+      "</FiC_0><FiC_1><Code></Code><ColumnAlias>skip</ColumnAlias></FiC_1><FiC_2><Code>EE</Code>"
+      "<ColumnAlias>A3</ColumnAlias><ColumnDescription>D3</ColumnDescription></FiC_2></FindColumns></UDO></BOM>",
+      3);
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_UDO_100|212|402|EE|Lines||||"}));
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT LineId || ':' || ColAlias || ':' || ColDesc FROM UDO2 "
                                             "WHERE Code = 'EE' ORDER BY LineId"),
             "0:A1:D1,1:A3:D3");
 }
 
+TEST_P(CustomizationObjects, ARegistrationStoredWithoutItsTypeNamesTheTypeOnItsLine) {
+  CopyFixture fx(GetParam());
+  SeedRegistrations(fx);
+  WriteStoredRegistration(fx, "<BOM><UDO><Code>DD</Code><Name>Delta</Name><TableName>DDTAB</TableName></UDO></BOM>", 4);
+  EXPECT_EQ(fx.logLines(),
+            (Lines{"DPX_TRN_UDO_100|213|402|DD|Delta||||Written without ObjectType '': the stored registration does "
+                   "not carry its type"}));
+}
+
 TEST_P(CustomizationObjects, ARegistrationTheBaseCannotReadIsLeftOut) {
   CopyFixture fx(GetParam());
   SeedRegistrations(fx);
   fx.base->InjectFault("GetByKey:206", 2, -99, "Unreadable");
+  fx.context.setCopyMethod(4);
   const DPX_OperationArgs block = DPX_UserDefinedObjectsManager(&fx.context, kObjectsKey).readAllObjects();
   ASSERT_EQ(block.dataItems.size(), 2u);
   EXPECT_NE(block.dataItems[0].xml.find("<Code>AA</Code>"), std::string::npos);
   EXPECT_NE(block.dataItems[1].xml.find("<Code>DD</Code>"), std::string::npos);
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("DPX_TRN_UDO_100|212|403|BB|||||The registration cannot be read from the base (", 0), 0u)
+      << lines[0];
 }
 
 TEST_P(CustomizationObjects, ARegistrationCodeWithAnApostropheIsFound) {

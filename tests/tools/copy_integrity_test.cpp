@@ -73,8 +73,6 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase, "a partner's project is not the base's after a \"402\""},
     {"DPX_TRN_GLACCTDETERMINATION_100", false, kWrittenAsBase,
      "a period category keeps the target's name under a \"402\""},
-    {"DPX_TRN_UDO_100", false, kWrittenAsBase, "an object's type is not the base's under a \"402\""},
-    {"DPX_TRN_UDO_100", true, kWrittenAsBase, "an object's type is not the base's under a \"402\""},
     {"DPX_TRN_DOCNUMBERING_100", false, kWrittenAsBase,
      "the series under a \"402\" line's key holds another series' values"},
     {"DPX_TRN_DOCNUMBERING_100", true, kWrittenAsBase,
