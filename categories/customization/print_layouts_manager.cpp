@@ -6,6 +6,7 @@
 #include "engine/di_record_support.h"
 #include "engine/dom_parser.h"
 #include "engine/operation_args.h"
+#include "engine/sql_statement.h"
 #include "engine/util.h"
 #include "platform/framework/log_scope.h"
 #include "platform/host/company.h"
@@ -26,6 +27,11 @@ std::shared_ptr<dpx::host::ServiceObject> Params(const DPX_PrintLayoutsManager::
   params->setValue("LayoutCode", dpx::Variant(code));
   return params;
 }
+
+// The records that name a layout by its code, which a Replace All must not
+// leave naming nothing: house bank accounts' templates.
+constexpr const char* kNamingTable = "DSC1";
+constexpr const char* kNamingColumn = "TemplateName";
 
 // The layout element of a record, cursor on it; false when the record holds none.
 bool LoadLayout(DPX_DOMParser& parser, const std::string& record) {
@@ -76,6 +82,18 @@ void DPX_PrintLayoutsManager::listLayouts(dpx::host::Company& company, std::vect
   }
 }
 
+std::set<std::string> DPX_PrintLayoutsManager::namedLayouts(dpx::host::Company& company) {
+  DPX_SqlStatement statement(company.DbServerType());
+  statement.setTable(kNamingTable);
+  statement.addColumn(kNamingColumn);
+  const std::string column = DPX_SqlStatement::ColumnName(company.DbServerType(), kNamingColumn);
+  auto recordset = company.NewRecordset();
+  recordset->DoQuery(statement.buildSelect() + " WHERE " + column + " IS NOT NULL");
+  std::set<std::string> codes;
+  for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext()) codes.insert(recordset->Field(0).toText());
+  return codes;
+}
+
 std::string DPX_PrintLayoutsManager::findTargetLayout(dpx::host::Company& company, const std::string& name,
                                                       const std::string& typeCode) {
   const bool quoted = company.DbServerType() == 5;
@@ -113,27 +131,26 @@ std::string DPX_PrintLayoutsManager::unescapeXml(const ServicePtr& service, cons
   return text;
 }
 
-void DPX_PrintLayoutsManager::writeAddLine(const std::string& code, const std::string& name, const std::string& error) {
+std::string DPX_PrintLayoutsManager::addLayout(const ServicePtr& service, const std::string& xml) {
+  auto layout = service->GetLayoutFromXML(xml);
+  const std::string code = service->AddLayout(layout)->value("LayoutCode").toText();
   dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
-  line.start(m_categoryKey, 3, code, name);
-  if (code.empty()) line.fail(error);
+  line.start(m_categoryKey, 3, code, layout->property("Name"));
+  if (code.empty()) line.fail(dpx::records::LastErrorText(*dpx::records::TargetCompany(m_context)));
   else line.result("402");
   line.write(true);
-}
-
-std::string DPX_PrintLayoutsManager::addLayout(const ServicePtr& service, const std::string& xml, bool writeLine,
-                                               std::string& name, std::string& error) {
-  auto layout = service->GetLayoutFromXML(xml);
-  name = layout->property("Name");
-  const std::string code = service->AddLayout(layout)->value("LayoutCode").toText();
-  if (code.empty()) error = dpx::records::LastErrorText(*dpx::records::TargetCompany(m_context));
-  if (writeLine) writeAddLine(code, name, error);
   return code;
 }
 
-std::string DPX_PrintLayoutsManager::addLayout(const ServicePtr& service, const std::string& xml) {
-  std::string name, error;
-  return addLayout(service, xml, true, name, error);
+void DPX_PrintLayoutsManager::updateLayout(const ServicePtr& service, const std::string& code, const std::string& xml) {
+  auto layout = service->GetLayoutFromXML(xml);
+  const int result = service->UpdateLayout(Params(service, code), layout);
+  dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+  line.start(m_categoryKey, 2, "", layout->property("Name"));
+  line.targetCode(code);
+  if (result != 0) line.fail(dpx::records::LastErrorText(*dpx::records::TargetCompany(m_context)));
+  else line.result("402");
+  line.write(true);
 }
 
 void DPX_PrintLayoutsManager::deleteLayout(const ServicePtr& service, const std::string& code) {
@@ -169,6 +186,19 @@ int32_t DPX_PrintLayoutsManager::readFromDB(std::vector<DPX_OperationArgs>& bloc
     DPX_Util::RemoveUpToMarker(text);
     DPX_OperationArgs::DataItem item;
     item.xml = "<BOM>" + text + "</BOM>";
+    // The record goes into the configuration file as it stands: a layout
+    // text that is no XML would make the whole file unreadable, so it stays
+    // behind, with its line, and the other layouts travel.
+    if (DPX_DOMParser parser; !LoadLayout(parser, item.xml)) {
+      const std::string reason =
+          "The layout's text in the base is no well-formed XML (" + parser.firstError() + "); it is not copied";
+      scope.LogError("Layout %s: %s", code, reason);
+      dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+      line.start(m_categoryKey, dpx::records::ActionOfMethod(m_context->getCopyMethod()), code, "");
+      line.fail(reason);
+      line.write(true);
+      continue;
+    }
     block.dataItems.push_back(std::move(item));
   }
   blocks.push_back(std::move(block));
@@ -233,7 +263,19 @@ void DPX_PrintLayoutsManager::writeData(std::vector<DPX_OperationArgs> blocks, u
   if (method == 0) {
     std::vector<std::string> codes;
     listLayouts(*target, codes, true);
-    for (const std::string& code : codes) deleteLayout(service, code);
+    const std::set<std::string> named = namedLayouts(*target);
+    for (const std::string& code : codes) {
+      if (!named.contains(code)) {
+        deleteLayout(service, code);
+        continue;
+      }
+      // Removing it would leave the records that name it naming nothing.
+      dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+      line.start(m_categoryKey, 0);
+      line.targetCode(code);
+      line.fail(std::string("Kept while used: records of ") + kNamingTable + " in the target still name it");
+      line.write(true);
+    }
     return;
   }
   if (blocks.empty() || method > 4) return;
@@ -247,20 +289,15 @@ void DPX_PrintLayoutsManager::writeData(std::vector<DPX_OperationArgs> blocks, u
       continue;
     }
     const std::string layoutXml = parser.serialize(true);
-    if (method == 1) {
-      addLayout(service, layoutXml);
-      continue;
-    }
     const std::string code = findTargetLayout(*target, getChildText(parser, "Name"), getChildText(parser, "TypeCode"));
     if (code.empty()) {
       if (method != 2) addLayout(service, layoutXml);
       continue;
     }
+    // Replace All's removal pass keeps a layout that target records name: the base's layout of its name
+    // takes its place, as an update, like any other method that updates.
     if (method == 3) continue;
-    // The old layout goes only once its replacement is there.
-    std::string name, error;
-    const std::string newCode = addLayout(service, layoutXml, false, name, error);
-    if (!newCode.empty()) deleteLayout(service, code);
-    writeAddLine(newCode, name, error);
+    // In place: the target's records that name the layout by its code keep naming it.
+    updateLayout(service, code, layoutXml);
   }
 }

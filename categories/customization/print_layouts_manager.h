@@ -2,12 +2,14 @@
 // copied whole through the company's report-layout service. One class serves
 // the document and report layouts (mode 1) and the query print layouts
 // (mode 2). A layout's code is the company's own, so a layout is matched by
-// its name and type code; a layout the target has is replaced by adding the
-// base's layout anew and then deleting the old one, so that a refused add
-// never costs the target its layout.
+// its name and type code; a layout the target has is updated in place and
+// keeps its code, which the target's other records may name. For the same
+// reason Replace All keeps a layout target records name, and the base's
+// layout of its name updates it.
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ class DPX_PrintLayoutsManager : public DPX_DIInterface {
   // The codes of the company's layouts of the mode; removable: only those a
   // Replace All may remove (never the host's own, author "System").
   void listLayouts(dpx::host::Company& company, std::vector<std::string>& codes, bool removable = false);
+  // The codes of the layouts records of the company name (a house bank
+  // account's template): a Replace All keeps them, each with its line.
+  std::set<std::string> namedLayouts(dpx::host::Company& company);
   // The code of the company's first layout of that name and type code; "".
   std::string findTargetLayout(dpx::host::Company& company, const std::string& name, const std::string& typeCode);
   // The layout's XML with its doubled escapes of >, < and " made single; ""
@@ -43,14 +48,13 @@ class DPX_PrintLayoutsManager : public DPX_DIInterface {
   std::string addLayout(const ServicePtr& service, const std::string& xml);
   // Deletes the layout and writes its line.
   void deleteLayout(const ServicePtr& service, const std::string& code);
+  // Gives the target's layout of that code the base's fields and body and
+  // writes its line; the layout keeps its code.
+  void updateLayout(const ServicePtr& service, const std::string& code, const std::string& xml);
 
   int32_t mode() const { return m_mode; }
 
  private:
-  // Adds the layout; the line is written only when writeLine is set.
-  std::string addLayout(const ServicePtr& service, const std::string& xml, bool writeLine, std::string& name,
-                        std::string& error);
-  void writeAddLine(const std::string& code, const std::string& name, const std::string& error);
   // One record-list row of a layout's fields, keyed by name and type code.
   void addLayoutRow(const std::string& name, const std::string& author, const std::string& remarks,
                     const std::string& typeCode, const char* keyName, const char* valueName);

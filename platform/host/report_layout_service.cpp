@@ -53,6 +53,23 @@ std::string Render(const std::map<std::string, std::string>& fields, const std::
   return xml + body + "</" + ReportLayoutService::kRoot + ">";
 }
 
+// Why the host will not store the layout: an injected fault of the
+// operation, or a layout without a name or type code. 0 when it will; else
+// the code, with the reason as last error.
+int Refusal(Company& company, const std::string& operation, const ServiceDocument& layout) {
+  int code;
+  std::string text;
+  if (company.TakeFault(operation, code, text)) {
+    company.SetLastError(code, text);
+    return code;
+  }
+  if (layout.property("Name").empty() || layout.property("TypeCode").empty()) {
+    company.SetLastError(kErrInvalidValue, "A layout needs a name and a type code");
+    return kErrInvalidValue;
+  }
+  return 0;
+}
+
 std::string CodeOf(const std::shared_ptr<ServiceObject>& params) {
   if (!params || params->kind() != "LayoutParams")
     throw HostError(E_INVALIDARG, "ReportLayoutService", "The call needs layout parameters");
@@ -101,17 +118,8 @@ std::shared_ptr<ServiceObject> ReportLayoutService::AddLayout(const std::shared_
   company_->RequireConnected("AddLayout");
   auto params = GetDataInterface(kLayoutParams);
   if (!layout || layout->kind() != "Layout") throw HostError(E_INVALIDARG, typeName(), "AddLayout needs a layout");
-  int code;
-  std::string text;
-  if (company_->TakeFault("AddLayout", code, text)) {
-    company_->SetLastError(code, text);
-    return params;
-  }
+  if (Refusal(*company_, "AddLayout", *layout) != 0) return params;
   const std::string name = layout->property("Name"), type = layout->property("TypeCode");
-  if (name.empty() || type.empty()) {
-    company_->SetLastError(kErrInvalidValue, "A layout needs a name and a type code");
-    return params;
-  }
   std::string root;
   const std::string body = BodyOf(RootContent(layout->GetAsXML(), root));
   CompanyStore& store = company_->store();
@@ -126,6 +134,27 @@ std::shared_ptr<ServiceObject> ReportLayoutService::AddLayout(const std::shared_
               Variant(type), Variant(body)});
   params->setValue("LayoutCode", Variant(newCode));
   return params;
+}
+
+int ReportLayoutService::UpdateLayout(const std::shared_ptr<ServiceObject>& params,
+                                      const std::shared_ptr<ServiceDocument>& layout) {
+  company_->RequireConnected("UpdateLayout");
+  const std::string code = CodeOf(params);
+  if (!layout || layout->kind() != "Layout") throw HostError(E_INVALIDARG, typeName(), "UpdateLayout needs a layout");
+  CompanyStore& store = company_->store();
+  if (code.empty() || store.query("SELECT 1 FROM RDOC WHERE DocCode = ?", {Variant(code)}).rows.empty()) {
+    const std::string text = "No layout with code '" + code + "'";
+    company_->SetLastError(kErrRecordNotFound, text);
+    throw HostError(E_FAIL, typeName(), text);
+  }
+  if (const int refused = Refusal(*company_, "UpdateLayout", *layout); refused != 0) return refused;
+  std::string root;
+  const std::string body = BodyOf(RootContent(layout->GetAsXML(), root));
+  store.exec("UPDATE RDOC SET DocName = ?, Author = ?, Notes = ?, TypeCode = ?, Body = ? WHERE DocCode = ?",
+             {Variant(layout->property("Name")), Variant(layout->property("Author")),
+              Variant(layout->property("Remarks")), Variant(layout->property("TypeCode")), Variant(body),
+              Variant(code)});
+  return 0;
 }
 
 void ReportLayoutService::DeleteLayout(const std::shared_ptr<ServiceObject>& params) {

@@ -3,7 +3,7 @@
 // XML holds its Name, Author, Remarks and TypeCode under the root; whatever
 // else the root holds is the layout's body and passes through untouched. The
 // host gives every added layout a code of its own, so a layout has another
-// code in every company.
+// code in every company; an update keeps the layout's code.
 #pragma once
 
 #include <memory>
@@ -36,6 +36,12 @@ class ReportLayoutService : public HostObject {
   // host refuses (no name or type code) gives parameters with an empty code,
   // and the reason as last error.
   std::shared_ptr<ServiceObject> AddLayout(const std::shared_ptr<ServiceDocument>& layout);
+  // Replaces the fields and body of the layout the parameters name with the
+  // layout's; the layout keeps its code. 0 on success; a layout the host
+  // refuses (no name or type code) leaves the old one whole and gives a
+  // non-zero code, the reason as last error. Raises HostError when no layout
+  // has that code.
+  int UpdateLayout(const std::shared_ptr<ServiceObject>& params, const std::shared_ptr<ServiceDocument>& layout);
   // Deletes the layout the parameters name; raises HostError when there is none.
   void DeleteLayout(const std::shared_ptr<ServiceObject>& params);
 

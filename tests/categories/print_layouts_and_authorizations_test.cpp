@@ -49,22 +49,20 @@ struct LayoutCase {
   Lines lines;
 };
 
-TEST_P(UserCategories, LayoutsAreMatchedByNameAndTypeAndReplacedUnderNewCodes) {
+TEST_P(UserCategories, LayoutsAreMatchedByNameAndTypeAndUpdatedUnderTheirOwnCodes) {
   const std::string invoice = "Invoice & <Co>";
+  const std::string updated = "INV17:Invoice & <Co>:INV1:<Page><F a=\"1\">x &amp; y</F></Page>";
   const std::vector<LayoutCase> cases = {
-      {2,
-       "INV13:System invoice:INV1:,INV15:Invoice & <Co>:INV1:<Page><F a=\"1\">x &amp; y</F></Page>,"
-       "USRP4:System query print:USRP:,USRT9:Target query:USRT1:",
-       {"DPX_TRN_DOCREP_100|404|402|||INV17|||", "DPX_TRN_DOCREP_100|212|402|INV15|" + invoice + "||||"}},
+      {2, "INV13:System invoice:INV1:," + updated + ",USRP4:System query print:USRP:,USRT9:Target query:USRT1:",
+       {"DPX_TRN_DOCREP_100|213|402||" + invoice + "|INV17|||"}},
       {3,
        "DLN25:O'Brien's:DLN2:,INV13:System invoice:INV1:,INV17:Invoice & <Co>:INV1:<Page/>,"
        "USRP4:System query print:USRP:,USRT9:Target query:USRT1:",
        {"DPX_TRN_DOCREP_100|212|402|DLN25|O'Brien's||||"}},
       {4,
-       "DLN25:O'Brien's:DLN2:,INV13:System invoice:INV1:,"
-       "INV15:Invoice & <Co>:INV1:<Page><F a=\"1\">x &amp; y</F></Page>,USRP4:System query print:USRP:,USRT9:Target query:USRT1:",
-       {"DPX_TRN_DOCREP_100|404|402|||INV17|||", "DPX_TRN_DOCREP_100|212|402|INV15|" + invoice + "||||",
-        "DPX_TRN_DOCREP_100|212|402|DLN25|O'Brien's||||"}},
+       "DLN25:O'Brien's:DLN2:,INV13:System invoice:INV1:," + updated +
+           ",USRP4:System query print:USRP:,USRT9:Target query:USRT1:",
+       {"DPX_TRN_DOCREP_100|213|402||" + invoice + "|INV17|||", "DPX_TRN_DOCREP_100|212|402|DLN25|O'Brien's||||"}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE("method " + std::to_string(c.method));
@@ -73,6 +71,9 @@ TEST_P(UserCategories, LayoutsAreMatchedByNameAndTypeAndReplacedUnderNewCodes) {
     dpx::test::CopyCategory<DPX_PrintLayoutsManager>(fx, kDocuments, c.method);
     EXPECT_EQ(CopyFixture::Column(*fx.target, kLayoutRows), c.rows);
     EXPECT_EQ(fx.logLines(), c.lines);
+    // A second identical copy finds every layout where the first left it.
+    dpx::test::CopyCategory<DPX_PrintLayoutsManager>(fx, kDocuments, c.method);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, kLayoutRows), c.rows);
   }
 }
 
@@ -98,13 +99,60 @@ TEST_P(UserCategories, ReplaceAllRemovesOnlyTheLayoutsOfItsKind) {
   }
 }
 
-TEST_P(UserCategories, ARefusedLayoutAddKeepsTheOldLayout) {
+TEST_P(UserCategories, ReplaceAllKeepsALayoutTargetRecordsNameAndTheBasesLayoutUpdatesIt) {
   CopyFixture fx(GetParam());
   SeedLayouts(fx);
-  fx.target->InjectFault("AddLayout", 1, -99, "Layout store full");
-  dpx::test::CopyCategory<DPX_PrintLayoutsManager>(fx, kDocuments, 2);
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT DocCode FROM RDOC WHERE DocName = 'Invoice & <Co>'"), "INV17");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_DOCREP_100|212|403||Invoice & <Co>||||Layout store full"}));
+  // The target's house bank account prints on its invoice layout, and on one the base lacks.
+  InsertLayout(*fx.target, "('RCT12', 'Receipt', 'manager', '', 'RCT1', '')");
+  CopyFixture::Exec(*fx.target, "INSERT INTO DSC1 (AbsEntry, BankCode, Account, TemplateName) VALUES "
+                                "(1, 'BOA', '1001', 'INV17'), (2, 'BOA', '2002', 'RCT12'), (3, 'BOA', '3003', NULL);");
+  dpx::test::CopyCategory<DPX_PrintLayoutsManager>(fx, kDocuments, 0);
+  dpx::test::CopyCategory<DPX_PrintLayoutsManager>(fx, kDocuments, 1);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kLayoutRows),
+            "DLN26:O'Brien's:DLN2:,INV13:System invoice:INV1:,"
+            "INV17:Invoice & <Co>:INV1:<Page><F a=\"1\">x &amp; y</F></Page>,RCT12:Receipt:RCT1:,"
+            "USRP4:System query print:USRP:,USRT9:Target query:USRT1:");
+  EXPECT_EQ(fx.logLines(),
+            (Lines{"DPX_TRN_DOCREP_100|404|403|||INV17|||Kept while used: records of DSC1 in the target still name it",
+                   "DPX_TRN_DOCREP_100|404|403|||RCT12|||Kept while used: records of DSC1 in the target still name it",
+                   "DPX_TRN_DOCREP_100|213|402||Invoice & <Co>|INV17|||",
+                   "DPX_TRN_DOCREP_100|212|402|DLN26|O'Brien's||||"}));
+}
+
+TEST_P(UserCategories, ARefusedLayoutLeavesTheTargetsLayoutsAsTheyWere) {
+  struct Case {
+    const char* operation;
+    uint8_t method;
+    std::string line;
+  };
+  for (const Case& c : {Case{"UpdateLayout", 2, "DPX_TRN_DOCREP_100|213|403||Invoice & <Co>|INV17|||Layout store full"},
+                        Case{"AddLayout", 3, "DPX_TRN_DOCREP_100|212|403||O'Brien's||||Layout store full"}}) {
+    SCOPED_TRACE(c.operation);
+    CopyFixture fx(GetParam());
+    SeedLayouts(fx);
+    const std::string before = CopyFixture::Column(*fx.target, kLayoutRows);
+    fx.target->InjectFault(c.operation, 1, -99, "Layout store full");
+    dpx::test::CopyCategory<DPX_PrintLayoutsManager>(fx, kDocuments, c.method);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, kLayoutRows), before);
+    EXPECT_EQ(fx.logLines(), (Lines{c.line}));
+  }
+}
+
+TEST_P(UserCategories, ABaseLayoutWhoseTextIsNoXmlStaysBehindWithItsLineAndTheOthersTravel) {
+  CopyFixture fx(GetParam());
+  SeedLayouts(fx);
+  InsertLayout(*fx.base, "('INV18', 'Broken', 'clerk', '', 'INV1', '<Page>Smith & Sons</Page>')");
+  fx.context.setCopyMethod(4);
+  const std::vector<DPX_OperationArgs> blocks = dpx::test::CopyCategory<DPX_PrintLayoutsManager>(fx, kDocuments, 4);
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_EQ(blocks[0].dataItems.size(), 2u);
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("DPX_TRN_DOCREP_100|212|403|INV18|||||The layout's text in the base is no well-formed XML (", 0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT DocName FROM RDOC ORDER BY DocName"),
+            "Invoice & <Co>,O'Brien's,System invoice,System query print,Target query");
 }
 
 TEST_P(UserCategories, LayoutListsShowTheKindsColumnsAndKeyByNameAndType) {

@@ -10,6 +10,7 @@
 #include "platform/host/company.h"
 #include "platform/host/company_store.h"
 #include "platform/host/object_registry.h"
+#include "platform/host/record_xml.h"
 
 namespace dpx::test {
 
@@ -117,9 +118,17 @@ void Insert(CompanyStore& store, const std::string& table, Row& row) {
   store.exec("INSERT INTO " + Q::Quote(table) + " (" + names + ") VALUES (" + marks + ")", row.values);
 }
 
+// A column whose row holds markup (a layout's body, a menu entry) holds the
+// text as an element's content, escaped, as the host itself would keep it:
+// the host renders such a column into its XML as it stands.
 void SetTexts(Row& row, const Plan& plan, const std::string& text) {
-  for (const auto& column : plan.texts)
-    if (!row[column].isEmpty()) row[column] = Variant(text + " " + column);
+  for (const auto& column : plan.texts) {
+    Variant& value = row[column];
+    if (value.isEmpty()) continue;
+    const std::string plain = text + " " + column;
+    value = Variant(value.toText().rfind('<', 0) == 0 ? "<Text>" + dpx::host::RecordXml::Escape(plain) + "</Text>"
+                                                     : plain);
+  }
 }
 
 }  // namespace
