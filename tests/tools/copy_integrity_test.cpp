@@ -60,7 +60,6 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_USRMENUS_100", false, kOneLinePerRecord, "a base user the target has no user for gets no line"},
     {"DPX_TRN_DEFAULTLAYOUTS_100", false, kOneLinePerRecord, "records of the list get no line"},
     {"DPX_TRN_DEFAULTSERIES_100", false, kOneLinePerRecord, "records of the list get no line"},
-    {"DPX_TRN_UDTCONT_100", false, kOneLinePerRecord, "a record gets two lines, or a line stands for no record"},
     {"DPX_TRN_POSTPER_100", false, kOneLinePerRecord, "a line per period, not per listed period category"},
     {"DPX_TRN_DEFAULTS_100", true, kOneLinePerRecord, "a base user the target has no user for gets no line"},
     {"DPX_TRN_ACCOUNTS_100", false, kOneLinePerRecord, "lines for accounts the record list does not show"},
@@ -172,7 +171,14 @@ std::multiset<std::string> Snapshot(const std::filesystem::path& server, int typ
 struct BaseList {
   size_t records = 0;
   std::string table;  // the table the category lists its records from
+  // A category whose list shows tables and whose lines stand for their rows:
+  // the base's rows of each listed table ("@" and the listed name).
+  std::map<std::string, size_t> rowsOfTables;
 };
+
+// The categories whose record list shows user tables while the copy writes,
+// and logs, their rows one by one.
+const std::set<std::string> kRowsOfListedTables = {"DPX_TRN_UDTCONT_100"};
 
 BaseList BaseRecords(const std::filesystem::path& server, int type, const std::string& key) {
   RegisterCategoryClasses();
@@ -186,7 +192,29 @@ BaseList BaseRecords(const std::filesystem::path& server, int type, const std::s
   manager->initialize();
   DPX_TableInfo* details = manager->collectDetails();
   if (!details) return {};
-  return {details->getListRows().size(), details->getTableName()};
+  BaseList list{details->getListRows().size(), details->getTableName(), {}};
+  if (kRowsOfListedTables.count(key))
+    for (const auto& row : details->getListRows()) {
+      const std::string table = "@" + row.at(0);
+      list.rowsOfTables[table] = static_cast<size_t>(
+          base->store().query("SELECT COUNT(*) FROM " + dpx::host::CompanyStore::Quote(table)).rows[0][0].toInt64());
+    }
+  return list;
+}
+
+// The lines a copy owes the base's records: one per record, or, where the
+// lines stand for the rows of listed tables, one per row of a table the
+// target takes and one for a table it refuses whole (its line names it).
+size_t LinesOwed(const BaseList& list, const std::vector<const std::vector<LogLine>*>& runs) {
+  if (list.rowsOfTables.empty()) return list.records;
+  size_t owed = 0;
+  for (const auto& [table, rows] : list.rowsOfTables) {
+    bool refused = false;
+    for (const auto* lines : runs)
+      for (const auto& line : *lines) refused = refused || (line.action != "404" && line.baseCode == table);
+    owed += refused ? 1 : rows;
+  }
+  return owed;
 }
 
 // The columns of a table whose target value may differ from the base's
@@ -310,6 +338,7 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
   const auto before = Dangling(prepared, type);
   const BaseList list = BaseRecords(prepared, type, report.key);
   const size_t records = list.records;
+  std::vector<LogLine> updateLines;  // method 2's, which method 3's complete
   for (int method = 1; method <= 4; ++method) {
     const std::filesystem::path server = scratch.path() / ("m" + std::to_string(method));
     std::filesystem::copy(prepared, server, std::filesystem::copy_options::recursive);
@@ -333,14 +362,19 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
       ++written[method];
       shown += " [" + line.action + " " + line.result + " '" + line.baseCode + "' " + line.error + "]";
     }
+    if (method == 2) updateLines = lines;
     // A settings category lists no records; it is copied whole.
-    if (records > 0 && (method == 1 || method == 4) && written[method] != records)
+    if (const size_t owed = LinesOwed(list, {&lines});
+        records > 0 && (method == 1 || method == 4) && written[method] != owed)
       report.fault(kOneLinePerRecord, where,
-                   std::to_string(records) + " base records, " + std::to_string(written[method]) + " lines:" + shown);
-    if (records > 0 && method == 3 && written[2] + written[3] != records)
+                   std::to_string(owed) + " lines owed to " + std::to_string(records) + " base records, " +
+                       std::to_string(written[method]) + " lines:" + shown);
+    if (const size_t owed = LinesOwed(list, {&updateLines, &lines});
+        records > 0 && method == 3 && written[2] + written[3] != owed)
       report.fault(kOneLinePerRecord, where,
-                   std::to_string(records) + " base records, " + std::to_string(written[2]) + " lines by method 2 and " +
-                       std::to_string(written[3]) + " by method 3");
+                   std::to_string(owed) + " lines owed to " + std::to_string(records) + " base records, " +
+                       std::to_string(written[2]) + " lines by method 2 and " + std::to_string(written[3]) +
+                       " by method 3");
 
     if (method == 1) continue;
     const auto once = Snapshot(server, type);
@@ -394,7 +428,8 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_UDF_100",            "DPX_TRN_PRICELISTDEFS_100",  "DPX_TRN_BILLOFMATERIALS_100",
     "DPX_TRN_FSSTDF_100",         "DPX_TRN_PAYMENTTERMS_100",   "DPX_TRN_COMMISIONGROUPS_100",
     "DPX_TRN_LANDEDCOSTS_100",    "DPX_TRN_CMPDETAILS_100",     "DPX_TRN_UOMWEIGHT_100",
-    "DPX_TRN_ITEMPROPERTIES_100", "DPX_TRN_FORECASTS_100",
+    "DPX_TRN_ITEMPROPERTIES_100", "DPX_TRN_FORECASTS_100",      "DPX_TRN_UDTCONT_100",
+    "DPX_TRN_FSUDF_100",          "DPX_TRN_QUERYLAYOUTS_100",
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,
