@@ -40,6 +40,7 @@
 #include "worksheet/copy_run.h"
 #include "worksheet/selection_manager.h"
 #include "worksheet/worksheet.h"
+#include "worksheet/worksheet_manager.h"
 #include "worksheet/worksheet_template_manager.h"
 
 using dpx::DPX_LogScope;
@@ -92,6 +93,13 @@ const std::vector<std::pair<std::vector<uint32_t>, bool>> kInitialMenuStates = {
     {{523, 524}, true},
     {{32808, 32806}, false},
 };
+
+// "The file '%s' cannot be opened as a worksheet: %s."
+constexpr uint32_t kNotAWorksheet = 10075;
+// "The copy did not complete: %s. The copy log '%s' holds the lines written
+// until then.", and the reason when none is known.
+constexpr uint32_t kCopyNotCompleted = 10076;
+constexpr uint32_t kCopyEndedByAnError = 10077;
 
 // The help files that exist, by language code.
 constexpr const char* kHelpFileBase = "Help_DPXDuplora";
@@ -197,6 +205,7 @@ HRESULT DPX_GUIManager::startDuplora() {
 
 HRESULT DPX_GUIManager::closeDuplora() {
   DPX_LogScope log("DPX_GUIManager::closeDuplora");
+  if (copying_) return dpx::S_FALSE;
   if (worksheetOpen_) {
     if (const HRESULT result = closeWorksheet(false); result != dpx::S_OK) return result;
   }
@@ -254,16 +263,44 @@ HRESULT DPX_GUIManager::openNewWorksheet() {
 
 HRESULT DPX_GUIManager::openWorksheet() {
   DPX_LogScope log("DPX_GUIManager::openWorksheet");
+  // The open worksheet is asked about first, but closed only once the chosen
+  // file has shown itself a worksheet: a wrong file, or Cancel in the file
+  // dialog, leaves the user's work on the screen.
   if (worksheetOpen_) {
-    if (const HRESULT result = closeWorksheet(false); result != dpx::S_OK) return result;
+    if (const HRESULT result = askToSaveWorksheet(); result != dpx::S_OK) return result;
   }
   DPX_SettingsManager settings(context_);
   settings.updateSettingsFromDatabase();
   std::string path;
   if (showOpenFileForm(Load(2035), settings.getWorksheetFolder(), path, "xml", 2031, "") != dpx::S_OK || path.empty())
     return dpx::S_FALSE;
+  std::string why;
+  if (!isWorksheetFile(path, why)) {
+    log.LogError("'%s' is not a worksheet: %s", path, why);
+    DPX_Util::ShowError(fmt::sprintf(Load(kNotAWorksheet), path, why), true);
+    return dpx::E_FAIL;
+  }
+  if (worksheetOpen_) {
+    if (const HRESULT result = closeWorksheet(true); result != dpx::S_OK) return result;
+  }
   context_->setWorksheetFile(path);
   return showWorksheet();
+}
+
+bool DPX_GUIManager::isWorksheetFile(const std::string& path, std::string& why) {
+  // Read into a worksheet of its own, without the companies it names: the
+  // open worksheet and the connection context stay untouched.
+  DPX_Worksheet scratch;
+  DPX_WorksheetManager reader(context_);
+  if (dpx::Failed(reader.readWorksheet(scratch, path))) {
+    why = reader.lastError().empty() ? "it cannot be read" : reader.lastError();
+    return false;
+  }
+  if (dpx::Failed(DPX_WorksheetTemplateManager::getInstance(context_).updateWorksheetFromTemplate(scratch))) {
+    why = "its category tree holds categories this program does not have";
+    return false;
+  }
+  return true;
 }
 
 HRESULT DPX_GUIManager::showWorksheet() {
@@ -271,26 +308,36 @@ HRESULT DPX_GUIManager::showWorksheet() {
   worksheetOpen_ = true;
   configurationManager_ = std::make_unique<DPX_ConfigurationManager>(context_);
   selectionManager_ = std::make_unique<DPX_SelectionManager>(context_);
-  if (selectionManager_->openWorksheet() != dpx::S_OK) return closeWorksheet(true);
+  if (selectionManager_->openWorksheet() != dpx::S_OK) {
+    // A file that fails past its first reading still says which and why.
+    const std::string why = selectionManager_->lastError();
+    const std::string path = context_->getWorksheetFile();
+    const HRESULT result = closeWorksheet(true);
+    if (!why.empty()) DPX_Util::ShowError(fmt::sprintf(Load(kNotAWorksheet), path, why), true);
+    return result;
+  }
   if (const HRESULT result = showTreeForm(true); dpx::Failed(result)) return result;
   enableMenuOptions();
+  return dpx::S_OK;
+}
+
+HRESULT DPX_GUIManager::askToSaveWorksheet() {
+  if (!worksheetOpen_ || !selectionManager_) return dpx::S_OK;
+  const DPX_Worksheet* worksheet = selectionManager_->getWorksheet();
+  if (!worksheet->getFilePath().empty() && !worksheet->isModified()) return dpx::S_OK;
+  const int answer = DPX_Util::AskQuestion(Load(10005), true, 2);
+  if (answer == dpx::mb::kIdCancel) return dpx::S_FALSE;
+  // A save the user cancelled in the file dialog keeps the worksheet open:
+  // closing it then would lose what the user asked to keep.
+  if (answer == dpx::mb::kIdYes) return saveWorksheet(false, true);
   return dpx::S_OK;
 }
 
 HRESULT DPX_GUIManager::closeWorksheet(bool noQuestion) {
   DPX_LogScope log("DPX_GUIManager::closeWorksheet");
   if (!worksheetOpen_) return dpx::S_OK;
-  if (!noQuestion && selectionManager_) {
-    const DPX_Worksheet* worksheet = selectionManager_->getWorksheet();
-    if (worksheet->getFilePath().empty() || worksheet->isModified()) {
-      const int answer = DPX_Util::AskQuestion(Load(10005), true, 2);
-      if (answer == dpx::mb::kIdCancel) return dpx::S_FALSE;
-      if (answer == dpx::mb::kIdYes) {
-        // A save the user cancelled in the file dialog keeps the worksheet
-        // open: closing it then would lose what the user asked to keep.
-        if (const HRESULT result = saveWorksheet(false, true); result != dpx::S_OK) return result;
-      }
-    }
+  if (!noQuestion) {
+    if (const HRESULT result = askToSaveWorksheet(); result != dpx::S_OK) return result;
   }
   if (const HRESULT result = showTreeForm(false); dpx::Failed(result)) return result;
   context_->reset();
@@ -651,11 +698,20 @@ HRESULT DPX_GUIManager::showCopyConfigForm() {
   HRESULT result = dpx::E_FAIL;
   std::string ended;
   {
+    // The window repaints while the copy runs on this thread; nothing may
+    // close it or its worksheet meanwhile.
     dpx::WaitCursor wait;
+    copying_ = true;
     result = run.copy(*worksheet, *configurationManager_, !context_->getBaseCompany(), ended);
+    copying_ = false;
   }
   if (!ended.empty()) log.LogError("%s", ended);
-  if (dpx::Failed(result)) return result;
+  if (dpx::Failed(result)) {
+    std::string why = ended.empty() ? configurationManager_->lastError() : ended;
+    if (why.empty()) why = Load(kCopyEndedByAnError);
+    DPX_Util::ShowError(fmt::sprintf(Load(kCopyNotCompleted), why, context_->getLogFile()), true);
+    return result;
+  }
   return showCopyCompletedForm(configurationManager_->notCopiedNotice());
 }
 

@@ -61,6 +61,8 @@ class DPX_GUIManager {
   int getLanguage() const;
 
   dpx::HRESULT startDuplora();
+  // Closes the window (Exit, close box, the client's unload): 1 when the user
+  // keeps the worksheet, or while a copy runs.
   dpx::HRESULT closeDuplora();
   dpx::HRESULT changeLanguage();
   dpx::HRESULT enableMenuOptions();
@@ -70,6 +72,13 @@ class DPX_GUIManager {
   dpx::HRESULT openWorksheet();
   dpx::HRESULT showWorksheet();
   dpx::HRESULT closeWorksheet(bool noQuestion);
+  // The question whether to save the open worksheet, when it has no file yet
+  // or changed: 0 to go on (saved, or No), 1 Cancel (also in the file
+  // dialog of the save), negative when the save failed.
+  dpx::HRESULT askToSaveWorksheet();
+  // Whether a file reads as a worksheet of this program; `why` says what is
+  // wrong with it when not. Touches neither the open worksheet nor the context.
+  bool isWorksheetFile(const std::string& path, std::string& why);
   dpx::HRESULT saveWorksheet(bool saveAs, bool quiet);
   dpx::HRESULT saveConfigurationFile();
   dpx::HRESULT showWorkSheetPropertiesForm();
@@ -146,6 +155,7 @@ class DPX_GUIManager {
   DPX_MenuStateTable menuStates_;
   bool started_ = false;
   bool worksheetOpen_ = false;
+  bool copying_ = false;  // a copy is running: the window may not close
   HelpOpener helpOpener_;
   FolderBrowser folderBrowser_;
   QPointer<DPX_LogFileDlg> logViewer_;

@@ -43,7 +43,6 @@ constexpr std::array<uint32_t, DPX_LogFileDlg::kColumns> kHeadings{133, 145, 134
                                                                     138, 139, 140, 141, 142};
 constexpr std::array<int, 8> kActions{2022, 2023, 2024, 2025, 404, 184, 212, 213};
 constexpr std::array<const char*, 4> kResults{"402", "403", "10024", "10020"};
-constexpr const char* kEndMarker = "<DPX_LOG_END>";
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
 constexpr int kTooFewFields = 9;
 

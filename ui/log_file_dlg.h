@@ -30,6 +30,8 @@ class DPX_LogFileDlg : public QDialog {
 
  public:
   static constexpr int kColumns = 11;
+  // What the last line of a copy log starts with, before the end time.
+  static constexpr const char* kEndMarker = "<DPX_LOG_END>";
   // Mode 1: the log of the copy just finished; 2: a file the user opened.
   DPX_LogFileDlg(DPX_ConnectionContext* context, int mode, std::string path, QWidget* parent);
   ~DPX_LogFileDlg() override;

@@ -1,6 +1,12 @@
 #include "ui/main_frame.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -103,6 +109,61 @@ QIcon ToolIcon(QStyle* style, uint32_t id) {
   }
 }
 
+// The lock-key panes in status-bar order, with the string of their text.
+struct LockKey {
+  Qt::Key key;
+  uint32_t pane;
+  const char* light;  // the name the kernel gives the key's indicator light
+};
+constexpr LockKey kLockKeys[] = {
+    {Qt::Key_CapsLock, 59137, "capslock"},
+    {Qt::Key_NumLock, 59138, "numlock"},
+    {Qt::Key_ScrollLock, 59139, "scrolllock"},
+};
+
+// Whether a keyboard's indicator light of a lock key is on ("input3::capslock").
+bool IndicatorLightOn(Qt::Key key) {
+  const char* light = nullptr;
+  for (const auto& k : kLockKeys)
+    if (k.key == key) light = k.light;
+  if (!light) return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/sys/class/leds", ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::string suffix = std::string("::") + light;
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    std::ifstream in(entry.path() / "brightness");
+    int brightness = 0;
+    if (in >> brightness && brightness > 0) return true;
+  }
+  return false;
+}
+
+// A caption as the user reads it: without its mnemonic mark.
+QString WithoutMnemonic(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// Gives the entries of one menu, or the menus of the menu bar, a mnemonic each.
+void Relabel(const QList<QAction*>& actions) {
+  QStringList captions;
+  QList<QAction*> labelled;
+  for (QAction* action : actions) {
+    if (action->isSeparator()) continue;
+    const QVariant caption = action->property("caption");
+    captions << (caption.isValid() ? caption.toString() : WithoutMnemonic(action->text()));
+    labelled << action;
+  }
+  const QStringList texts = dpx::ui::WithMnemonics(captions);
+  for (qsizetype i = 0; i < labelled.size(); ++i)
+    if (labelled[i]->text() != texts[i]) labelled[i]->setText(texts[i]);
+}
+
 }  // namespace
 
 DPX_MainFrame::DPX_MainFrame(QWidget* parent) : QMainWindow(parent) {
@@ -199,6 +260,14 @@ void DPX_MainFrame::createStatusBar() {
   progress_->setRange(0, 100);
   progress_->setValue(0);
   statusBar()->addPermanentWidget(progress_);
+  for (const auto& k : kLockKeys) {
+    auto* pane = new QLabel(this);
+    pane->setObjectName(QString::number(k.pane));
+    pane->setAlignment(Qt::AlignCenter);
+    statusBar()->addPermanentWidget(pane);
+  }
+  lockKeyReader_ = IndicatorLightOn;
+  qApp->installEventFilter(this);
   statusTimer_ = new QTimer(this);
   statusTimer_->setObjectName(QString::number(kStatusTimer));
   statusTimer_->setSingleShot(true);
@@ -207,6 +276,49 @@ void DPX_MainFrame::createStatusBar() {
 
 QAction* DPX_MainFrame::command(uint32_t id) const {
   return findChild<QAction*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void DPX_MainFrame::setCaption(QAction* action, const QString& text) {
+  action->setProperty("caption", text);
+  // Only the menu bar and its five menus: a narrow bar also shows some menus
+  // in a menu of its own, whose few entries are not a group of their own.
+  const QList<QAction*> menus = menuBar()->actions();
+  for (QObject* holder : action->associatedObjects()) {
+    auto* menu = qobject_cast<QMenu*>(holder);
+    if (holder == menuBar()) Relabel(menus);
+    else if (menu && menus.contains(menu->menuAction())) Relabel(menu->actions());
+  }
+}
+
+QLabel* DPX_MainFrame::lockKeyPane(Qt::Key key) const {
+  for (const auto& k : kLockKeys)
+    if (k.key == key) return statusBar()->findChild<QLabel*>(QString::number(k.pane));
+  return nullptr;
+}
+
+void DPX_MainFrame::setLockKeyReader(LockKeyReader reader) {
+  lockKeyReader_ = std::move(reader);
+  updateLockKeys();
+}
+
+void DPX_MainFrame::updateLockKeys() {
+  for (const auto& k : kLockKeys) {
+    QLabel* pane = lockKeyPane(k.key);
+    const QString text = dpx::ui::Text(k.pane);
+    // The pane keeps the width of its text: the bar does not move as a lock goes on and off.
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 8);
+    const bool on = lockKeyReader_ && lockKeyReader_(k.key);
+    pane->setText(on ? text : QString());
+    pane->setEnabled(on);
+  }
+}
+
+bool DPX_MainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) updateLockKeys();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void DPX_MainFrame::showSplitter(bool show) {
@@ -236,13 +348,23 @@ void DPX_MainFrame::setProgressRange(const std::string& text, uint16_t lower, ui
   messagePane_->setFont(normalFont_);
   messagePane_->setText(dpx::ui::Q(text));
   progress_->setRange(lower, upper);
-  messagePane_->repaint();
-  progress_->repaint();
+  progress_->setValue(lower);
+  repaintDuringWork();
 }
 
 void DPX_MainFrame::setProgressPos(int32_t position) {
-  progress_->setValue(position);
+  // A step past the end (a record with lines of its own rows) keeps the bar full.
+  progress_->setValue(std::clamp(position, progress_->minimum(), progress_->maximum()));
+  repaintDuringWork();
+}
+
+void DPX_MainFrame::repaintDuringWork() {
+  messagePane_->repaint();
   progress_->repaint();
+  // Long work runs on this thread: the rest of the window (the area a closed
+  // question box left, say) is painted between its steps. What the user
+  // types or clicks meanwhile waits for the work's end.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void DPX_MainFrame::setMenuStateTable(const DPX_MenuStateTable* table) {
@@ -252,6 +374,7 @@ void DPX_MainFrame::setMenuStateTable(const DPX_MenuStateTable* table) {
 
 void DPX_MainFrame::updateCommands() {
   auto& gui = DPX_GUIManager::getInstance();
+  updateLockKeys();
   for (const auto& c : kCommands) {
     QAction* action = command(c.id);
     if (c.update == Update::Table || c.update == Update::TableFilterCheck) updateCommand(action, c.id);
@@ -264,7 +387,7 @@ void DPX_MainFrame::updateCommand(QAction* action, uint32_t id) {
   try {
     const QString text = dpx::ui::Text(id);
     if (text.isEmpty()) return;
-    action->setText(text);
+    if (action->property("caption").toString() != text) setCaption(action, text);
     if (!menuStates_) {
       action->setEnabled(false);
       return;
@@ -285,5 +408,7 @@ void DPX_MainFrame::closeEvent(QCloseEvent* event) {
 bool DPX_MainFrame::event(QEvent* event) {
   // Menu prompts never replace the status text.
   if (event->type() == QEvent::StatusTip) return true;
+  // A lock may have changed while another program had the keyboard.
+  if (event->type() == QEvent::WindowActivate) updateLockKeys();
   return QMainWindow::event(event);
 }

@@ -1,12 +1,13 @@
 // The program's own main window: the five menus and the toolbar of its
 // commands, a splitter of the category tree and the record list, and a status
-// bar with a message pane and a progress bar. Every command goes to the GUI
+// bar with a message pane, a progress bar and the panes of the lock keys. Every command goes to the GUI
 // controller; its enabled state comes from the controller's menu-state table.
 // It is made hidden at start-up, shown by the controller and only hidden again
 // when closed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <QFont>
@@ -46,6 +47,17 @@ class DPX_MainFrame : public QMainWindow {
   void updateCommands();
   // The command of an id (a QAction child named by the id); null when none.
   QAction* command(uint32_t id) const;
+  // Sets the caption of a command or of a menu of the menu bar; every menu
+  // it stands in gets its mnemonics anew (Alt and a letter reach each entry).
+  void setCaption(QAction* action, const QString& text);
+
+  // The lock-key panes (caps, num and scroll lock, panes 59137 to 59139) show
+  // their text while the key's lock is on. What reads a lock's state can be
+  // replaced (tests do); by default the keyboard's indicator lights.
+  using LockKeyReader = std::function<bool(Qt::Key key)>;
+  void setLockKeyReader(LockKeyReader reader);
+  void updateLockKeys();
+  QLabel* lockKeyPane(Qt::Key key) const;
 
   QSplitter* splitter() const { return splitter_; }
   DPX_TreeFormDlg* treeForm() const { return tree_; }
@@ -57,6 +69,8 @@ class DPX_MainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // Follows the lock keys wherever in the program they are pressed.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createCommands();
@@ -65,6 +79,7 @@ class DPX_MainFrame : public QMainWindow {
   void createStatusBar();
   void updateCommand(QAction* action, uint32_t id);
   void clearStatusText();
+  void repaintDuringWork();
 
   QToolBar* toolBar_ = nullptr;
   QSplitter* splitter_ = nullptr;
@@ -76,4 +91,5 @@ class DPX_MainFrame : public QMainWindow {
   QFont normalFont_;
   QFont boldFont_;
   const DPX_MenuStateTable* menuStates_ = nullptr;
+  LockKeyReader lockKeyReader_;
 };

@@ -110,6 +110,18 @@ HRESULT MyDispatch::OnApplicationUnload() {
   return result;
 }
 
+HRESULT MyDispatch::OnUnloadQuery(bool& proceed) {
+  DPX_LogScope log("MyDispatch::OnUnloadQuery");
+  if (!context_ || !gui_) return dpx::S_OK;
+  // The unload itself cannot be refused: the question is asked here, where
+  // the user's answer can still keep the worksheet.
+  const HRESULT result = gui_->closeDuplora();
+  if (result == dpx::S_OK) return dpx::S_OK;
+  proceed = false;
+  if (dpx::Failed(result)) log.LogError("Failed to close Duplora");
+  return dpx::S_OK;
+}
+
 HRESULT MyDispatch::OnFormLoad(const dpx::hostclient::FormEvent&, bool& bubble) {
   DPX_LogScope log("MyDispatch::OnFormLoad");
   bubble = true;

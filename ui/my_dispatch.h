@@ -25,6 +25,10 @@ class MyDispatch : public dpx::hostclient::EventSink {
   dpx::HRESULT OnApplicationLoad(dpx::hostclient::HostClient* application,
                                  std::shared_ptr<dpx::host::Company> company) override;
   dpx::HRESULT OnApplicationUnload() override;
+  // Before the client unloads the add-on: the window is closed as Exit
+  // closes it, and a user who cancels the question to save the worksheet
+  // (or whose save fails) keeps the client, the window and the worksheet.
+  dpx::HRESULT OnUnloadQuery(bool& proceed) override;
   dpx::HRESULT OnFormLoad(const dpx::hostclient::FormEvent& event, bool& bubble) override;
 
   // 0 when the company's user is a superuser; otherwise the client's message

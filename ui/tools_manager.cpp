@@ -139,7 +139,7 @@ HRESULT DPX_ToolsManager::updateSubmenu(int position, uint32_t stringId, const D
   const auto items = frame->menuBar()->actions();
   if (position < 0 || position >= items.size()) return dpx::E_FAIL;
   QAction* item = items[position];
-  item->setText(dpx::ui::Text(stringId));
+  frame->setCaption(item, dpx::ui::Text(stringId));
   const bool enabled = table.find(stringId).value_or(false);
   item->setEnabled(enabled);
   if (QMenu* menu = item->menu()) menu->setEnabled(enabled);

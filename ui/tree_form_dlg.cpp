@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <fmt/printf.h>
 
@@ -42,6 +43,36 @@ bool Covers(const std::string& dependency, const std::string& leafId) {
                                   leafId[dependency.size()] == '.');
 }
 
+// The parent rule: checked when every child is, unchecked when none is,
+// partial otherwise (a partial child makes the parent partial).
+int ParentState(const std::vector<int>& childStates) {
+  int checked = 0;
+  for (size_t seen = 1; seen <= childStates.size(); ++seen) {
+    const int s = childStates[seen - 1];
+    if (s == 2 || (s == 0 && checked > 0) || (s == 1 && ++checked < static_cast<int>(seen))) return 2;
+  }
+  return checked > 0 ? 1 : 0;
+}
+
+// Draws a locked category greyed, its check box with it; it stays selectable,
+// so that its records and note can still be read.
+class LockedLookDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!index.data(DPX_TreeModel::kLockedRole).toBool()) return;
+    option->state &= ~QStyle::State_Enabled;
+    option->palette.setCurrentColorGroup(QPalette::Disabled);
+  }
+};
+
+// Why a category may not be ticked under this base and target.
+constexpr uint32_t kOnlyBetweenMsSql = 164;
+constexpr uint32_t kOnlyWithinALocalization = 10074;
+
 }  // namespace
 
 DPX_TreeFormDlg::DPX_TreeFormDlg(QWidget* parent) : QWidget(parent) {
@@ -68,6 +99,7 @@ DPX_TreeFormDlg::DPX_TreeFormDlg(QWidget* parent) : QWidget(parent) {
   tree_->setHeaderHidden(true);
   model_ = new DPX_TreeModel(this);
   tree_->setModel(model_);
+  tree_->setItemDelegate(new LockedLookDelegate(tree_));
   layout->addWidget(baseLabel, 0, 0);
   layout->addWidget(baseEdit_, 0, 1);
   layout->addWidget(targetLabel, 1, 0);
@@ -107,6 +139,14 @@ void DPX_TreeFormDlg::storeState(const std::string& leafId, int state) {
 
 bool DPX_TreeFormDlg::isDisabled(const DPX_WorksheetNode& node) const {
   return (userDefinedDisabled_ && node.isUserDefinedNode()) || (localizationDisabled_ && !node.isLocalizationTransfer());
+}
+
+std::string DPX_TreeFormDlg::lockReason(const DPX_WorksheetNode& node) const {
+  std::string reason;
+  if (userDefinedDisabled_ && node.isUserDefinedNode()) reason = Load(kOnlyBetweenMsSql);
+  if (localizationDisabled_ && !node.isLocalizationTransfer())
+    reason += (reason.empty() ? "" : "\n") + Load(kOnlyWithinALocalization);
+  return reason;
 }
 
 bool DPX_TreeFormDlg::isTableShown() const {
@@ -221,6 +261,9 @@ HRESULT DPX_TreeFormDlg::showHeaderData() {
     }
     busy_ = true;
     fillTree();
+    // The parents of the categories unticked here follow the parent rule.
+    for (int root : model_->roots()) updateSubtreeParents(root);
+    model_->refresh();
     busy_ = false;
   }
   if (changed) onChangeSelectedNode();
@@ -274,36 +317,41 @@ void DPX_TreeFormDlg::setItemState(int item, int state) {
   storeState(node->getLeafId(), state);
   if (!entry.children.empty()) {
     for (int child : entry.children) setItemState(child, state);
+    // A locked child keeps its own state: the parent shows what its children
+    // hold, not what it was asked to be.
+    storeState(node->getLeafId(), childrenState(item));
+    node->setSelected(stateOf(node->getLeafId()));
   } else if ((state == 0 || state == 1) && detailForm_) {
     detailForm_->selectNodeRecords(node, state == 1);
   }
   if (!showAllDependencies_) return;
   // Only a change between unticked and ticked changes what the category needs.
-  if (old == 0 && state != 0) addDependentCounts(*node, +1);
-  else if (old != 0 && state == 0) addDependentCounts(*node, -1);
+  const int now = stateOf(node->getLeafId());
+  if (old == 0 && now != 0) addDependentCounts(*node, +1);
+  else if (old != 0 && now == 0) addDependentCounts(*node, -1);
   markItemAllDependencies(item);
+}
+
+int DPX_TreeFormDlg::childrenState(int item) const {
+  const auto& items = model_->items();
+  std::vector<int> states;
+  for (int child : items[static_cast<size_t>(item)].children)
+    states.push_back(stateOf(items[static_cast<size_t>(child)].node->getLeafId()));
+  return ParentState(states);
 }
 
 void DPX_TreeFormDlg::updateParentStatus(int item) {
   DPX_LogScope log("DPX_TreeFormDlg::UpdateParentStatus");
   const auto& items = model_->items();
-  int result = 0;
-  for (int p = items[static_cast<size_t>(item)].parent; p >= 0; p = items[static_cast<size_t>(p)].parent) {
-    if (result < 2) {
-      int seen = 0, checked = 0;
-      result = -1;
-      for (int child : items[static_cast<size_t>(p)].children) {
-        const int s = stateOf(items[static_cast<size_t>(child)].node->getLeafId());
-        ++seen;
-        if (s == 2 || (s == 1 && seen > ++checked) || (s == 0 && checked > 0)) {
-          result = 2;
-          break;
-        }
-      }
-      if (result < 0) result = checked > 0 ? 1 : 0;
-    }
-    storeState(items[static_cast<size_t>(p)].node->getLeafId(), result);
-  }
+  for (int p = items[static_cast<size_t>(item)].parent; p >= 0; p = items[static_cast<size_t>(p)].parent)
+    storeState(items[static_cast<size_t>(p)].node->getLeafId(), childrenState(p));
+}
+
+void DPX_TreeFormDlg::updateSubtreeParents(int item) {
+  const auto& entry = model_->items()[static_cast<size_t>(item)];
+  if (entry.children.empty()) return;
+  for (int child : entry.children) updateSubtreeParents(child);
+  storeState(entry.node->getLeafId(), childrenState(item));
 }
 
 void DPX_TreeFormDlg::afterUserChange() {
@@ -353,8 +401,10 @@ void DPX_TreeFormDlg::selectAll(bool select) {
   if (!worksheet_) return;
   const int target = select ? 1 : 0;
   bool changes = false;
+  // A parent follows its children: one beside a locked child stays partial
+  // however often all is selected.
   for (const auto& node : worksheet_->getNodes())
-    changes = changes || (stateOf(node.getLeafId()) != target && !(select && isDisabled(node)));
+    changes = changes || (stateOf(node.getLeafId()) != target && !(select && (isDisabled(node) || !node.isLeaf())));
   if (!changes) return;
   previousStates_ = states_;
   if (detailForm_) detailForm_->saveCurrentSelectionStatus();

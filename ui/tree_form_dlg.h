@@ -67,6 +67,9 @@ class DPX_TreeFormDlg : public QWidget {
   int imageOf(const std::string& leafId) const;
   const DPX_WorksheetNode* shownNode() const { return shownNode_; }
   bool isDisabled(const DPX_WorksheetNode& node) const;
+  // Why a locked category may not be ticked (the server type, the
+  // localizations); "" for one that may.
+  std::string lockReason(const DPX_WorksheetNode& node) const;
   void onCheckItem(int item);
 
   QTreeView* tree() const { return tree_; }
@@ -79,6 +82,10 @@ class DPX_TreeFormDlg : public QWidget {
   void fillTree();
   void setItemState(int item, int state);
   void updateParentStatus(int item);
+  // The state the parent rule gives an item from its children in the tree.
+  int childrenState(int item) const;
+  // Every parent below and at an item takes the state of its children.
+  void updateSubtreeParents(int item);
   void onChangeSelectedNode();
   void remarkTree();
   void markItem(int item);

@@ -101,6 +101,12 @@ QVariant DPX_TreeModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::UserRole:
       return pane_->imageOf(node->getLeafId());
+    case kLockedRole:
+      return pane_->isDisabled(*node);
+    case Qt::ToolTipRole: {
+      const std::string reason = pane_->lockReason(*node);
+      return reason.empty() ? QVariant() : QVariant(dpx::ui::Q(reason));
+    }
     case Qt::FontRole: {
       if (node != pane_->shownNode()) return {};
       QFont bold;

@@ -1,7 +1,8 @@
 // The category tree's model: the worksheet nodes the tree shows, nested by
 // their level. Check states (Qt::CheckStateRole: unchecked, checked, partial),
-// marks (Qt::DecorationRole; Qt::UserRole gives the mark's number) and the
-// bold shown category come from the tree pane; setData on the check state is a click on the check box, which the
+// marks (Qt::DecorationRole; Qt::UserRole gives the mark's number), the
+// bold shown category and the locked categories with their reason as the
+// tooltip come from the tree pane; setData on the check state is a click on the check box, which the
 // pane turns into the tree's own rule (not Qt's automatic tri-state).
 #pragma once
 
@@ -16,6 +17,10 @@ class DPX_TreeModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
+  // True for a category that may not be ticked under this base and target:
+  // the tree draws it greyed, its tooltip says why.
+  static constexpr int kLockedRole = Qt::UserRole + 1;
+
   struct Item {
     DPX_WorksheetNode* node;
     int parent;  // -1 for a root item

@@ -57,6 +57,13 @@ void RollBackOpenTransaction(DPX_ConnectionContext* context) {
 
 uint16_t ProgressSteps(size_t n) { return static_cast<uint16_t>(std::min<size_t>(n, 0xFFFF)); }
 
+// The records a category holds in the copy's file.
+size_t RecordCount(const DPX_ConfigurationManager::Object& object) {
+  uint64_t records = 0;
+  for (const auto& table : object.tables) records += table.records;
+  return static_cast<size_t>(records);
+}
+
 // What a value holds that a configuration file cannot carry.
 struct Unwritable {
   enum Kind { kCharacter, kSurrogate, kNotUtf8 } kind = kCharacter;
@@ -504,6 +511,10 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
   bool progressShown = false;
   DPX_CopyLog* copyLog = context_->copyLog;
   std::string current;  // the category being written
+  // In the write pass the progress moves record by record through the
+  // category being written (the log's record check outlives no copy).
+  bool perRecord = false;
+  int32_t recordsDone = 0;
   notCopied_.clear();
   notCopiedMethod_ = context_->getCopyMethod();
   try {
@@ -536,8 +547,9 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
       const auto target = context_->getTargetCompany();
       DPX_TargetGuard::StopUnlessWritable(target);
       if (copyLog) {
-        copyLog->setRecordCheck([target](const DPX_CopyLogRecord& record) {
+        copyLog->setRecordCheck([target, &perRecord, &recordsDone](const DPX_CopyLogRecord& record) {
           dpx::StopIfInterrupted();
+          if (perRecord) DPX_Util::SetProgressPosition(++recordsDone);
           if (record.get(DPX_CopyLogRecord::kResult) == "403") DPX_TargetGuard::StopUnlessWritable(target);
         });
       }
@@ -563,11 +575,10 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
 
       // Write pass: every selected category, first category first.
       DPX_Util::SetProgress(creating, 0, ProgressSteps(objects_.size()));
+      perRecord = true;
       {
         dpx::WaitCursor wait;
-        int32_t counter = 0;
         for (auto it = objects_.cbegin(); it != objects_.cend(); ++it) {
-          DPX_Util::SetProgressPosition(counter++);
           std::string key;
           if (!getObjectStringId(it, key)) continue;
           if (findNode(worksheet.getNodes(), key) == DPX_WorksheetNode::kNotSelected) continue;
@@ -585,7 +596,10 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
           const std::string status = fmt::sprintf(writingText, CategoryName(key));
           dpx::StopIfInterrupted();
           current = key;
-          if (writeCategory(*it, key, method, status) == dpx::E_ABORT) result = dpx::E_ABORT;
+          recordsDone = 0;
+          // The category's name stays beside the bar for as long as it is written.
+          DPX_Util::SetProgress(status, 0, ProgressSteps(RecordCount(*it)));
+          if (writeCategory(*it, key, method, "") == dpx::E_ABORT) result = dpx::E_ABORT;
         }
       }
     }

@@ -1,5 +1,6 @@
 #include "platform/hostclient/add_on_util.h"
 
+#include <filesystem>
 #include <map>
 
 #include "platform/framework/string_table.h"
@@ -29,6 +30,13 @@ const std::vector<HostLanguage>& AddOnUtil::Languages() {
       {kHostLanguageGerman, "DE", "Deutsch"},
   };
   return languages;
+}
+
+bool AddOnUtil::HasStringTable(int language) {
+  const int table = StringTable::TableCode(language);
+  if (table == StringTable::TableCode(kHostLanguageEnglish) && language != kHostLanguageEnglish) return false;
+  std::error_code ec;
+  return std::filesystem::exists(ProgramFolder() / "strings" / (std::to_string(table) + ".txt"), ec);
 }
 
 std::string AddOnUtil::ISOLangIDFromLanguage(int language) {

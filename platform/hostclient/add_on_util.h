@@ -37,6 +37,10 @@ class AddOnUtil {
   // The ISO code of a host language ("EN", "DE"); "EN" for an unknown one.
   static std::string ISOLangIDFromLanguage(int language);
   static const std::vector<HostLanguage>& Languages();
+  // Whether the program has a string table of its own for a host language
+  // (one that would only show the English texts has none); the client offers
+  // only such languages.
+  static bool HasStringTable(int language);
 };
 
 }  // namespace dpx::hostclient

@@ -7,6 +7,7 @@ HRESULT EventSink::OnChangeLanguage() { return S_OK; }
 HRESULT EventSink::OnCompanyEvent(std::shared_ptr<host::Company>) { return S_OK; }
 HRESULT EventSink::OnApplicationLoad(HostClient*, std::shared_ptr<host::Company>) { return S_OK; }
 HRESULT EventSink::OnApplicationUnload() { return S_OK; }
+HRESULT EventSink::OnUnloadQuery(bool&) { return S_OK; }
 HRESULT EventSink::OnFormLoad(const FormEvent&, bool&) { return S_OK; }
 
 }  // namespace dpx::hostclient

@@ -39,6 +39,10 @@ class EventSink {
   virtual HRESULT OnCompanyEvent(std::shared_ptr<host::Company> company);
   virtual HRESULT OnApplicationLoad(HostClient* application, std::shared_ptr<host::Company> company);
   virtual HRESULT OnApplicationUnload();
+  // Asked before the client unloads its add-ons (it exits, or logs on to
+  // another company): an add-on whose user wants to keep their work there
+  // sets `proceed` to false, and the client stays as it is.
+  virtual HRESULT OnUnloadQuery(bool& proceed);
   virtual HRESULT OnFormLoad(const FormEvent& event, bool& bubble);
 };
 

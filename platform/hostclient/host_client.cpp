@@ -76,6 +76,8 @@ void HostClient::buildMenus() {
   languageMenu->setObjectName("hostLanguage");
   languages_ = new QActionGroup(this);
   for (const auto& l : AddOnUtil::Languages()) {
+    // A language without texts of its own would show the English ones under its name.
+    if (!AddOnUtil::HasStringTable(l.value)) continue;
     const int value = l.value;
     QAction* action = languageMenu->addAction(l.name, this, [this, value] { setLanguage(value); });
     action->setObjectName(QString("hostLanguage_") + l.isoCode);
@@ -143,6 +145,8 @@ std::shared_ptr<host::Company> HostClient::newAddOnCompany() const {
 }
 
 bool HostClient::changeCompany(const std::string& companyDb, std::string& error) {
+  error.clear();
+  if (!addOnsMayUnload()) return false;
   if (!logOn(server_, user_, password_, companyDb, error)) return false;
   sendToSinks([this](EventSink& sink) { return sink.OnCompanyEvent(newAddOnCompany()); });
   return true;
@@ -160,7 +164,8 @@ void HostClient::chooseCompany() {
   const QString chosen = QInputDialog::getItem(this, "Change Company", "Company:", names, 0, false, &ok);
   if (!ok) return;
   std::string error;
-  if (!changeCompany(chosen.toStdString(), error)) QMessageBox::warning(this, "Change Company", Q(error));
+  if (!changeCompany(chosen.toStdString(), error) && !error.empty())
+    QMessageBox::warning(this, "Change Company", Q(error));
 }
 
 void HostClient::setLanguage(int language) {
@@ -316,17 +321,26 @@ void HostClient::sendMenuEvent(const std::string& uid) {
   sendToSinks([&](EventSink& sink) { return sink.OnMenuEvent(MenuEvent{uid, false}, after); });
 }
 
-void HostClient::exitClient() {
-  if (exiting_) return;
+bool HostClient::addOnsMayUnload() {
+  bool proceed = true;
+  sendToSinks([&](EventSink& sink) { return proceed ? sink.OnUnloadQuery(proceed) : S_OK; });
+  return proceed;
+}
+
+bool HostClient::exitClient() {
+  if (exiting_) return true;
+  if (!addOnsMayUnload()) return false;
   exiting_ = true;
   sendToSinks([](EventSink& sink) { return sink.OnApplicationUnload(); });
   close();
   emit exited();
+  return true;
 }
 
 void HostClient::closeEvent(QCloseEvent* event) {
   if (!exiting_) {
-    exitClient();
+    // The close box exits as File > Exit does, and stays when an add-on keeps the client.
+    if (!exitClient()) event->ignore();
     return;
   }
   QMainWindow::closeEvent(event);

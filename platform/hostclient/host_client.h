@@ -60,7 +60,8 @@ class HostClient : public QMainWindow {
   // Raises HostError when it cannot connect.
   std::shared_ptr<host::Company> newAddOnCompany() const;
   // Logs on to another company of the same server with the same user and
-  // tells the add-ons. False, with a message, when refused (nothing changes).
+  // tells the add-ons. False, with a message, when refused (nothing changes);
+  // false without one when an add-on's user chose to stay (see exitClient).
   bool changeCompany(const std::string& companyDb, std::string& error);
 
   // The text an add-on is started with to find this client.
@@ -90,8 +91,10 @@ class HostClient : public QMainWindow {
   void attach(EventSink* sink);
   void detach(EventSink* sink);
 
-  // File > Exit: unloads the add-ons, closes the window and says so.
-  void exitClient();
+  // File > Exit: asks the add-ons first; when none of them keeps the client
+  // (its user cancelled the save of their work), unloads them, closes the
+  // window and says so. False when an add-on kept the client.
+  bool exitClient();
 
  signals:
   void exited();
@@ -104,6 +107,9 @@ class HostClient : public QMainWindow {
   void chooseCompany();
   void sendMenuEvent(const std::string& uid);
   void showCompany();
+  // Whether every add-on lets itself be unloaded; the first one that does
+  // not ends the asking.
+  bool addOnsMayUnload();
   bool addMenu(const std::map<QString, QString>& attributes, std::string& error);
   bool removeMenu(const std::map<QString, QString>& attributes, std::string& error);
   template <class Event>

@@ -222,16 +222,29 @@ TEST_F(SmallWorksheet, ServerTypesAndLocalizationsUntickAndLockTheirCategories) 
       {"target on type 5", [&] { targetOf("DEMO_US", 5); }, true, false},
       {"target of another localization", [&] { targetOf("DEMO_TARGET", 6); }, false, true},
   };
+  auto locked = [this](const std::string& id) { return tree()->model()->data(indexOf(id), DPX_TreeModel::kLockedRole).toBool(); };
+  auto reason = [this](const std::string& id) {
+    return tree()->model()->data(indexOf(id), Qt::ToolTipRole).toString().toStdString();
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ticks({"2.1", "1.2.2"});
     ASSERT_EQ(state("2.1"), 1);
+    ASSERT_EQ(state("2"), 2);
     c.apply();
     tree()->showHeaderData();
     EXPECT_EQ(state("2.1"), c.userDefinedLocked ? 0 : 1);
     EXPECT_EQ(state("1.2.2"), c.termsLocked ? 0 : 1);
+    EXPECT_EQ(state("2"), c.userDefinedLocked ? 0 : 2) << "the parent follows the unticked child";
     EXPECT_EQ(checkable("2.1"), !c.userDefinedLocked);
     EXPECT_EQ(checkable("1.2.2"), !c.termsLocked);
+    // Locked ones look locked, and say why.
+    EXPECT_EQ(locked("2.1"), c.userDefinedLocked);
+    EXPECT_EQ(locked("1.2.2"), c.termsLocked);
+    EXPECT_FALSE(locked("2.2"));
+    EXPECT_EQ(reason("2.1"), c.userDefinedLocked ? text(164) : "");
+    EXPECT_EQ(reason("1.2.2"), c.termsLocked ? text(10074) : "");
+    EXPECT_EQ(reason("2.2"), "");
     // A click on a locked category changes nothing; its parent's click passes it by.
     tree()->selectAll(false);
     tick("2.1");
@@ -242,12 +255,74 @@ TEST_F(SmallWorksheet, ServerTypesAndLocalizationsUntickAndLockTheirCategories) 
     tick("2");
     EXPECT_EQ(state("2.1"), c.userDefinedLocked ? 0 : 1);
     EXPECT_EQ(state("2.2"), 1);
+    EXPECT_EQ(state("2"), c.userDefinedLocked ? 2 : 1) << "a parent is ticked only when all its children are";
+    // Select All ticks a parent only when all its children are ticked.
+    tree()->selectAll(true);
+    EXPECT_EQ(state("2"), c.userDefinedLocked ? 2 : 1);
+    EXPECT_EQ(state("1.2"), c.termsLocked ? 2 : 1);
+    EXPECT_EQ(state("1"), c.termsLocked ? 2 : 1);
+    EXPECT_EQ(state("3"), 1);
+    tree()->updateCurrentWorksheet();
+    for (const auto& node : worksheet()->getNodes()) EXPECT_EQ(node.getSelected(), state(node.getLeafId())) << node.getLeafId();
 
     context()->getBaseCompany()->SetDbServerType(server.serverType());
     context()->setTargetCompany(nullptr);
     tree()->showHeaderData();
     EXPECT_TRUE(checkable("2.1"));
     EXPECT_TRUE(checkable("1.2.2"));
+  }
+}
+
+TEST_F(SmallWorksheet, ALockedCategoryIsDrawnGreyedBoxAndAll) {
+  context()->getBaseCompany()->SetDbServerType(2);  // "2.1" is user-defined: locked
+  tree()->showHeaderData();
+  tree()->selectAll(false);
+  frame()->resize(900, 600);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  QTreeView* view = tree()->tree();
+  view->expandAll();
+  // The check boxes of two unticked siblings, one locked, as drawn.
+  auto box = [&](const std::string& id) {
+    const QRect rect = view->visualRect(indexOf(id));
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = rect;
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect area = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    return view->viewport()->grab(area).toImage();
+  };
+  const QImage lockedBox = box("2.1"), openBox = box("2.2");
+  ASSERT_FALSE(lockedBox.isNull());
+  EXPECT_NE(lockedBox, openBox) << "the locked category's box is drawn greyed";
+  ASSERT_TRUE(tree()->selectLeaf("2.2"));
+  EXPECT_TRUE(frame()->grab().save(QString::fromStdString(screenshot("tree-with-a-locked-category.png").string())));
+  // It can still be selected, to read its records and note.
+  ASSERT_TRUE(tree()->selectLeaf("2.1"));
+  EXPECT_EQ(tree()->currentNode()->getLeafId(), "2.1");
+}
+
+TEST_F(SmallWorksheet, SelectAllBringsTheDependencyQuestionUpToDate) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool unselectedDependencies;  // question 10055 is asked
+  };
+  const Case cases[] = {
+      {"a category ticked without what it needs", [&] { ticks({"1.2.1"}); }, true},
+      {"everything cleared", [&] { tree()->selectAll(false); }, false},
+      {"everything ticked but the one that needs all others",
+       [&] {
+         tree()->selectAll(true);
+         tick("3.1");
+       },
+       false},
+      {"everything ticked", [&] { tree()->selectAll(true); }, true},  // "3.1" needs categories 4 to 7, which are not
+      {"cleared again", [&] { tree()->selectAll(false); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    EXPECT_EQ(tree()->hasUnselectedDependencies(), c.unselectedDependencies);
   }
 }
 
@@ -521,7 +596,7 @@ TEST_F(SmallWorksheet, TheGridsContextMenuOffersTheirTableCommands) {
   const std::pair<bool, QStringList> cases[] = {{false, {"522", "521"}}, {true, {"32803", "32804"}}};
   // Both grids' commands read like the Data menu's.
   const QStringList captions{frame()->command(522)->text(), frame()->command(521)->text()};
-  ASSERT_EQ(captions, (QStringList{"Filter Table...", "Sort Table..."}));
+  ASSERT_EQ((QStringList{Plain(captions[0]), Plain(captions[1])}), (QStringList{"Filter Table...", "Sort Table..."}));
   for (const auto& [logGrid, expected] : cases) {
     SCOPED_TRACE(logGrid ? "log grid" : "record grid");
     CGridListCtrl grid(nullptr, logGrid);

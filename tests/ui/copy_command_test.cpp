@@ -1,12 +1,19 @@
 // The copy command: the questions before the copy, the backup check of the
 // target, the copy log, and what a failure leaves behind.
+#include <algorithm>
+
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 
 #include "engine/settings_manager.h"
 #include "platform/host/company.h"
 #include "platform/host/server_catalogue.h"
 #include "tests/ui/dialog_driving.h"
 #include "tests/ui/worksheet_fixture.h"
+#include "ui/copy_completed_form_dlg.h"
 
 namespace dpx::test {
 namespace {
@@ -129,10 +136,102 @@ TEST_F(CopyCommand, AFailedCopyEndsItsLogAndRestoresTheTargetFile) {
   EXPECT_LT(result, 0) << modals.names().back();
   const auto names = modals.names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "DPX_CopyCompletedFormDlg"), 0);
+  // The user is told that the copy did not complete, why, and where its lines are.
+  ASSERT_EQ(names.back(), "DPX_MessageBox");
+  const std::string message = modals.seen.back().text;
+  EXPECT_EQ(message.rfind("The copy did not complete: ", 0), 0u) << message;
+  EXPECT_NE(message.find("The copy log '" + context()->getLogFile() + "' holds the lines written until then."),
+            std::string::npos)
+      << message;
   EXPECT_EQ(context()->getTargetFile(), "/kept/target.xml");
   EXPECT_EQ(context()->copyLog, nullptr);
   const std::string log = ReadUtf16Text(context()->getLogFile());
   EXPECT_NE(log.find("<DPX_LOG_END>"), std::string::npos) << log;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(CopyCommand, TheWindowLivesThroughTheCopyAndTheNoticeCountsTheFailedLines) {
+  // Replace All of the queries: the target's formatted search keeps two of
+  // its queries, whose removal fails.
+  context()->setForceBackup(false);
+  context()->setCopyMethod(1);
+  tree()->selectAll(false);
+  tick(queries);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  QWidget* treeArea = tree()->tree()->viewport();
+  PaintCounter painted(treeArea);
+  std::string failedLines = "(no notice)";
+  bool logOffered = false;
+  modals.script = {ModalDriver::Click("7"),  // keep Replace All
+                   ModalDriver::Click("1"),  // the copy dialog
+                   [&](QWidget* w) {
+                     // The last question: what it covered of the tree is to be painted again.
+                     treeArea->update();
+                     ClickButton(w, "6");
+                   },
+                   [&](QWidget* w) {
+                     auto* label = w->findChild<QLabel*>("failedLines");
+                     failedLines = label ? label->text().toStdString() : "";
+                     logOffered = w->findChild<QPushButton*>("1050")->isDefault();
+                     EXPECT_TRUE(
+                         w->grab().save(QString::fromStdString(screenshot("copy-completed-with-failures.png").string())));
+                     static_cast<QDialog*>(w)->accept();
+                   }};
+  // Per change of the bar: its value and maximum, the status text, and the
+  // tree's paints so far.
+  struct Step {
+    int value, maximum;
+    std::string status;
+    int paints;
+  };
+  std::vector<Step> steps;
+  QProgressBar* bar = frame()->progressBar();
+  bool triedToClose = false, keptOpen = false;
+  const auto watch = QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
+    steps.push_back({v, bar->maximum(), frame()->messagePane()->text().toStdString(), painted.paints});
+    if (triedToClose || v == 0) return;
+    // The window's close box while records are written: the copy goes on.
+    triedToClose = true;
+    frame()->close();
+    keptOpen = frame()->isVisible() && gui().isWorksheetOpen();
+  });
+  const int paintsBefore = painted.paints;
+  EXPECT_EQ(gui().showCopyConfigForm(), S_OK) << ::testing::PrintToString(modals.names());
+  QObject::disconnect(watch);
+
+  // The bar moved record by record through the queries, under their name.
+  const std::string writing = "Writing 'Queries'";
+  std::vector<int> values;
+  int paintedDuringTheCopy = 0;
+  for (const Step& step : steps) {
+    if (step.status != writing || step.value == 0) continue;
+    values.push_back(step.value);
+    EXPECT_LE(step.value, step.maximum);
+    if (step.value < step.maximum) paintedDuringTheCopy = std::max(paintedDuringTheCopy, step.paints - paintsBefore);
+  }
+  ASSERT_GE(values.size(), 2u) << "records of the queries";
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], static_cast<int>(i) + 1);
+  EXPECT_GT(paintedDuringTheCopy, 0) << "the tree was painted again while records were still being written";
+  EXPECT_TRUE(triedToClose && keptOpen) << "nothing closes the window or its worksheet during a copy";
+
+  // The notice counts the log's failed lines and offers the log first.
+  int lines = 0, failed = 0;
+  ASSERT_TRUE(DPX_CopyCompletedFormDlg::CountLines(context()->getLogFile(), lines, failed));
+  EXPECT_EQ(failed, 2) << ReadUtf16Text(context()->getLogFile());
+  EXPECT_EQ(failedLines, "2 of the " + std::to_string(lines) + " lines of the copy log failed.");
+  EXPECT_TRUE(logOffered);
 }
 
 TEST_F(CopyCommand, UnselectedDependenciesAndCategoriesTheMethodCannotCopyAreAskedFor) {

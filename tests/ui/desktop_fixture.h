@@ -132,6 +132,16 @@ class ModalDriver {
   int answering_ = 0;
 };
 
+// A menu caption as the user reads it: without the "&" that marks its mnemonic.
+inline QString Plain(const QString& caption) {
+  QString out;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
+
 // The application object with the result of Connect put by the test.
 class TestApp : public DPX_DuploraApp {
  public:

@@ -1,7 +1,13 @@
 // The host client and add-on framework stand-ins: menu unique ids, menu batch
-// localisation, the batch loader, and connecting an add-on.
+// localisation, the batch loader, connecting an add-on, the question before
+// an unload, and the languages the client offers.
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMenu>
 
 #include "platform/framework/string_table.h"
@@ -97,6 +103,12 @@ TEST_F(HostClientTest, LogOnRefusalsSayWhy) {
 struct RecordingSink : EventSink {
   std::vector<std::string> events;
   std::shared_ptr<host::Company> company;
+  bool keep = false;  // answers the unload question by keeping the client
+  HRESULT OnUnloadQuery(bool& proceed) override {
+    events.push_back("asked");
+    if (keep) proceed = false;
+    return S_OK;
+  }
   HRESULT OnApplicationLoad(HostClient*, std::shared_ptr<host::Company> c) override {
     company = c;
     events.push_back("load");
@@ -134,6 +146,76 @@ TEST_F(HostClientTest, ConnectDeliversLoadWithACompanyOfTheAddOnsOwn) {
 
   RecordingAddOn lost("HostClient:none", "DPX", "");
   EXPECT_THROW(lost.Connect(0), HostError);
+}
+
+TEST_F(HostClientTest, AnAddOnThatKeepsTheClientStopsExitAndCompanyChangeBeforeAnyUnload) {
+  RecordingAddOn first(client.connectionString(), "DPX", ""), second(client.connectionString(), "DPY", "");
+  ASSERT_EQ(first.Connect(0), 0);
+  ASSERT_EQ(second.Connect(0), 0);
+  auto* keeper = static_cast<RecordingSink*>(first.sink());
+  auto* other = static_cast<RecordingSink*>(second.sink());
+  keeper->keep = true;
+  std::string error;
+  EXPECT_FALSE(client.changeCompany("DEMO_TARGET", error));
+  EXPECT_EQ(error, "") << "the add-on's user chose to stay: nothing to report";
+  EXPECT_EQ(client.company()->CompanyDB(), "DEMO_BASE");
+  EXPECT_FALSE(client.exitClient());
+  EXPECT_EQ(keeper->events, (std::vector<std::string>{"load", "asked", "asked"}));
+  EXPECT_EQ(other->events, (std::vector<std::string>{"load"})) << "the asking ends at the first add-on that stays";
+
+  keeper->keep = false;
+  EXPECT_TRUE(client.exitClient());
+  EXPECT_EQ(keeper->events, (std::vector<std::string>{"load", "asked", "asked", "asked", "unload"}));
+  EXPECT_EQ(other->events, (std::vector<std::string>{"load", "asked", "unload"}));
+}
+
+// The ids of a string table file, with each text's printf placeholders.
+std::map<uint32_t, std::string> Placeholders(const std::filesystem::path& file) {
+  std::map<uint32_t, std::string> out;
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::string marks;
+    for (size_t at = line.find('%', tab); at != std::string::npos && at + 1 < line.size(); at = line.find('%', at + 2))
+      marks += line.substr(at, 2);
+    out[static_cast<uint32_t>(std::stoul(line.substr(0, tab)))] = marks;
+  }
+  return out;
+}
+
+TEST(StringTables, GermanHasEveryEnglishTextWithItsPlaceholdersAndOnlyLanguagesWithATableAreOffered) {
+  const auto folder = ProgramFolder() / "strings";
+  const auto english = Placeholders(folder / "1033.txt");
+  const auto german = Placeholders(folder / "1031.txt");
+  ASSERT_GT(english.size(), 400u);
+  std::vector<uint32_t> missing, extra, differing;
+  for (const auto& [id, marks] : english) {
+    const auto it = german.find(id);
+    if (it == german.end()) missing.push_back(id);
+    else if (it->second != marks) differing.push_back(id);
+  }
+  for (const auto& [id, marks] : german)
+    if (!english.count(id)) extra.push_back(id);
+  EXPECT_TRUE(missing.empty()) << "without a German text: " << ::testing::PrintToString(missing);
+  EXPECT_TRUE(extra.empty()) << "German only: " << ::testing::PrintToString(extra);
+  EXPECT_TRUE(differing.empty()) << "placeholders differ: " << ::testing::PrintToString(differing);
+  for (const auto& [id, marks] : english)
+    EXPECT_FALSE(StringTable::Load(id, kHostLanguageGerman).empty()) << id;
+
+  // The client offers a language only with a table of its own.
+  EXPECT_TRUE(AddOnUtil::HasStringTable(kHostLanguageEnglish));
+  EXPECT_TRUE(AddOnUtil::HasStringTable(kHostLanguageGerman));
+  EXPECT_FALSE(AddOnUtil::HasStringTable(12345)) << "a language that would read English";
+  HostClient client;
+  QStringList offered, expected;
+  for (QAction* action : client.findChild<QMenu*>("hostLanguage")->actions()) offered << action->objectName();
+  for (const auto& l : AddOnUtil::Languages())
+    if (AddOnUtil::HasStringTable(l.value)) expected << QString("hostLanguage_") + l.isoCode;
+  EXPECT_EQ(offered, expected);
+  EXPECT_EQ(offered, (QStringList{"hostLanguage_EN", "hostLanguage_DE"}));
 }
 
 }  // namespace

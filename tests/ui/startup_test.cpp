@@ -1,8 +1,11 @@
 // Start-up of the desktop tool inside the host client: the connection, the
 // superuser gate, the host's events, the menus and the main frame.
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -168,7 +171,7 @@ TEST_F(Startup, AfterStartWithoutAWorksheetTheRulesDecideEveryCommand) {
   EXPECT_FALSE(entry()->isEnabled());
   EXPECT_TRUE(frame()->findChild<QMenu*>("500")->isEnabled());
   EXPECT_FALSE(frame()->findChild<QMenu*>("501")->isEnabled()) << "the Edit menu waits for a worksheet";
-  EXPECT_EQ(frame()->command(512)->text(), "Copy Configuration to Target Company...");
+  EXPECT_EQ(Plain(frame()->command(512)->text()), "Copy Configuration to Target Company...");
   EXPECT_FALSE(frame()->command(513)->isEnabled()) << "Print stays off";
 }
 
@@ -199,8 +202,8 @@ TEST_F(Startup, ALanguageChangeRelabelsTheOneEntryAndTheFiveMenus) {
   const QStringList german = {"Datei", "Bearbeiten", "Ansicht", "Daten", "Hilfe"};
   const auto items = frame()->menuBar()->actions();
   ASSERT_EQ(items.size(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(items[i]->text(), german[i]);
-  EXPECT_EQ(frame()->command(516)->text(), "Beenden");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Plain(items[i]->text()), german[i]);
+  EXPECT_EQ(Plain(frame()->command(516)->text()), "Beenden");
 }
 
 TEST_F(Startup, TheMenuStateTableDecidesTheMenusAndEveryEntryOf505) {
@@ -300,6 +303,78 @@ TEST_F(Startup, ACompanyChangeUnloadsAndAddsNoNewEntry) {
   ASSERT_TRUE(client.changeCompany("DEMO_TARGET", error)) << error;
   EXPECT_EQ(addOnEntries(), 0);
   EXPECT_FALSE(DPX_GUIManager::getInstance().isStarted());
+}
+
+TEST_F(Startup, EveryMenuReachesEachEntryByItsOwnMnemonicInBothLanguages) {
+  ASSERT_TRUE(start());
+  open();
+  // The mnemonic letter of a caption ("&File" -> 'f'); 0 for none.
+  auto mnemonic = [](const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != '&') continue;
+      if (text[i + 1] != '&') return text[i + 1].toLower();
+      ++i;
+    }
+    return QChar();
+  };
+  for (const int language : {kHostLanguageEnglish, kHostLanguageGerman}) {
+    SCOPED_TRACE(language);
+    client.setLanguage(language);
+    std::vector<QList<QAction*>> groups{frame()->menuBar()->actions()};
+    for (QAction* item : frame()->menuBar()->actions()) groups.push_back(item->menu()->actions());
+    for (const auto& group : groups) {
+      QString letters;
+      for (QAction* action : group) {
+        if (action->isSeparator()) continue;
+        const QChar letter = mnemonic(action->text());
+        EXPECT_FALSE(letter.isNull()) << action->text().toStdString();
+        EXPECT_FALSE(letters.contains(letter)) << action->text().toStdString() << " repeats a letter of "
+                                               << letters.toStdString();
+        letters += letter;
+      }
+    }
+  }
+  EXPECT_EQ(frame()->menuBar()->actions()[0]->text(), "&Datei");
+  client.setLanguage(kHostLanguageEnglish);
+  EXPECT_EQ(frame()->menuBar()->actions()[0]->text(), "&File");
+
+  // Alt+F opens File.
+  frame()->activateWindow();
+  QApplication::setActiveWindow(frame());
+  QTest::keyClick(frame(), Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, 5000);
+  EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "500");
+  QApplication::activePopupWidget()->close();
+}
+
+TEST_F(Startup, TheStatusBarShowsTheLockKeysBesideTheMessageAndTheProgress) {
+  ASSERT_TRUE(start());
+  open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  std::map<Qt::Key, bool> locks{{Qt::Key_CapsLock, true}, {Qt::Key_NumLock, false}, {Qt::Key_ScrollLock, true}};
+  frame()->setLockKeyReader([&](Qt::Key key) { return locks[key]; });
+  auto texts = [&] {
+    QStringList out;
+    for (Qt::Key key : {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock}) out << frame()->lockKeyPane(key)->text();
+    return out;
+  };
+  EXPECT_EQ(texts(), (QStringList{"CAP", "", "SCRL"}));
+  // Left to right: the message, the progress bar, caps, num and scroll lock.
+  std::vector<int> lefts{frame()->messagePane()->x(), frame()->progressBar()->x()};
+  for (Qt::Key key : {Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock}) {
+    ASSERT_TRUE(frame()->lockKeyPane(key)->isVisible());
+    lefts.push_back(frame()->lockKeyPane(key)->x());
+  }
+  EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end()) && std::adjacent_find(lefts.begin(), lefts.end()) == lefts.end())
+      << ::testing::PrintToString(lefts);
+
+  // A lock key pressed anywhere in the program is followed at once.
+  locks = {{Qt::Key_CapsLock, false}, {Qt::Key_NumLock, true}, {Qt::Key_ScrollLock, true}};
+  QTest::keyClick(frame()->splitter(), Qt::Key_NumLock);
+  EXPECT_EQ(texts(), (QStringList{"", "NUM", "SCRL"}));
+  locks[Qt::Key_CapsLock] = true;
+  client.setLanguage(kHostLanguageGerman);
+  EXPECT_EQ(texts(), (QStringList{"UF", "NUM", "RF"}));
 }
 
 TEST_F(Startup, ScreenshotOfTheStartedMainWindow) {

@@ -258,20 +258,33 @@ TEST_F(WorksheetOnScreen, TheSaveQuestionOnCloseAsATable) {
   const std::string question = "Do you want to save the current worksheet?";
   const auto sheet = server.root() / "saved-on-close.xml";
   const ModalDriver::Handler cancelDialog = [](QWidget* w) { static_cast<QDialog*>(w)->reject(); };
+  // How the worksheet is closed: the Close command, the window's Exit, or the
+  // client's Exit (which unloads the add-on unless the user keeps the worksheet).
+  enum class By { Close, WindowExit, ClientExit, ClientCloseBox };
   struct Case {
     const char* name;
     std::vector<ModalDriver::Handler> answers;
     HRESULT result;
     bool stillOpen;
     bool saved;
-    bool byExit = false;  // the window's Exit asks first
+    By by = By::Close;
   };
   const Case cases[] = {
-      {"Exit, Cancel", {ModalDriver::Click("2")}, S_FALSE, true, false, true},
+      {"Exit, Cancel", {ModalDriver::Click("2")}, S_FALSE, true, false, By::WindowExit},
+      {"the client's Exit, Cancel", {ModalDriver::Click("2")}, S_FALSE, true, false, By::ClientExit},
+      {"the client's close box, Cancel", {ModalDriver::Click("2")}, S_FALSE, true, false, By::ClientCloseBox},
+      {"the client's Exit, Yes, then the file dialog cancelled",
+       {ModalDriver::Click("6"), cancelDialog},
+       S_FALSE,
+       true,
+       false,
+       By::ClientExit},
       {"Cancel", {ModalDriver::Click("2")}, S_FALSE, true, false},
       {"Yes, then the file dialog cancelled", {ModalDriver::Click("6"), cancelDialog}, S_FALSE, true, false},
       {"No", {ModalDriver::Click("7")}, S_OK, false, false},
       {"Yes, then a file", {ModalDriver::Click("6"), ChooseFile(sheet.string())}, S_OK, false, true},
+      // Last: the client goes, and the add-on with it.
+      {"the client's Exit, No", {ModalDriver::Click("7")}, S_OK, false, false, By::ClientExit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,11 +295,23 @@ TEST_F(WorksheetOnScreen, TheSaveQuestionOnCloseAsATable) {
     std::filesystem::remove(sheet);
     const size_t seen = modals.seen.size();
     modals.script.assign(c.answers.begin(), c.answers.end());
-    if (c.byExit) {
-      frame()->command(516)->trigger();
-      EXPECT_TRUE(frame()->isVisible()) << "the window stays with its worksheet";
-    } else {
-      EXPECT_EQ(gui().closeWorksheet(false), c.result);
+    switch (c.by) {
+      case By::WindowExit:
+        frame()->command(516)->trigger();
+        EXPECT_TRUE(frame()->isVisible()) << "the window stays with its worksheet";
+        break;
+      case By::ClientExit:
+        EXPECT_EQ(client.exitClient(), c.result == S_OK);
+        EXPECT_EQ(addOnEntries(), c.result == S_OK ? 0 : 1) << "the add-on is unloaded only when the user lets it go";
+        EXPECT_EQ(frame()->isVisible(), c.stillOpen);
+        break;
+      case By::ClientCloseBox:
+        EXPECT_FALSE(client.close()) << "the client stays";
+        EXPECT_EQ(addOnEntries(), 1);
+        break;
+      case By::Close:
+        EXPECT_EQ(gui().closeWorksheet(false), c.result);
+        break;
     }
     ASSERT_GT(modals.seen.size(), seen);
     EXPECT_EQ(modals.seen[seen].text, question);
@@ -297,10 +322,58 @@ TEST_F(WorksheetOnScreen, TheSaveQuestionOnCloseAsATable) {
   }
 }
 
+TEST_F(WorksheetOnScreen, AFileThatIsNotAWorksheetIsNamedWithWhyAndTheOpenOneStays) {
+  struct Case {
+    const char* name;
+    std::string content;  // UTF-8; empty: the file dialog is cancelled
+    std::string why;
+  };
+  const Case cases[] = {
+      {"text", "Dear customer,\nthis is a letter.", ""},
+      {"XML of another kind", "<?xml version=\"1.0\"?><invoice><line/></invoice>",
+       "it holds no category tree (no body with nodes)"},
+      {"a worksheet of unknown categories",
+       "<?xml version=\"1.0\"?><twinlyWorksheet version=\"1.0\"><body><node leaf_id=\"99.1\"/></body></twinlyWorksheet>",
+       "its category tree holds categories this program does not have"},
+      {"the file dialog cancelled", "", ""},
+  };
+  tree()->selectAll(true);  // something of the user's own to keep
+  const DPX_Worksheet* open = worksheet();
+  const int ticked = tree()->stateOf("1");
+  ASSERT_NE(ticked, 0);
+  const std::string path = (server.root() / "not-a-worksheet.xml").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+    const size_t seen = modals.seen.size();
+    modals.script = {ModalDriver::Click("7")};  // no, the open worksheet is not saved first
+    if (c.content.empty()) {
+      modals.script.push_back([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+      EXPECT_EQ(gui().openWorksheet(), S_FALSE);
+    } else {
+      modals.script.push_back(ChooseFile(path));
+      EXPECT_LT(gui().openWorksheet(), 0);
+      ASSERT_EQ(modals.seen.size(), seen + 3) << ::testing::PrintToString(modals.names());
+      const std::string message = modals.seen.back().text;
+      const std::string start = "The file '" + path + "' cannot be opened as a worksheet: ";
+      EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+      EXPECT_GT(message.size(), start.size() + 1) << "it says why";
+      if (!c.why.empty()) {
+        EXPECT_EQ(message, start + c.why + ".");
+      }
+    }
+    EXPECT_TRUE(gui().isWorksheetOpen());
+    EXPECT_EQ(worksheet(), open) << "the open worksheet stays as it was";
+    EXPECT_TRUE(frame()->splitter()->isVisible());
+    EXPECT_EQ(tree()->stateOf("1"), ticked) << "with its ticks";
+  }
+}
+
 TEST_F(WorksheetOnScreen, ALanguageChangeSaysToReopenAnOpenWorksheetOnly) {
+  // Said in the new language.
   const std::string reopen =
-      "The application language has changed. To update text in the current worksheet, you must close and reopen the "
-      "worksheet.";
+      "Die Sprache der Anwendung wurde geändert. Um die Texte im aktuellen Arbeitsblatt zu aktualisieren, müssen Sie "
+      "das Arbeitsblatt schließen und erneut öffnen.";
   auto boxes = [this](size_t from) {
     std::vector<std::string> texts;
     for (size_t i = from; i < modals.seen.size(); ++i)
