@@ -74,6 +74,10 @@ void DPX_COAAccountsManager::writeCategories(DPX_OperationArgs& block, uint8_t m
       deleteTargetRows(block, logColumns, "WHERE AbsId NOT IN (SELECT Category FROM OACT WHERE Category IS NOT NULL)", 0);
     return;
   }
+  // The categories travel with the accounts: the record list shows accounts
+  // only, so a category written gets no line of its own (one the target
+  // refuses still does).
+  m_logRecords = 0;
   buildObjectXml(block, "Name", logColumns, "Name", method);
   if (method == 2)
     updateTargetRows(block);
@@ -81,6 +85,7 @@ void DPX_COAAccountsManager::writeCategories(DPX_OperationArgs& block, uint8_t m
     addTargetRows(block, 238, "AbsId");
   else
     copyTableRecords(block, 238, "AbsId");
+  m_logRecords = 1;
 }
 
 void DPX_COAAccountsManager::mapReferences(std::string table, std::string& xml, int32_t mode) {

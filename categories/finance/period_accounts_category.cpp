@@ -8,6 +8,7 @@
 #include "engine/configuration_source.h"
 #include "engine/di_record_support.h"
 #include "engine/dom_parser.h"
+#include "engine/left_out_field.h"
 #include "engine/sql_statement.h"
 #include "engine/util.h"
 #include "platform/framework/log_scope.h"
@@ -201,25 +202,29 @@ void DPX_PeriodAccountsCategory::writeCategory(const std::string& xml) {
     line.start(m_categoryKey, 2);
     line.baseCode(code);
     line.targetCode(code);
-    std::string missing;  // format codes the target lacks: those accounts stay as they were
+    // An account whose format code the target lacks stays as the target has
+    // it; the others are written, and the line names each one left out.
+    std::vector<DPX_LeftOutField> leftOut;
     for (const DPX_PeriodElement& element : m_definition.elements) {
       if (!element.written) continue;
       std::string account;
       const std::string text = getChildText(parser, element.name);
       if (!accountCodeOf(text, account)) {
-        if (missing.find("'" + text + "'") == std::string::npos) missing += (missing.empty() ? "'" : ", '") + text + "'";
+        const bool named = std::any_of(leftOut.begin(), leftOut.end(),
+                                       [&](const DPX_LeftOutField& field) { return field.field == element.name; });
+        if (!named) leftOut.push_back({0, element.name, text, dpx::records::kTargetHasNone});
         continue;
       }
       dpx::categories::PutProperty(category, element.name, dpx::Variant(account), target.get());
     }
     try {
       const int result = service->UpdatePeriodCategory(category);
-      if (result != 0)
+      if (result != 0) {
         line.fail(dpx::records::LastErrorText(*target));
-      else if (!missing.empty())
-        line.fail("The target has no account of the format codes " + missing);
-      else
+      } else {
+        line.leftOut(leftOut);
         line.result("402");
+      }
     } catch (const dpx::HostError& e) {
       line.fail(dpx::categories::ErrorText(e));
     }

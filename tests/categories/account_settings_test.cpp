@@ -202,13 +202,14 @@ TEST_P(AccountSettings, AccountsTravelByFormatCodeWhereEachCompanysFlagSaysSo) {
   struct Case {
     bool baseFlag, targetFlag;
     const char* rows;
-    const char* result;
+    const char* line;
   };
   const std::vector<Case> cases = {
-      {false, false, "T24::A2:A1,", "|213|402|"},  // codes unchanged
-      {true, true, "T24::T2:T1,", "|213|402|"},    // by format code both ways
-      {false, true, "T24:::T9,", "|213|403|"},     // 'A1' read as a format code; none is 'A2'
-      {true, false, "T24:::,", "|213|403|"},       // '1300' is no account code of the target
+      {false, false, "T24::A2:A1,", "|213|402|T24||T24|||"},  // codes unchanged
+      {true, true, "T24::T2:T1,", "|213|402|T24||T24|||"},    // by format code both ways
+      // 'A1' read as a format code; none is 'A2', so the stock account stays and the line names it.
+      {false, true, "T24:::T9,", "|213|402|T24||T24|||Written without StockAccount 'A2': the target has none"},
+      {true, false, "T24:::,", "|213|403|"},  // '1300' is no account code of the target
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.baseFlag) + std::to_string(c.targetFlag));
@@ -220,22 +221,40 @@ TEST_P(AccountSettings, AccountsTravelByFormatCodeWhereEachCompanysFlagSaysSo) {
     EXPECT_EQ(Target(fx, kPeriodAccounts).substr(0, std::string(c.rows).size()), c.rows);
     const Lines lines = fx.logLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(c.result), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
   }
-  // A format code the target lacks leaves that account as it was, and the line names it.
-  CopyFixture fx(GetParam());
-  SeedPeriods(fx);
-  SetAccountFlag(*fx.base, true);
-  SetAccountFlag(*fx.target, true);
-  CopyFixture::Exec(*fx.target, "UPDATE OACT SET FormatCode = '7300' WHERE AcctCode = 'T2';"
-                                "UPDATE OACP SET StockAccount = 'A2' WHERE PeriodCat = 'T24'");
-  Copy(fx, kInventoryAccounts, 4);
-  EXPECT_EQ(Target(fx, kPeriodAccounts), "T24::A2:T1,T24B:::,T25:::");
-  const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("|213|403|T24||T24|||The target has no account of the format codes '1300'"),
-            std::string::npos)
-      << lines[0];
+}
+
+// A format code the target lacks leaves that account as the target has it;
+// the category's other accounts are written, and the line succeeds naming
+// the one left out, in both categories that carry a period category's
+// accounts.
+TEST_P(AccountSettings, AnAccountTheTargetLacksIsNamedAndTheOthersAreWritten) {
+  struct Case {
+    const char* key;
+    const char* rows;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {kDetermination, "T24:T1:A2:T1,T24B:::,T25:::",
+       "DPX_TRN_GLACCTDETERMINATION_100|213|402|T24||T24|||Written without StockAccount '1300': the target has none"},
+      {kInventoryAccounts, "T24::A2:T1,T24B:::,T25:::",
+       "DPX_TRN_GLINVNTRYSETTINGS_100|213|402|T24||T24|||Written without StockAccount '1300': the target has none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    CopyFixture fx(GetParam());
+    SeedPeriods(fx);
+    SetAccountFlag(*fx.base, true);
+    SetAccountFlag(*fx.target, true);
+    CopyFixture::Exec(*fx.target, "UPDATE OACT SET FormatCode = '7300' WHERE AcctCode = 'T2';"
+                                  "UPDATE OACP SET StockAccount = 'A2' WHERE PeriodCat = 'T24'");
+    Copy(fx, c.key, 4);
+    EXPECT_EQ(Target(fx, kPeriodAccounts), c.rows);
+    const Lines lines = fx.logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], c.line);
+  }
 }
 
 TEST_P(AccountSettings, ACategoryTheTargetCannotFetchIsPassedOverAndARefusedUpdateSaysWhy) {

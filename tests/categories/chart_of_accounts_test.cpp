@@ -195,6 +195,9 @@ TEST_P(ChartOfAccounts, AccountsFindTheirCategoryByNameUnderEveryMethod) {
     EXPECT_EQ(Target(fx, kAccountRows), c.rows);
     const Lines lines = fx.logLines();
     EXPECT_EQ(Count(lines, "|403|"), 0) << ::testing::PrintToString(lines);
+    // The record list shows accounts: the categories travel with them and have no lines of their own.
+    for (const std::string& line : lines)
+      EXPECT_TRUE(line.find("|A101|") != std::string::npos || line.find("|A102|") != std::string::npos) << line;
     if (c.method == 2) {
       // Only "Assets" has a namesake; no account has a counterpart.
       EXPECT_EQ(Target(fx, "SELECT AbsId || ':' || Name FROM OACG ORDER BY AbsId"), "1:Liabilities,4:Assets");

@@ -62,17 +62,16 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_DEFAULTSERIES_100", false, kOneLinePerRecord, "records of the list get no line"},
     {"DPX_TRN_POSTPER_100", false, kOneLinePerRecord, "a line per period, not per listed period category"},
     {"DPX_TRN_DEFAULTS_100", true, kOneLinePerRecord, "a base user the target has no user for gets no line"},
-    {"DPX_TRN_ACCOUNTS_100", false, kOneLinePerRecord, "lines for accounts the record list does not show"},
     {"DPX_TRN_TAXDEFINITION_100", false, kSecondCopyChangesNothing,
      "the second copy empties a withholding tax's account"},
     {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase, "a partner's project is not the base's after a \"402\""},
-    {"DPX_TRN_GLACCTDETERMINATION_100", false, kWrittenAsBase,
-     "a period category keeps the target's name under a \"402\""},
     {"DPX_TRN_DOCNUMBERING_100", false, kWrittenAsBase,
      "the series under a \"402\" line's key holds another series' values"},
     {"DPX_TRN_DOCNUMBERING_100", true, kWrittenAsBase,
      "the series under a \"402\" line's key holds another series' values"},
     {"DPX_TRN_USRMENUS_100", false, kWrittenAsBase, "a line's user key names another user in the target"},
+    {"DPX_TRN_GLBANKSETTINGS_100", true, kOneLinePerRecord,
+     "update-only: a bank the target lacks gets no line, a house bank account gets one of its own"},
 };
 
 struct LogLine {
@@ -174,11 +173,24 @@ struct BaseList {
   // A category whose list shows tables and whose lines stand for their rows:
   // the base's rows of each listed table ("@" and the listed name).
   std::map<std::string, size_t> rowsOfTables;
+  // The element names its records of that table carry; a column none of
+  // them names is not the category's to write (an update-only category puts
+  // the accounts of a period category, not its name). Empty: not known.
+  std::set<std::string> carried;
 };
 
 // The categories whose record list shows user tables while the copy writes,
 // and logs, their rows one by one.
 const std::set<std::string> kRowsOfListedTables = {"DPX_TRN_UDTCONT_100"};
+
+// The names of the elements in a record's text.
+void ElementNames(const std::string& xml, std::set<std::string>& names) {
+  for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+    size_t end = at + 1;
+    while (end < xml.size() && (std::isalnum(static_cast<unsigned char>(xml[end])) || xml[end] == '_')) ++end;
+    if (end > at + 1) names.insert(xml.substr(at + 1, end - at - 1));
+  }
+}
 
 BaseList BaseRecords(const std::filesystem::path& server, int type, const std::string& key) {
   RegisterCategoryClasses();
@@ -193,6 +205,11 @@ BaseList BaseRecords(const std::filesystem::path& server, int type, const std::s
   DPX_TableInfo* details = manager->collectDetails();
   if (!details) return {};
   BaseList list{details->getListRows().size(), details->getTableName(), {}};
+  std::vector<DPX_OperationArgs> blocks;
+  factory.createManager(key)->readFromDB(blocks, {});
+  for (const DPX_OperationArgs& block : blocks)
+    if (block.tableName == list.table)
+      for (const auto& item : block.dataItems) ElementNames(item.xml, list.carried);
   if (kRowsOfListedTables.count(key))
     for (const auto& row : details->getListRows()) {
       const std::string table = "@" + row.at(0);
@@ -294,8 +311,9 @@ struct Reporter {
 // Promise 4 for one copy: every "402" line whose record stands under its key
 // in both companies has the base's values in the target's row, apart from
 // the translated columns and the fields the line names as left out.
-void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, int type, const std::string& table,
+void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, int type, const BaseList& list,
                         const std::vector<LogLine>& lines, const std::string& where) {
+  const std::string& table = list.table;
   const auto* def = dpx::host::ObjectRegistry::Instance().findTable(table);
   if (!def) return;
   auto base = Connect(server, type, "DEMO_BASE");
@@ -316,6 +334,10 @@ void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, i
     const auto leftOut = LeftOutColumns(table, line.error);
     for (const auto& [column, value] : from) {
       if (translated.count(column) || leftOut.count(column)) continue;
+      if (!list.carried.empty() && !list.carried.count(column)) {
+        const auto* property = objectType ? objectType->findByColumn(column) : nullptr;
+        if (!property || !list.carried.count(property->property)) continue;
+      }
       auto it = to.find(column);
       if (it == to.end() || it->second == value) continue;
       // An empty value takes the host's default on Add.
@@ -356,7 +378,7 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
     // between them they give each record its one line.
     std::string shown;
     const std::vector<LogLine> lines = ReadLog(first.logPath);
-    CheckWrittenAsBase(report, server, type, list.table, lines, where);
+    CheckWrittenAsBase(report, server, type, list, lines, where);
     for (const LogLine& line : lines) {
       if (line.action == "404") continue;  // the removal pass of Replace All
       ++written[method];
@@ -429,7 +451,10 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_FSSTDF_100",         "DPX_TRN_PAYMENTTERMS_100",   "DPX_TRN_COMMISIONGROUPS_100",
     "DPX_TRN_LANDEDCOSTS_100",    "DPX_TRN_CMPDETAILS_100",     "DPX_TRN_UOMWEIGHT_100",
     "DPX_TRN_ITEMPROPERTIES_100", "DPX_TRN_FORECASTS_100",      "DPX_TRN_UDTCONT_100",
-    "DPX_TRN_FSUDF_100",          "DPX_TRN_QUERYLAYOUTS_100",
+    "DPX_TRN_FSUDF_100",          "DPX_TRN_QUERYLAYOUTS_100",   "DPX_TRN_ACCOUNTS_100",
+    "DPX_TRN_GLACCTDETERMINATION_100", "DPX_TRN_GLBANKSETTINGS_100", "DPX_TRN_GLINVNTRYSETTINGS_100",
+    "DPX_TRN_GLTAXDEFSETTINGS_100", "DPX_TRN_BUDGET_100",     "DPX_TRN_FINANCIALREPORTTMPL_100",
+    "DPX_TRN_CCPAYMENTS_100",
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,
