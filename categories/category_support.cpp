@@ -19,6 +19,8 @@ std::string ErrorText(const dpx::HostError& e) {
   return e.description().empty() ? std::string(e.what()) : e.description();
 }
 
+std::string NoTargetUser(const std::string& userCode) { return "The target has no user '" + userCode + "'"; }
+
 dpx::Variant GetProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std::string& property) {
   dpx::Variant value;
   const dpx::HRESULT hr = DPX_Util::GetPropertyByName(object, property, value);

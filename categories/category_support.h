@@ -27,6 +27,10 @@ DPX_OperationArgs::DataItem Record(std::string xml);
 // The text of a host error for the copy log: its description, else its message.
 std::string ErrorText(const dpx::HostError& e);
 
+// The reason on the line of a record that belongs to a user (found in the
+// target by user code) when the target has no such user.
+std::string NoTargetUser(const std::string& userCode);
+
 // A property by name; a read the host refuses raises HostError.
 dpx::Variant GetProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std::string& property);
 // Sets a property by name; a refusal raises HostError with the company's

@@ -243,7 +243,10 @@ void DPX_CopyLog::writeRecord(bool write) {
     leftOut_.clear();
     setError(error);
   }
-  if (write || result == "403") writeText(record_.line(), true);
+  if (gathered_)
+    gathered_->push_back(record_);
+  else if (write || result == "403")
+    writeText(record_.line(), true);
   if (check_) check_(record_);
 }
 

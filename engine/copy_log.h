@@ -82,6 +82,12 @@ class DPX_CopyLog {
   // Every record of the copy passes here, written or not: the record check
   // then sees it, and may raise to end the copy.
   void writeRecord(bool write);
+  // While `into` is set, writeRecord gathers the records there instead of
+  // writing them, whatever their result (a record that succeeds carries its
+  // notes in Error): a category whose one listed record is written as several
+  // rows (a user's defaults) names their outcomes on that record's own line.
+  // The record check still sees each of them. nullptr ends the gathering.
+  void gatherLines(std::vector<DPX_CopyLogRecord>* into) { gathered_ = into; }
   using RecordCheck = std::function<void(const DPX_CopyLogRecord&)>;
   void setRecordCheck(RecordCheck check) { check_ = std::move(check); }
   void writeEndMarker();
@@ -135,6 +141,7 @@ class DPX_CopyLog {
   std::string path_;
   Clock clock_;
   RecordCheck check_;
+  std::vector<DPX_CopyLogRecord>* gathered_ = nullptr;
   bool holding_ = false;
   std::string held_;  // UTF-16LE bytes of the held lines
   uint64_t size_ = 0;      // bytes in the file, all of them whole lines

@@ -15,7 +15,7 @@ struct KeyId {
 
 // In building order. Some ids do not follow that order (user-defined fields
 // 147, the item-group and warehouse duplicates 220 and 223, user menus 831,
-// note 10 166, notes 25 to 30 from 10064); there are no rows for notes 11 and 22.
+// note 10 166, notes 25 to 30 from 10064, notes 11 and 22 from 10068).
 constexpr KeyId kKeyTable[] = {
       {"DPX_TRN_CUSTOMIZATION_100", 700},
       {"DPX_TRN_QUERIES_100", 701},
@@ -167,6 +167,7 @@ constexpr KeyId kKeyTable[] = {
       {"DPX_LMS_NOTE8_0", 172},
       {"DPX_LMS_NOTE9_0", 173},
       {"DPX_LMS_NOTE10_0", 166},
+      {"DPX_LMS_NOTE11_0", 10068},
       {"DPX_LMS_NOTE12_0", 174},
       {"DPX_LMS_NOTE13_0", 175},
       {"DPX_LMS_NOTE14_0", 176},
@@ -177,6 +178,7 @@ constexpr KeyId kKeyTable[] = {
       {"DPX_LMS_NOTE19_0", 181},
       {"DPX_LMS_NOTE20_0", 182},
       {"DPX_LMS_NOTE21_0", 183},
+      {"DPX_LMS_NOTE22_0", 10069},
       {"DPX_LMS_NOTE23_0", 221},
       {"DPX_LMS_NOTE24_0", 222},
       {"DPX_LMS_NOTE25_0", 10064},

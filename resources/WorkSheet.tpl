@@ -260,10 +260,10 @@
       <category leaf_id="4.5" string_id="DPX_TRN_FORECASTS_100" data_area_format="T" allow_selection="true" localization_transfer="true"/>
     </group>
     <group leaf_id="5" string_id="DPX_TRN_USERDEFAULTS_100">
-      <category leaf_id="5.1" string_id="DPX_TRN_DEFAULTS_100" data_area_format="T" allow_selection="true" prohibited_copyMethods="3" substitute_copyMethod="33">
+      <category leaf_id="5.1" string_id="DPX_TRN_DEFAULTS_100" note="11" data_area_format="T" allow_selection="true" prohibited_copyMethods="3" substitute_copyMethod="33">
         <dependencies><leaf_id>1.4.1</leaf_id></dependencies>
       </category>
-      <category leaf_id="5.2" string_id="DPX_TRN_DEFAULTLAYOUTS_100" data_area_format="T" allow_selection="true" prohibited_copyMethods="3" substitute_copyMethod="33">
+      <category leaf_id="5.2" string_id="DPX_TRN_DEFAULTLAYOUTS_100" note="22" data_area_format="T" allow_selection="true" prohibited_copyMethods="3" substitute_copyMethod="33">
         <dependencies><leaf_id>1.3.1</leaf_id><leaf_id>1.4.1</leaf_id></dependencies>
       </category>
       <category leaf_id="5.3" string_id="DPX_TRN_DEFAULTSERIES_100" note="9" data_area_format="T" allow_selection="true" prohibited_copyMethods="1,3,4" substitute_copyMethod="2">

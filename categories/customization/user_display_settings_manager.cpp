@@ -206,7 +206,15 @@ void DPX_UserDisplaySettingsManager::writeData(std::vector<DPX_OperationArgs> bl
   std::string groupCode;
   bool open = false;
   auto flush = [&] {
-    if (open && group.user != -1) writeUserPreferences(groupCode, group);
+    if (!open) return;
+    if (group.user != -1) {
+      writeUserPreferences(groupCode, group);
+      return;
+    }
+    dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+    line.start(m_categoryKey, 2, groupCode, "");
+    line.fail(dpx::categories::NoTargetUser(groupCode));
+    line.write(true);
   };
   for (const DPX_OperationArgs::DataItem& item : blocks.front().dataItems) {
     const std::string code = userCodeOf(item.xml);

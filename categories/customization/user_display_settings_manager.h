@@ -3,7 +3,7 @@
 // carried as one record per user and form: the host's preference XML with
 // the user's code (escaped) in "<User>" right after its first tag. In the
 // target the preferences go to the user with the same user code; a user the
-// target lacks is passed over without a line. Every copy method writes the
+// target lacks gets a "403" line that says so. Every copy method writes the
 // same update; the removal pass removes nothing.
 #pragma once
 

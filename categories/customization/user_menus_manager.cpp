@@ -105,7 +105,13 @@ void DPX_UserMenusManager::writeData(std::vector<DPX_OperationArgs> blocks, uint
   for (const DPX_OperationArgs::DataItem& item : blocks.front().dataItems) {
     const std::string code = userCodeOf(item.xml);
     const int64_t id = getUserId(code);
-    if (id == -1) continue;  // the target has no such user
+    if (id == -1) {
+      dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+      line.start(m_categoryKey, 2, code, code);
+      line.fail(dpx::categories::NoTargetUser(code));
+      line.write(true);
+      continue;
+    }
     std::string menu = item.xml;
     RemoveAll(menu, "<BOM>");
     RemoveAll(menu, "</BOM>");
@@ -117,7 +123,9 @@ void DPX_UserMenusManager::writeData(std::vector<DPX_OperationArgs> blocks, uint
 void DPX_UserMenusManager::writeUserMenu(int64_t userId, const std::string& userCode, const std::string& menuXml) {
   dpx::DPX_LogScope scope("DPX_UserMenusManager::writeUserMenu");
   dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
-  line.start(m_categoryKey, 2, std::to_string(userId), userCode);
+  // The base's user by its code, the code it travels by: the target's
+  // number would name another user of the base.
+  line.start(m_categoryKey, 2, userCode, userCode);
   line.targetCode(std::to_string(userId));
   line.targetDescription(userCode);
   line.targetFormerDescription(userCode);

@@ -2,8 +2,9 @@
 // company's user-menu service and carried as one record per user: the
 // user's code in "<User>" (escaped) and the host's menu XML. In the target
 // the menu replaces the whole menu of the user with the same user code; a
-// user the target lacks is passed over without a line. Users are named by
-// their internal key in both companies.
+// user the target lacks gets a "403" line that says so, and nothing else.
+// A line names the base's user by its code and the target's by its
+// internal key.
 #pragma once
 
 #include <cstdint>

@@ -43,6 +43,9 @@ DPX_UsersManager::DPX_UsersManager(DPX_ConnectionContext* context, const std::st
                           .matchColumn = "USER_CODE",
                           // The target's superusers are never candidates for removal.
                           .removalSql = "SELECT INTERNAL_K FROM OUSR WHERE SUPERUSER <> 'Y'",
+                          // A defaults group the target lacks is left out and
+                          // named: the user is written all the same.
+                          .references = {{"Defaults", "", "OUDG", "Code", {"Code"}, 0}},
                           .removalKeepsMatched = true}) {
   m_keyColumns = {"INTERNAL_K"};
   m_keyProperties = {"UserCode", "UserName"};
@@ -95,6 +98,7 @@ int32_t DPX_UsersManager::readFromDB(std::vector<DPX_OperationArgs>& blocks, std
                                            : readBaseObjects(kUserType, "OUSR", chosen);
   resolveDependency(users, "Department", DPX_SqlStatement::kNumeric, "OUDP", "Code", "Name", "row");
   resolveDependency(users, "Branch", DPX_SqlStatement::kNumeric, "OUBR", "Code", "Name", "row");
+  resolveReferences(users);
   if (!users.dataItems.empty()) blocks.push_back(std::move(users));
   return 0;
 }

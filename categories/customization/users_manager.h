@@ -6,7 +6,9 @@
 // without copy-log lines; the removal pass removes users only, and only those
 // the base lacks (never a superuser), so a user both have keeps its password. A user's
 // department and branch become the target's codes of the same names. A user
-// added to the target gets the password "GARNET" and no defaults group.
+// added to the target gets the password "GARNET" and no defaults group; an
+// updated user takes the base's defaults group where the target has it, and
+// keeps its own otherwise, the line naming the group it went without.
 #pragma once
 
 #include "categories/object_category.h"

@@ -36,7 +36,7 @@ DPX_DefaultReportLayoutManager::DPX_DefaultReportLayoutManager(DPX_ConnectionCon
 int32_t DPX_DefaultReportLayoutManager::readFromDB(std::vector<DPX_OperationArgs>& blocks,
                                                    std::vector<DPX_DetailRecord> chosen) {
   dpx::DPX_LogScope scope("DPX_DefaultReportLayoutManager::readFromDB");
-  DPX_OperationArgs users = readAllUsers();
+  DPX_OperationArgs users = readUsers(chosen);
   if (!users.dataItems.empty()) blocks.push_back(std::move(users));
   DPX_OperationArgs userRows = readUserRows(UserReports(), chosen);
   if (!userRows.dataItems.empty()) blocks.push_back(std::move(userRows));
@@ -50,16 +50,16 @@ int32_t DPX_DefaultReportLayoutManager::readFromDB(std::vector<DPX_OperationArgs
 void DPX_DefaultReportLayoutManager::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) {
   dpx::DPX_LogScope scope("DPX_DefaultReportLayoutManager::writeData");
   if (method == 0) return;
+  // The users' rows first, each user with its one line; then the document
+  // types' rows, without lines.
+  writeUsersRows(blocks, UserReports(), 4);
   for (DPX_OperationArgs& block : blocks) {
-    if (block.tableName == UserReports().table) {
-      m_logRecords = 1;
-      writeUserRows(block, UserReports(), 4);
-    } else if (block.tableName == TypeReports().table) {
+    if (block.tableName == TypeReports().table) {
       m_logRecords = 0;
       writeUserRows(block, TypeReports(), 4);
-    } else if (block.tableName != m_definition.table) {
+      m_logRecords = 1;
+    } else if (block.tableName != m_definition.table && block.tableName != UserReports().table) {
       logUnknownTable(block.tableName, method);
     }
   }
-  m_logRecords = 1;
 }

@@ -2,8 +2,8 @@
 // and of each user and business partner (RDFL), plain rows written by SQL,
 // found in the target by their keys and updated there or added, whatever
 // the copy method. A user travels by its code, a report by its name and
-// type code. The users' rows get copy-log lines, the document types' rows
-// none; the removal pass of Replace All writes nothing.
+// type code. Each picked user gets one copy-log line for its rows, the
+// document types' rows none; the removal pass of Replace All writes nothing.
 #pragma once
 
 #include "categories/finance/user_defaults_category.h"

@@ -24,7 +24,7 @@ DPX_DefaultSeriesManager::DPX_DefaultSeriesManager(DPX_ConnectionContext* contex
 int32_t DPX_DefaultSeriesManager::readFromDB(std::vector<DPX_OperationArgs>& blocks,
                                              std::vector<DPX_DetailRecord> chosen) {
   dpx::DPX_LogScope scope("DPX_DefaultSeriesManager::readFromDB");
-  DPX_OperationArgs users = readAllUsers();
+  DPX_OperationArgs users = readUsers(chosen);
   if (!users.dataItems.empty()) blocks.push_back(std::move(users));
   DPX_OperationArgs rows = readUserRows(UserSeries(), chosen);
   if (!rows.dataItems.empty()) blocks.push_back(std::move(rows));
@@ -34,11 +34,9 @@ int32_t DPX_DefaultSeriesManager::readFromDB(std::vector<DPX_OperationArgs>& blo
 void DPX_DefaultSeriesManager::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) {
   dpx::DPX_LogScope scope("DPX_DefaultSeriesManager::writeData");
   if (method == 0) return;
-  for (DPX_OperationArgs& block : blocks) {
-    // Whatever the method: the rows the target has are updated, no row is added.
-    if (block.tableName == UserSeries().table)
-      writeUserRows(block, UserSeries(), 2);
-    else if (block.tableName != m_definition.table)
+  // Whatever the method: the rows the target has are updated, no row is added.
+  writeUsersRows(blocks, UserSeries(), 2);
+  for (const DPX_OperationArgs& block : blocks)
+    if (block.tableName != m_definition.table && block.tableName != UserSeries().table)
       logUnknownTable(block.tableName, method);
-  }
 }

@@ -2,9 +2,9 @@
 // (NNM2), plain rows that are only ever updated: a row the target has (same
 // document, subtype and user, the user found by its code) takes the base's
 // series, found in the target by its document and name (a series the target
-// lacks leaves the row's own, and the line names it); a row the target lacks
-// stays missing. The removal pass of Replace
-// All writes nothing.
+// lacks leaves the row's own, and the user's line names it); a row the
+// target lacks stays missing. Each picked user gets one copy-log line for its
+// rows. The removal pass of Replace All writes nothing.
 #pragma once
 
 #include "categories/finance/user_defaults_category.h"

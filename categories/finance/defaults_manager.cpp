@@ -1,6 +1,7 @@
 // Users' defaults: the groups first, then each existing user's group.
 #include "categories/finance/defaults_manager.h"
 
+#include "categories/category_support.h"
 #include "engine/di_record_support.h"
 #include "platform/framework/log_scope.h"
 #include "platform/host/business_object.h"
@@ -44,8 +45,9 @@ void DPX_DefaultsManager::writeUsersGroups(DPX_OperationArgs& block) {
   m_logRecords = 1;
   block.context = m_context;
   block.set(m_categoryKey, m_definition.table, 0, kUserType);
-  // Method 2: the users the target lacks are dropped.
-  compareWithTarget(block, m_definition.matchProperty, m_definition.matchColumn, m_keyColumns, m_listColumns, 2);
+  // Compared as for adding and updating, so that a user the target lacks
+  // stays in the block and gets its line: nothing is made for it.
+  compareWithTarget(block, m_definition.matchProperty, m_definition.matchColumn, m_keyColumns, m_listColumns, 4);
   auto target = dpx::records::TargetCompany(m_context);
   auto user = target->GetBusinessObject(kUserType);
   for (const DPX_OperationArgs::DataItem& item : block.dataItems) {
@@ -54,9 +56,12 @@ void DPX_DefaultsManager::writeUsersGroups(DPX_OperationArgs& block) {
     try {
       auto record = target->GetBusinessObjectFromXML(item.xml, 0);
       const std::string group = dpx::records::PropertyText(*record, "Defaults");
-      line.baseCode(dpx::records::PropertyText(*record, "UserCode"));
+      const std::string code = dpx::records::PropertyText(*record, "UserCode");
+      line.baseCode(code);
       line.baseDescription(group);
-      if (item.keyValues.empty() || !dpx::records::GetByKey(*user, item.keyValues)) {
+      if (!item.exists) {
+        line.fail(dpx::categories::NoTargetUser(code));
+      } else if (item.keyValues.empty() || !dpx::records::GetByKey(*user, item.keyValues)) {
         const std::string text = dpx::records::LastErrorText(*target);
         line.fail(text.empty() ? "The user was not found in the target" : text);
       } else {

@@ -1,7 +1,8 @@
 // Users' defaults: the defaults groups (table OUDG, business object 93) are
 // added or updated by code whatever the copy method and without copy-log
 // lines; then each picked user that the target has (by user code) takes the
-// base user's defaults group, with one line that names the group it had.
+// base user's defaults group, with one line that names the group it had; a
+// picked user the target has no user for gets a "403" line that says so.
 // Users are neither added nor removed, and nothing else of a user changes.
 // The removal pass of Replace All writes nothing.
 #pragma once

@@ -1,15 +1,81 @@
 // The users' list and reads shared by the categories of the users' defaults.
 #include "categories/finance/user_defaults_category.h"
 
+#include <iterator>
+
+#include "categories/category_support.h"
+#include "engine/copy_log.h"
 #include "engine/di_record_support.h"
+#include "engine/left_out_field.h"
+#include "engine/record_text.h"
 #include "engine/sql_statement.h"
+#include "engine/target_batch.h"
 #include "platform/framework/log_scope.h"
+#include "platform/host/business_object.h"
 #include "platform/host/company.h"
 #include "platform/host/recordset.h"
 
 namespace {
 
 constexpr int32_t kUserType = 12;
+
+// The target's user of a user code.
+struct TargetUser {
+  bool exists = false;
+  int64_t number = 0;  // USERID, by which the rows name it
+  std::string name;
+};
+
+TargetUser FindTargetUser(dpx::host::Company& target, const std::string& code) {
+  DPX_SqlStatement select(target.DbServerType());
+  select.setTable("OUSR");
+  select.addColumn("USERID");
+  select.addColumn("U_NAME");
+  select.addValue("USER_CODE", code, DPX_SqlStatement::kAlpha);
+  auto recordset = target.NewRecordset();
+  recordset->DoQuery(select.buildSelect());
+  if (recordset->RecordCount() < 1) return {};
+  recordset->MoveFirst();
+  return {true, recordset->Field(0).toInt64(), recordset->Field(1).toText()};
+}
+
+// A row's value of a column; "" when it has none.
+std::string RowValue(const DPX_OperationArgs::DataItem& row, const std::string& column) {
+  std::string value;
+  dpx::recordtext::ElementValue(row.xml, column, 0, row.xml.size(), value);
+  return value;
+}
+
+// The number of the target's user a row belongs to, after the translation; -1 for none.
+int64_t RowUser(const DPX_OperationArgs::DataItem& row, const DPX_UserRowTable& rows) {
+  const std::string value = RowValue(row, rows.userColumn);
+  return value.empty() ? -1 : dpx::LeadingInt(value);
+}
+
+// A row as its user's line names it: its keys beside the user's, which stay
+// as the base has them (a referenced value would show the target's key).
+std::string RowName(const DPX_OperationArgs::DataItem& row, const DPX_UserRowTable& rows) {
+  std::string name;
+  for (const std::string& key : rows.keyColumns)
+    if (key != rows.userColumn) name += (name.empty() ? "" : ", ") + RowValue(row, key);
+  return name;
+}
+
+// The lines of the rows written while it lives are gathered, not written.
+class GatheredLines {
+ public:
+  GatheredLines(DPX_CopyLog* log, std::vector<DPX_CopyLogRecord>& into) : log_(log) {
+    if (log_) log_->gatherLines(&into);
+  }
+  ~GatheredLines() {
+    if (log_) log_->gatherLines(nullptr);
+  }
+  GatheredLines(const GatheredLines&) = delete;
+  GatheredLines& operator=(const GatheredLines&) = delete;
+
+ private:
+  DPX_CopyLog* log_;
+};
 
 DPX_ObjectCategoryDefinition UsersDefinition(bool withGroup, std::vector<DPX_DependentBlock> dependents) {
   DPX_ObjectCategoryDefinition d{kUserType, "OUSR", "", "UserCode", "USER_CODE", ""};
@@ -41,8 +107,13 @@ DPX_TableInfo* DPX_UserDefaultsCategory::readFromFile(dpx::ConfigurationSource* 
   return readStoredList(configuration, false, m_keyProperties, m_properties, "row");
 }
 
-DPX_OperationArgs DPX_UserDefaultsCategory::readAllUsers() {
-  return readBaseRecords(kUserType, "OUSR", m_keyColumns, "");
+DPX_OperationArgs DPX_UserDefaultsCategory::readUsers(const std::vector<DPX_DetailRecord>& chosen) {
+  if (chosen.empty()) return readBaseRecords(kUserType, "OUSR", m_keyColumns, "");
+  // The users' block is the list of users the copy writes for: the picked
+  // ones, each with its one line. A pick the base no longer has is none.
+  DPX_OperationArgs users = readBaseObjects(kUserType, "OUSR", chosen);
+  std::erase_if(users.dataItems, [](const DPX_OperationArgs::DataItem& item) { return item.xml.empty(); });
+  return users;
 }
 
 DPX_OperationArgs DPX_UserDefaultsCategory::readUserRows(const DPX_UserRowTable& rows,
@@ -82,10 +153,12 @@ DPX_OperationArgs DPX_UserDefaultsCategory::readUserRows(const DPX_UserRowTable&
   return block;
 }
 
-void DPX_UserDefaultsCategory::writeUserRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows, uint8_t method) {
+void DPX_UserDefaultsCategory::prepareRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows,
+                                           uint8_t method) {
   block.context = m_context;
   block.setWithValues(m_categoryKey, rows.table, m_context, 1, DPX_OperationArgs::kTableRows);
-  // A row of a user the target lacks is not written: nothing is made for such a user.
+  // A row of a user the target lacks is not written: nothing is made for
+  // such a user, and its line says so.
   std::vector<DPX_ReferenceField> others;
   for (const DPX_ReferenceField& reference : rows.references)
     if (reference.field == rows.userColumn)
@@ -94,8 +167,104 @@ void DPX_UserDefaultsCategory::writeUserRows(DPX_OperationArgs& block, const DPX
       others.push_back(reference);
   dpx::categories::MapReferencesToTarget(*this, m_context, block, others);
   buildTableXml(block, rows.keyColumns, rows.columns, rows.keyColumns, method);
+}
+
+void DPX_UserDefaultsCategory::writeUserRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows, uint8_t method) {
+  prepareRows(block, rows, method);
   if (method == 2)
     updateTargetRows(std::move(block));
   else
     copyTableRecords(std::move(block), -1, "Code");
+}
+
+void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& blocks, const DPX_UserRowTable& rows,
+                                              uint8_t method) {
+  dpx::DPX_LogScope scope("DPX_UserDefaultsCategory::writeUsersRows");
+  DPX_OperationArgs users, block;
+  for (DPX_OperationArgs& from : blocks) {
+    DPX_OperationArgs* to = from.tableName == m_definition.table ? &users : from.tableName == rows.table ? &block : nullptr;
+    if (to) std::move(from.dataItems.begin(), from.dataItems.end(), std::back_inserter(to->dataItems));
+  }
+  prepareRows(block, rows, method);
+  auto target = dpx::records::TargetCompany(m_context);
+  DPX_CopyLog* log = dpx::records::CurrentCopyLog(m_context);
+  std::vector<bool> claimed(block.dataItems.size(), false);
+  dpx::TargetBatch batch(m_context);
+  for (const DPX_OperationArgs::DataItem& user : users.dataItems) {
+    std::string code, name;
+    try {
+      auto record = target->GetBusinessObjectFromXML(dpx::recordtext::WithoutDependencyRecords(user.xml), 0);
+      code = dpx::records::PropertyText(*record, "UserCode");
+      name = dpx::records::PropertyText(*record, "UserName");
+    } catch (const dpx::HostError& e) {
+      dpx::records::LogLine line(log);
+      line.start(m_categoryKey, 2);
+      line.fail("The user's record cannot be read: " + dpx::categories::ErrorText(e));
+      line.write(true);
+      continue;
+    }
+    const TargetUser found = FindTargetUser(*target, code);
+    std::vector<size_t> own;
+    for (size_t i = 0; found.exists && i < block.dataItems.size(); ++i)
+      if (!claimed[i] && RowUser(block.dataItems[i], rows) == found.number) {
+        claimed[i] = true;
+        own.push_back(i);
+      }
+    batch.write([this, &block, &rows, log, code, name, found, own] {
+      dpx::records::LogLine line(log);
+      if (!found.exists) {
+        line.start(m_categoryKey, 2, code, name);
+        line.fail(dpx::categories::NoTargetUser(code));
+        line.write(true);
+        return;
+      }
+      std::vector<std::string> refused;
+      std::vector<DPX_LeftOutField> leftOut;
+      std::vector<DPX_CopyLogRecord> outcomes;
+      {
+        GatheredLines gathering(log, outcomes);
+        for (size_t i : own) {
+          const DPX_OperationArgs::DataItem& row = block.dataItems[i];
+          outcomes.clear();
+          if (row.exists)
+            updateTableRows(block.tableName, row, block.keyNames);
+          else
+            insertTableRows(block.tableName, row, -1, "Code");
+          if (!log) continue;
+          const std::string reason = outcomes.empty() ? "it cannot be read as a row"
+                                                      : outcomes.back().get(DPX_CopyLogRecord::kError);
+          if (outcomes.empty() || outcomes.back().get(DPX_CopyLogRecord::kResult) != "402")
+            refused.push_back("Row '" + RowName(row, rows) + "' not written: " +
+                              (reason.empty() ? std::string("the target refused it") : reason));
+          else
+            leftOut.insert(leftOut.end(), row.leftOut.begin(), row.leftOut.end());
+        }
+      }
+      line.start(m_categoryKey, 2, code, name);
+      line.targetCode(code);
+      line.targetDescription(found.name);
+      if (refused.empty()) {
+        line.result("402");
+        line.leftOut(leftOut);
+      } else {
+        // A failed line names no notes by itself: the rows that were
+        // written still say what they went without.
+        std::string text;
+        for (const std::string& sentence : refused) text += (text.empty() ? "" : "; ") + sentence;
+        for (const DPX_LeftOutField& field : leftOut) text += "; " + dpx::records::LeftOutSentence(field);
+        line.fail(text);
+      }
+      line.write(true);
+    });
+  }
+  batch.commit();
+  // A row whose user is none of the block's (a file may hold such rows) is
+  // not written: it would land on whichever target user has its number.
+  for (size_t i = 0; i < block.dataItems.size(); ++i) {
+    if (claimed[i]) continue;
+    dpx::records::LogLine line(log);
+    line.start(m_categoryKey, block.dataItems[i].exists ? 2 : 3, RowName(block.dataItems[i], rows), "");
+    line.fail("Not written: the row's user is none of the users copied");
+    line.write(true);
+  }
 }

@@ -403,6 +403,28 @@ TEST_P(CustomizationObjects, ARefusedDefaultsGroupFailsThatUserOnly) {
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT USER_CODE FROM OUSR WHERE USER_CODE IN ('aa', 'dd')"), "dd");
 }
 
+// A defaults group the target lacks is left out and named, when a copy adds
+// the user and on every later copy that updates it: the user is written all
+// the same, and a user the target had keeps its own group.
+TEST_P(CustomizationObjects, ADefaultsGroupTheTargetLacksIsLeftOutAndNamedOnEveryCopy) {
+  CopyFixture fx(GetParam());
+  SeedUsers(fx);
+  CopyFixture::Exec(*fx.base, "INSERT INTO OUDG (Code, Name) VALUES ('BASE''S', 'Base only');"
+                              "UPDATE OUSR SET DfltsGroup = 'BASE''S';");
+  CopyFixture::Exec(*fx.target, "INSERT INTO OUDG (Code, Name) VALUES ('OWN', 'Own');"
+                                "UPDATE OUSR SET DfltsGroup = 'OWN' WHERE USER_CODE = 'bb';");
+  dpx::test::CopyCategory(fx, kUsersKey, 4);
+  dpx::test::CopyCategory(fx, kUsersKey, 2);
+  const std::string without = "Written without Defaults 'BASE'S': the target has none";
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||" + without,
+                                  "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|" + without,
+                                  "DPX_TRN_USERSLEAF_100|213|402|aa|Alpha|aa|Alpha|Alpha|" + without,
+                                  "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta|" + without}));
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT USER_CODE || ':' || IFNULL(DfltsGroup, '') FROM OUSR "
+                                            "WHERE USER_CODE IN ('aa', 'bb') ORDER BY 1"),
+            "aa:,bb:OWN");
+}
+
 TEST_P(CustomizationObjects, UserListShowsDepartmentAndBranchNames) {
   CopyFixture fx(GetParam());
   SeedUsers(fx);

@@ -51,8 +51,10 @@ const char* kGroups = "SELECT Code || ':' || Name FROM OUDG ORDER BY Code";
 TEST_P(UserDefaults, DefaultsChangeOnlyTheGroupsOfTheTargetsUsers) {
   const std::string groups = "G1:Sales & <Desk>,G2:O'Brien's,G9:Target's";
   const std::string users = "auditor:G2,clerk:G1,manager:,temp:G9";
+  // oneil, whom the target lacks, gets a line that says so, and no user.
   const Lines lines = {"DPX_TRN_DEFAULTS_100|213|402|manager||manager|||", "DPX_TRN_DEFAULTS_100|213|402|clerk|G1|clerk|||",
-                       "DPX_TRN_DEFAULTS_100|213|402|auditor|G2|auditor|G9||"};
+                       "DPX_TRN_DEFAULTS_100|213|402|auditor|G2|auditor|G9||",
+                       "DPX_TRN_DEFAULTS_100|213|403|oneil|G1||||The target has no user 'oneil'"};
   struct Case {
     uint8_t method;
     std::string groups, users;
@@ -90,7 +92,7 @@ TEST_P(UserDefaults, ARefusedUserGetsTheHostsReason) {
   EXPECT_EQ(CopyFixture::Column(*fx.target, kUserGroups), "auditor:G1,clerk:,manager:,temp:");
   const Lines lines = fx.logLines();
   // The refused group has a line of its own, before the users' lines.
-  ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
   EXPECT_NE(lines[0].find("|403|"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("G2"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[2].rfind("DPX_TRN_DEFAULTS_100|213|403|clerk|G2|clerk|||", 0), 0u) << lines[2];
@@ -118,21 +120,42 @@ void SeedLayouts(CopyFixture& fx) {
 const char* kUserReports = "SELECT DoumntDode || ':' || UserId || ':' || CardCode || ':' || DfltReport FROM RDFL "
                            "ORDER BY UserId";
 
+// Each user the list shows has one line for its rows, also a user without
+// any; the document types' row has none.
+const Lines kUsersLines(const std::string& key) {
+  return {key + "|213|402|manager|Manager|manager|Manager||", key + "|213|402|clerk|Clerk O'Hara|clerk|Clerk O'Hara||",
+          key + "|213|402|auditor|Auditor & <Reviews>|auditor|Auditor||",
+          key + "|213|403|oneil|O'Neil||||The target has no user 'oneil'"};
+}
+
 TEST_P(UserDefaults, LayoutsLandUnderTheTargetsUsersAndReports) {
-  for (uint8_t method : {0, 2, 4}) {
+  for (uint8_t method : {0, 1, 2, 4}) {
     SCOPED_TRACE("method " + std::to_string(method));
     CopyFixture fx(GetParam());
     SeedLayouts(fx);
     CopyCategory<DPX_DefaultReportLayoutManager>(fx, kLayoutsKey, method);
+    // oneil's row has no user in the target and is left out.
     EXPECT_EQ(CopyFixture::Column(*fx.target, kUserReports), method == 0 ? "INV1:4:C1:R1" : "INV1:2:C1:R7,INV1:4:C1:R7");
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT CODE || ':' || DEFLT_REP FROM RTYP"),
               method == 0 ? "INV1:R1" : "INV1:R7");
-    // The users' rows are logged, the document types' row is not; oneil's
-    // row has no user in the target and is left out.
-    const Lines written = {"DPX_TRN_DEFAULTLAYOUTS_100|213|402|R7|4|R1|4|4|",
-                           "DPX_TRN_DEFAULTLAYOUTS_100|212|402|R7|2||||"};
-    EXPECT_EQ(fx.logLines(), method == 0 ? Lines{} : written);
+    EXPECT_EQ(fx.logLines(), method == 0 ? Lines{} : kUsersLines(kLayoutsKey));
   }
+}
+
+// A row the target refuses is named on its user's line, which fails; the
+// user's other rows are written, and the other users' lines are not touched.
+TEST_P(UserDefaults, ARefusedRowIsNamedOnItsUsersLine) {
+  CopyFixture fx(GetParam());
+  SeedLayouts(fx);
+  CopyFixture::Exec(*fx.base, "INSERT INTO RDFL (DoumntDode, UserId, CardCode, DfltReport) VALUES "
+                              "('INV1', 2, 'C2', 'R1');");
+  fx.target->InjectSqlFault("INSERT", 1, "Refused by the test");
+  CopyCategory<DPX_DefaultReportLayoutManager>(fx, kLayoutsKey, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kUserReports), "INV1:2:C2:R7,INV1:4:C1:R7");
+  Lines expected = kUsersLines(kLayoutsKey);
+  expected[1] = std::string(kLayoutsKey) +
+                "|213|403|clerk|Clerk O'Hara|clerk|Clerk O'Hara||Row 'INV1, C1' not written: Refused by the test";
+  EXPECT_EQ(fx.logLines(), expected);
 }
 
 // --- Default series: update only.
@@ -163,7 +186,7 @@ TEST_P(UserDefaults, SeriesUpdateOnlyTheRowsTheTargetHas) {
     CopyFixture::Exec(*fx.target, "UPDATE NNM2 SET Series = 7 WHERE ObjectCode = '22';");
     CopyCategory<DPX_DefaultSeriesManager>(fx, kSeriesKey, method);
     EXPECT_EQ(CopyFixture::Column(*fx.target, kUserSeries), method == 0 ? "13:3:1,22:4:7" : "13:3:1,22:4:2");
-    EXPECT_EQ(fx.logLines(), method == 0 ? Lines{} : Lines{"DPX_TRN_DEFAULTSERIES_100|213|402|2|--|7|--|--|"});
+    EXPECT_EQ(fx.logLines(), method == 0 ? Lines{} : kUsersLines(kSeriesKey));
   }
 }
 
@@ -176,10 +199,9 @@ TEST_P(UserDefaults, ASeriesTheTargetLacksIsNamedNotCopiedAsANumber) {
   CopyFixture::Exec(*fx.target, "UPDATE NNM2 SET UserSign = 2 WHERE ObjectCode = '13';");
   CopyCategory<DPX_DefaultSeriesManager>(fx, kSeriesKey, 4);
   EXPECT_EQ(CopyFixture::Column(*fx.target, kUserSeries), "13:2:1,22:4:2");
-  const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("|402|"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("Written without Series"), std::string::npos) << lines[0];
+  Lines expected = kUsersLines(kSeriesKey);
+  expected[1] += "Written without Series '13, Base only': the target has none";
+  EXPECT_EQ(fx.logLines(), expected);
 }
 
 // Picked users read their own rows of the layouts and series, found by the
@@ -197,9 +219,15 @@ TEST_P(UserDefaults, PickedUsersCarryTheirOwnRows) {
     SeedSeries(fx);
     CopyFixture::Exec(*fx.target, "UPDATE NNM2 SET Series = 7 WHERE ObjectCode = '22';");
     const auto blocks = CopyCategory<DPX_DefaultSeriesManager>(fx, kSeriesKey, 4, {PickedUser(picked)});
-    // The users' block always, the series rows of the picked user only.
-    EXPECT_EQ(blocks.size(), picked == 99 ? 1u : 2u);
+    // The picked user and its series rows; a pick the base lacks reads nothing.
+    EXPECT_EQ(blocks.size(), picked == 99 ? 0u : 2u);
     EXPECT_EQ(CopyFixture::Column(*fx.target, kUserSeries), picked == 13 ? "13:3:1,22:4:2" : "13:3:1,22:4:7");
+    // Only the picked user has a line.
+    const Lines lines = fx.logLines();
+    EXPECT_EQ(lines.size(), picked == 99 ? 0u : 1u) << ::testing::PrintToString(lines);
+    if (picked == 13) {
+      EXPECT_EQ(lines, Lines{kUsersLines(kSeriesKey)[2]});
+    }
   }
 }
 

@@ -59,8 +59,10 @@ TEST_P(UserSettings, PreferencesGoToTheTargetUserOfTheSameCodeFormByForm) {
     CopyFixture::Exec(*fx.target, "INSERT INTO CPRF VALUES ('134', 20, '7', '-1', 10), ('150', 20, '5', '-1', 55);");
     dpx::test::CopyCategory<DPX_UserDisplaySettingsManager>(fx, kPreferences, method);
     EXPECT_EQ(Preferences(*fx.target), "2:139:38:1:120,2:139:38:3:80,20:134:5:-1:60,20:150:5:-1:55");
+    // oneil, whom the target lacks, gets a line that says so.
     EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRDSPSETTINGS_100|213|402|" + kOdd + "||" + kOdd + "|||",
-                                    "DPX_TRN_USRDSPSETTINGS_100|213|402|clerk||clerk|||"}));
+                                    "DPX_TRN_USRDSPSETTINGS_100|213|402|clerk||clerk|||",
+                                    "DPX_TRN_USRDSPSETTINGS_100|213|403|oneil|||||The target has no user 'oneil'"}));
   }
   CopyFixture fx(GetParam());
   SeedUsers(fx);
@@ -85,7 +87,9 @@ TEST_P(UserSettings, FormsOfOneUserApartInTheBlockAllArrive) {
                      record("clerk", "134")};
   DPX_UserDisplaySettingsManager(&fx.context, kPreferences).writeData({block}, 4);
   EXPECT_EQ(Preferences(*fx.target), "2:134:5:-1:9,2:139:5:-1:9,20:134:5:-1:9");
-  EXPECT_EQ(fx.logLines().size(), 3u);
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "DPX_TRN_USRDSPSETTINGS_100|213|403|nobody|||||The target has no user 'nobody'");
 }
 
 TEST_P(UserSettings, AnUnknownTargetUserOrARefusedUpdateLogs403) {
@@ -170,12 +174,15 @@ TEST_P(UserSettings, MenusReplaceTheWholeMenuOfTheUserOfTheSameCode) {
   dpx::test::CopyCategory<DPX_UserMenusManager>(fx, kMenus, 0);
   EXPECT_TRUE(fx.logLines().empty());
   dpx::test::CopyCategory<DPX_UserMenusManager>(fx, kMenus, 3);
-  // The odd user's empty base menu empties its target menu; oneil is not in the target.
+  // The odd user's empty base menu empties its target menu; oneil is not in
+  // the target, and its line says so. A line names the base's user by its
+  // code (the odd user is 10 in the base), the target's by its key.
   EXPECT_EQ(Menus(*fx.target),
             "2:0:<MenuItem><Name>A &amp; &lt;b&gt;</Name></MenuItem>,2:1:<MenuItem><Name>B</Name></MenuItem>");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRMENUS_100|213|402|1|manager|1|manager|manager|",
-                                  "DPX_TRN_USRMENUS_100|213|402|2|clerk|2|clerk|clerk|",
-                                  "DPX_TRN_USRMENUS_100|213|402|20|" + kOdd + "|20|" + kOdd + "|" + kOdd + "|"}));
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRMENUS_100|213|402|manager|manager|1|manager|manager|",
+                                  "DPX_TRN_USRMENUS_100|213|402|clerk|clerk|2|clerk|clerk|",
+                                  "DPX_TRN_USRMENUS_100|213|402|" + kOdd + "|" + kOdd + "|20|" + kOdd + "|" + kOdd + "|",
+                                  "DPX_TRN_USRMENUS_100|213|403|oneil|oneil||||The target has no user 'oneil'"}));
 }
 
 TEST_P(UserSettings, AMenuTheTargetCannotStoreStaysAsItWas) {
@@ -189,7 +196,7 @@ TEST_P(UserSettings, AMenuTheTargetCannotStoreStaysAsItWas) {
   clerk.addKeyValue("USER_CODE", dpx::Variant("clerk"));
   dpx::test::CopyCategory<DPX_UserMenusManager>(fx, kMenus, 4, {clerk});
   EXPECT_EQ(Menus(*fx.target), "2:0:<MenuItem><Name>Old</Name></MenuItem>");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRMENUS_100|213|403|2|clerk|2|clerk|clerk|Menu store failed"}));
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRMENUS_100|213|403|clerk|clerk|2|clerk|clerk|Menu store failed"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(UserServices, UserSettings, ::testing::ValuesIn(dpx::test::kServerTypes),

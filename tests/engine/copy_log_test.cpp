@@ -290,6 +290,38 @@ TEST_F(CopyLogTest, OpensInTheSettingsFolderAndWritesTheContextsHeader) {
                                        Wide("|2025|2028|1\r\n"));
 }
 
+// Gathered records stand in for a record written as several rows: none
+// reaches the file, not even a failure, until the gathering ends; the
+// record check still sees each one.
+TEST_F(CopyLogTest, GatheredRecordsAreNotWrittenButChecked) {
+  DPX_CopyLog log(nullptr);
+  ASSERT_TRUE(log.openIn(dir_.path().string(), "Target Co", true));
+  std::vector<std::string> checked;
+  log.setRecordCheck([&checked](const DPX_CopyLogRecord& r) { checked.push_back(r.get(DPX_CopyLogRecord::kResult)); });
+  std::vector<DPX_CopyLogRecord> gathered;
+  log.gatherLines(&gathered);
+  for (const char* result : {"402", "403"}) {
+    log.clearRecord();
+    log.setBaseCode(std::string("row ") + result);
+    log.setResult(result);
+    if (result == std::string("402")) dpx::records::NoteLeftOut(&log, "Series", "13, Base only");
+    log.writeRecord(false);
+  }
+  log.gatherLines(nullptr);
+  log.clearRecord();
+  log.setBaseCode("user");
+  log.setResult("402");
+  log.writeRecord(true);
+  log.close();
+  ASSERT_EQ(gathered.size(), 2u);
+  EXPECT_EQ(gathered[0].get(DPX_CopyLogRecord::kError), "Written without Series '13, Base only': the target has none");
+  EXPECT_EQ(gathered[1].get(DPX_CopyLogRecord::kResult), "403");
+  EXPECT_EQ(checked, (std::vector<std::string>{"402", "403", "402"}));
+  const std::string text = dpx::Utf16LEBytesToUtf8(ReadBytes(log.path()));
+  EXPECT_EQ(text.find("row "), std::string::npos) << text;
+  EXPECT_NE(text.find("|user|"), std::string::npos) << text;
+}
+
 }  // namespace
 
 // A record written without fields keeps its result; its line names each

@@ -32,8 +32,8 @@ TEST(ResourceManager, KeysYieldTheirIdsOnlyWhenSpelledExactly) {
       {"DPX_TRN_COMMISIONGROUPS_100", 754},
       {"DPX_LMS_NOTE1_0", 163},
       {"DPX_LMS_NOTE10_0", 166},
-      {"DPX_LMS_NOTE11_0", 0},
-      {"DPX_LMS_NOTE22_0", 0},
+      {"DPX_LMS_NOTE11_0", 10068},
+      {"DPX_LMS_NOTE22_0", 10069},
       {"DPX_LMS_NOTE25_0", 10064},
       {"DPX_LMS_NOTE30_0", 20001},
       {"", DPX_ResourceManager::kTerminatorId},
@@ -47,7 +47,7 @@ TEST(ResourceManager, KeysYieldTheirIdsOnlyWhenSpelledExactly) {
 
 TEST(ResourceManager, TableHasEveryRowOnceAndTheTerminatorLast) {
   const auto& rows = DPX_ResourceManager::getInstance().rows();
-  ASSERT_EQ(rows.size(), 169u);
+  ASSERT_EQ(rows.size(), 171u);
   EXPECT_EQ(rows.back().key, "");
   EXPECT_EQ(rows.back().stringId, DPX_ResourceManager::kTerminatorId);
   std::set<std::string> keys;
@@ -65,7 +65,7 @@ TEST(ResourceManager, TableHasEveryRowOnceAndTheTerminatorLast) {
     // Categories come first, notes after them.
     EXPECT_EQ(note, i >= 140);
   }
-  EXPECT_EQ(notes, 28);
+  EXPECT_EQ(notes, 30);
 }
 
 TEST(ResourceManager, LoadStringRefusesMissingTextsAndLeavesTheTextAlone) {

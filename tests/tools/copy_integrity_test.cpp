@@ -38,6 +38,8 @@
 #include "tests/support/generated_records.h"
 #include "tests/support/test_dir.h"
 #include "tools/duplora-client/client.h"
+#include "worksheet/configuration_manager.h"
+#include "worksheet/worksheet_template_manager.h"
 
 namespace {
 
@@ -55,13 +57,7 @@ struct OpenFinding {
 // Known faults of categories, each mended in its category's own work. Remove
 // a row when its fault is mended: the test then fails until it is.
 const std::vector<OpenFinding> kOpenFindings = {
-    {"DPX_TRN_DEFAULTS_100", false, kOneLinePerRecord, "a base user the target has no user for gets no line"},
-    {"DPX_TRN_USRDSPSETTINGS_100", false, kOneLinePerRecord, "a base user the target has no user for gets no line"},
-    {"DPX_TRN_USRMENUS_100", false, kOneLinePerRecord, "a base user the target has no user for gets no line"},
-    {"DPX_TRN_DEFAULTLAYOUTS_100", false, kOneLinePerRecord, "records of the list get no line"},
-    {"DPX_TRN_DEFAULTSERIES_100", false, kOneLinePerRecord, "records of the list get no line"},
     {"DPX_TRN_POSTPER_100", false, kOneLinePerRecord, "a line per period, not per listed period category"},
-    {"DPX_TRN_DEFAULTS_100", true, kOneLinePerRecord, "a base user the target has no user for gets no line"},
     {"DPX_TRN_TAXDEFINITION_100", false, kSecondCopyChangesNothing,
      "the second copy empties a withholding tax's account"},
     {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase, "a partner's project is not the base's after a \"402\""},
@@ -69,7 +65,6 @@ const std::vector<OpenFinding> kOpenFindings = {
      "the series under a \"402\" line's key holds another series' values"},
     {"DPX_TRN_DOCNUMBERING_100", true, kWrittenAsBase,
      "the series under a \"402\" line's key holds another series' values"},
-    {"DPX_TRN_USRMENUS_100", false, kWrittenAsBase, "a line's user key names another user in the target"},
     {"DPX_TRN_GLBANKSETTINGS_100", true, kOneLinePerRecord,
      "update-only: a bank the target lacks gets no line, a house bank account gets one of its own"},
 };
@@ -350,6 +345,13 @@ void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, i
   }
 }
 
+// The method a copy by `method` writes the category with: the worksheet's
+// substitute where its tree forbids the method.
+int EffectiveMethod(const std::string& key, int method) {
+  const DPX_Worksheet& tree = DPX_WorksheetTemplateManager::getInstance(nullptr).getTemplate();
+  return DPX_ConfigurationManager::getCopyMethodForObject(tree, key, method);
+}
+
 // One category on one pair of companies: the demo's, or the demo's with
 // generated records.
 class CopyIntegrityTest : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
@@ -375,7 +377,8 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
       if (!before.count(d)) report.fault(kNoDanglingReference, where, d);
 
     // Methods 2 and 3 leave the records of the other kind without a line, so
-    // between them they give each record its one line.
+    // between them they give each record its one line. A category the
+    // worksheet copies by method 2 in place of 3 writes method 2's lines again.
     std::string shown;
     const std::vector<LogLine> lines = ReadLog(first.logPath);
     CheckWrittenAsBase(report, server, type, list, lines, where);
@@ -391,8 +394,9 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
       report.fault(kOneLinePerRecord, where,
                    std::to_string(owed) + " lines owed to " + std::to_string(records) + " base records, " +
                        std::to_string(written[method]) + " lines:" + shown);
+    const size_t addedByMethod3 = EffectiveMethod(report.key, 3) == 2 ? 0 : written[3];
     if (const size_t owed = LinesOwed(list, {&updateLines, &lines});
-        records > 0 && method == 3 && written[2] + written[3] != owed)
+        records > 0 && method == 3 && written[2] + addedByMethod3 != owed)
       report.fault(kOneLinePerRecord, where,
                    std::to_string(owed) + " lines owed to " + std::to_string(records) + " base records, " +
                        std::to_string(written[2]) + " lines by method 2 and " + std::to_string(written[3]) +
@@ -454,7 +458,10 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_FSUDF_100",          "DPX_TRN_QUERYLAYOUTS_100",   "DPX_TRN_ACCOUNTS_100",
     "DPX_TRN_GLACCTDETERMINATION_100", "DPX_TRN_GLBANKSETTINGS_100", "DPX_TRN_GLINVNTRYSETTINGS_100",
     "DPX_TRN_GLTAXDEFSETTINGS_100", "DPX_TRN_BUDGET_100",     "DPX_TRN_FINANCIALREPORTTMPL_100",
-    "DPX_TRN_CCPAYMENTS_100",
+    "DPX_TRN_CCPAYMENTS_100",     "DPX_TRN_USERSLEAF_100",
+    "DPX_TRN_AUTHORIZATIONSLEAF_100", "DPX_TRN_ADDITIONALAUT_100", "DPX_TRN_CMPDSPSETTINGS_100",
+    "DPX_TRN_USRDSPSETTINGS_100", "DPX_TRN_USRMENUS_100",      "DPX_TRN_DEFAULTLAYOUTS_100",
+    "DPX_TRN_DEFAULTSERIES_100",
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,

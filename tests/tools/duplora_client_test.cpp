@@ -1404,9 +1404,14 @@ TEST(DuploraClient, CopiesThePerUserAndServiceCategories) {
       EXPECT_EQ(Selected(target, "SELECT Value FROM HOST_USERPERM WHERE UserCode = 'auditor' AND PermId = '142'"),
                 (perUser ? Texts{"1"} : Texts{"2"}));
 
+      // The user the target lacks gets a line in each per-user category,
+      // which says so.
       for (const auto& line : LogLines(LogPath(run.out))) {
         if (line.find("|403|") == std::string::npos) continue;
-        EXPECT_EQ(line.rfind("DPX_TRN_AUTHORIZATIONSLEAF_100|213|403|oneil|", 0), 0u) << line;
+        EXPECT_TRUE(line.rfind("DPX_TRN_AUTHORIZATIONSLEAF_100|213|403|oneil|", 0) == 0 ||
+                    (line.find("|213|403|oneil|") != std::string::npos &&
+                     line.find("The target has no user 'oneil'") != std::string::npos))
+            << line;
       }
     }
   }
@@ -1816,7 +1821,7 @@ TEST(DuploraClient, CopiesTreesAndForecasts) {
 // defaults and layouts are not copied under Add New Records Without Updating
 // (3), the series always as Update Existing Records, the initial quantities
 // never. Users and reports travel by code and by name; the base-only user
-// oneil gets nothing.
+// oneil gets nothing but a line in each category copied, which says so.
 TEST(DuploraClient, CopiesTheUsersDefaults) {
   const std::vector<std::string> keys = {"DPX_TRN_DEFAULTS_100", "DPX_TRN_DEFAULTLAYOUTS_100",
                                          "DPX_TRN_DEFAULTSERIES_100", "DPX_TRN_INITIALQUANTITIES_100"};
@@ -1826,7 +1831,7 @@ TEST(DuploraClient, CopiesTheUsersDefaults) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(method));
       DemoServerFixture server(serverType);
       const auto run = CopyDemoCategories(server, keys, method);
-      ASSERT_EQ(run.code, 0) << run.err << run.out;
+      ASSERT_EQ(run.code, 3) << run.err << run.out;
       const auto target = server.target();
       const bool copied = method != 3;
       EXPECT_EQ(Rows(target, "OUDG", "Code, Name"),
@@ -1841,14 +1846,24 @@ TEST(DuploraClient, CopiesTheUsersDefaults) {
                 (copied ? Texts{"DLN2|", "INV1|INV17", "RCT1|RCT12"} : Texts{"INV1|INV13", "RCT1|RCT12"}));
       // The auditor's "Primary" of document 22 is the target's own series 2.
       EXPECT_EQ(Rows(target, "NNM2", "ObjectCode, DocSubType, UserSign, Series"), (Texts{"13|--|3|1", "22|--|4|2"}));
-      ExpectEveryLineSucceeded(run.out, copied ? std::vector<std::string>(keys.begin(), keys.begin() + 3)
-                                               : std::vector<std::string>{keys[2]});
-      int defaultsLines = 0;
-      for (const auto& line : LogLines(LogPath(run.out))) {
-        EXPECT_NE(line.rfind(keys[3], 0), 0u) << line;
-        defaultsLines += line.rfind(keys[0] + "|213|402|", 0) == 0;
+      const std::vector<std::string> copiedKeys =
+          copied ? std::vector<std::string>(keys.begin(), keys.begin() + 3) : std::vector<std::string>{keys[2]};
+      // One line per user the list shows: oneil's says the target has no such user.
+      for (const std::string& key : copiedKeys) {
+        SCOPED_TRACE(key);
+        Texts users;
+        for (const auto& line : LogLines(LogPath(run.out))) {
+          if (line.rfind(key + "|", 0) != 0) continue;
+          const bool oneil = line.rfind(key + "|213|403|oneil|", 0) == 0;
+          EXPECT_TRUE(oneil ? line.ends_with("|The target has no user 'oneil'")
+                            : line.find("|213|402|") != std::string::npos)
+              << line;
+          users.push_back(line.substr(key.size() + 9, line.find('|', key.size() + 9) - key.size() - 9));
+        }
+        std::sort(users.begin(), users.end());
+        EXPECT_EQ(users, (Texts{"auditor", "clerk", "manager", "oneil"}));
       }
-      EXPECT_EQ(defaultsLines, copied ? 3 : 0);
+      for (const auto& line : LogLines(LogPath(run.out))) EXPECT_NE(line.rfind(keys[3], 0), 0u) << line;
     }
   }
 }
