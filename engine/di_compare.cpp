@@ -66,7 +66,7 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
       // block of another connection is checked against its own target.
       if (dpx::records::MayHoldUserFields(item.xml) || (block.context != nullptr && block.context != m_context)) {
         std::string checked = item.xml;
-        if (!checkUserFields(block, checked, &knownFields)) {
+        if (!checkUserFields(block, checked, &knownFields, &item.leftOut)) {
           dropped[i] = true;
           result = 0;
           continue;
@@ -150,7 +150,8 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
 }
 
 int32_t DPX_DIInterface::checkUserFields(const DPX_OperationArgs& block, std::string& xml,
-                                         std::map<std::string, bool>* knownFields) {
+                                         std::map<std::string, bool>* knownFields,
+                                         std::vector<DPX_LeftOutField>* leftOut) {
   dpx::DPX_LogScope scope("DPX_DIInterface::checkUserFields");
   DPX_DOMParser parser;
   if (!parser.loadXML(xml)) return 1;  // nothing to check; the write reports the broken record
@@ -190,6 +191,9 @@ int32_t DPX_DIInterface::checkUserFields(const DPX_OperationArgs& block, std::st
               break;
             }
             // The field goes; the walk continues with the element after it.
+            // What it held is named on the record's line: the target never got it.
+            if (const std::string value = parser.getText(); leftOut && !value.empty())
+              leftOut->push_back({r, name, value, dpx::records::kTargetHasNone});
             const bool hasNext = dpx::records::NextSiblingElement(parser);
             auto* next = hasNext ? parser.getCursor() : nullptr;
             parser.setCursor(field);

@@ -275,9 +275,11 @@ class DPX_DIInterface {
                                    const std::vector<std::string>& descriptionProperties, uint8_t method);
   // knownFields, when given, keeps which user-defined fields the target has
   // (alias -> present) across the records of one block, so each field is
-  // looked up once per block rather than once per record.
+  // looked up once per block rather than once per record. A field left out
+  // that held a value is noted in leftOut, when given, for the record's line.
   int32_t checkUserFields(const DPX_OperationArgs& block, std::string& xml,
-                          std::map<std::string, bool>* knownFields = nullptr);
+                          std::map<std::string, bool>* knownFields = nullptr,
+                          std::vector<DPX_LeftOutField>* leftOut = nullptr);
 
   // --- Business-object categories: writing by copy method (engine/di_object_write.cpp) ---
   int32_t UpdateDataSetFromDI(int32_t objectType, DPX_OperationArgs::DataItem item,

@@ -283,7 +283,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     try {
       // A row whose user-defined fields the target lacks is dropped on its own
       // (with its "10024" line) and the other rows go on.
-      if (checkFields && !checkUserFields(block, item.xml, &knownFields)) {
+      if (checkFields && !checkUserFields(block, item.xml, &knownFields, &item.leftOut)) {
         result = 0;
         continue;
       }

@@ -112,7 +112,7 @@ TEST_P(RecordFaults, AMissingUserFieldDropsOnlyItsRecord) {
                                   "DPX_TRN_CURRENCYSETTINGS_100|212|402|CCC|Gamma||||"}));
 }
 
-TEST_P(RecordFaults, AMissingUserFieldIsLeftOutWhenRecordsNeedNotFail) {
+TEST_P(RecordFaults, AMissingUserFieldIsLeftOutWhenRecordsNeedNotFailAndTheLineNamesIt) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.base, "DELETE FROM OCRN; INSERT INTO OCRN (CurrCode, CurrName, RoundSys, Locked) VALUES "
                               "('AAA', 'Alpha', 0, 'N');");
@@ -121,12 +121,20 @@ TEST_P(RecordFaults, AMissingUserFieldIsLeftOutWhenRecordsNeedNotFail) {
   DPX_CurrencySettingsManager(&fx.context, "DPX_TRN_CURRENCYSETTINGS_100").readFromDB(blocks, {});
   ASSERT_EQ(blocks.size(), 1u);
   std::string& xml = blocks[0].dataItems[0].xml;
-  xml.insert(xml.find("</row>"), "<U_Color>red</U_Color><U_NAME>kept</U_NAME>");
-  DPX_CurrencySettingsManager manager(&fx.context, "DPX_TRN_CURRENCYSETTINGS_100");
   std::string checked = xml;
-  EXPECT_EQ(manager.checkUserFields(blocks[0], checked), 1);
+  checked.insert(checked.find("</row>"), "<U_Color>red</U_Color><U_NAME>kept</U_NAME>");
+  DPX_CurrencySettingsManager manager(&fx.context, "DPX_TRN_CURRENCYSETTINGS_100");
+  std::vector<DPX_LeftOutField> leftOut;
+  EXPECT_EQ(manager.checkUserFields(blocks[0], checked, nullptr, &leftOut), 1);
   EXPECT_EQ(checked.find("U_Color"), std::string::npos);
   EXPECT_NE(checked.find("U_NAME"), std::string::npos);
+  ASSERT_EQ(leftOut.size(), 1u);
+  EXPECT_EQ(leftOut[0].field + "=" + leftOut[0].value, "U_Color=red");
+  // The record is written without the field, and its line says so.
+  xml.insert(xml.find("</row>"), "<U_Color>red</U_Color>");
+  manager.writeData(blocks, 4);
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_CURRENCYSETTINGS_100|212|402|AAA|Alpha||||Written without U_Color 'red': "
+                                  "the target has none"}));
 }
 
 TEST_P(RecordFaults, ATableRowWithAMissingUserFieldIsLeftOutByItself) {

@@ -251,6 +251,26 @@ TEST_P(UserDefinitions, TableContentsByCopyMethod) {
   }
 }
 
+TEST_P(UserDefinitions, ARowsValueInAFieldTheTargetLacksIsNamedOnItsLine) {
+  const std::string without = "Written without U_Bought '2024-01-31': the target has none";
+  for (const MethodCase& c : std::vector<MethodCase>{
+           {2, "", {"DPX_TRN_UDTCONT_100|213|402|B|Boss's car|B|Boss's car|Old car|" + without}},
+           {4, "",
+            {"DPX_TRN_UDTCONT_100|212|402|A|Van & <trailer>||||",
+             "DPX_TRN_UDTCONT_100|213|402|B|Boss's car|B|Boss's car|Old car|" + without}}}) {
+    SCOPED_TRACE("method " + std::to_string(c.method));
+    CopyFixture fx(GetParam());
+    SeedContents(fx);
+    // Only the base has the field; only B holds a value in it.
+    AddField(*fx.base, "@CARS", "Bought", "Bought");
+    CopyFixture::Exec(*fx.base, "UPDATE \"@CARS\" SET U_Bought = '2024-01-31' WHERE Code = 'B'");
+    dpx::test::CopyCategory(fx, kContentsKey, c.method);
+    Lines lines = fx.logLines();
+    std::erase_if(lines, [](const std::string& line) { return line.find("|@EMPTY|") != std::string::npos; });
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 TEST_P(UserDefinitions, ReplaceAllEmptiesExactlyTheTablesWithABlockAndLeavesTheCounters) {
   CopyFixture fx(GetParam());
   SeedContents(fx);
