@@ -177,9 +177,10 @@ std::multiset<std::string> Snapshot(const std::filesystem::path& server, int typ
 struct BaseList {
   size_t records = 0;
   std::string table;  // the table the category lists its records from
-  // The element names its records of that table carry; a column none of
-  // them names is not the category's to write (an update-only category puts
-  // the accounts of a period category, not its name). Empty: not known.
+  // The element names its records of that table carry; where no business
+  // object serves the table, a column none of them names is not the
+  // category's to write (an update-only category puts the accounts of a
+  // period category, not its name). Empty: not known.
   std::set<std::string> carried;
 };
 
@@ -313,10 +314,9 @@ void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, i
     const auto leftOut = LeftOutColumns(table, line.error);
     for (const auto& [column, value] : from) {
       if (translated.count(column) || leftOut.count(column)) continue;
-      if (!list.carried.empty() && !list.carried.count(column)) {
-        const auto* property = objectType ? objectType->findByColumn(column) : nullptr;
-        if (!property || !list.carried.count(property->property)) continue;
-      }
+      // Rows that no business object serves travel as elements named after
+      // their columns: a column no record names is not the category's.
+      if (!objectType && !list.carried.empty() && !list.carried.count(column)) continue;
       auto it = to.find(column);
       if (it == to.end() || it->second == value) continue;
       // An empty value takes the host's default on Add.
