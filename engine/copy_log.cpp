@@ -250,7 +250,33 @@ void DPX_CopyLog::writeRecord(bool write) {
   if (check_) check_(record_);
 }
 
-void DPX_CopyLog::writeEndMarker() { writeText("<DPX_LOG_END>" + formatTime(clock_(), kLineTimeFormat)); }
+void DPX_CopyLog::writeEndMarker() {
+  writeClosingLines();
+  writeText("<DPX_LOG_END>" + formatTime(clock_(), kLineTimeFormat));
+}
+
+void DPX_CopyLog::holdClosingLine(const std::string& topic) {
+  for (auto& [kept, record] : closing_)
+    if (kept == topic) {
+      record = record_;
+      return;
+    }
+  closing_.emplace_back(topic, record_);
+}
+
+void DPX_CopyLog::settleClosingLine(const std::string& topic) {
+  std::erase_if(closing_, [&](const auto& kept) { return kept.first == topic; });
+}
+
+void DPX_CopyLog::writeClosingLines() {
+  auto lines = std::move(closing_);
+  closing_.clear();
+  for (const auto& kept : lines) {
+    record_ = kept.second;
+    leftOut_.clear();
+    writeRecord(true);
+  }
+}
 
 void DPX_CopyLog::close() {
   if (!file_) return;

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/copy_log_record.h"
@@ -90,8 +91,20 @@ class DPX_CopyLog {
   void gatherLines(std::vector<DPX_CopyLogRecord>* into) { gathered_ = into; }
   using RecordCheck = std::function<void(const DPX_CopyLogRecord&)>;
   void setRecordCheck(RecordCheck check) { check_ = std::move(check); }
+  // Writes the lines still kept for the end of the copy, then the end marker.
   void writeEndMarker();
   void close();
+
+  // A line about what the whole copy leaves in the target, which a later
+  // category of the same copy may still change (an account one category
+  // cannot remove and a later one can): the current record is kept under
+  // `topic`, in place of the topic's line kept before, and written when the
+  // copy ends. settleClosingLine forgets the topic's line: it no longer holds.
+  void holdClosingLine(const std::string& topic);
+  void settleClosingLine(const std::string& topic);
+  // Writes the kept lines, in the order their topics were first kept, and
+  // forgets them (throws as writeRecord does).
+  void writeClosingLines();
 
   // The lines of a batch of target writes: while held, lines wait in memory;
   // releaseLines writes them at once (throws as writeRecord does, with none
@@ -138,6 +151,7 @@ class DPX_CopyLog {
   DPX_ConnectionContext* context_;
   DPX_CopyLogRecord record_;
   std::vector<std::string> leftOut_;  // fields the current record is written without
+  std::vector<std::pair<std::string, DPX_CopyLogRecord>> closing_;  // lines kept for the end, by topic
   std::string path_;
   Clock clock_;
   RecordCheck check_;

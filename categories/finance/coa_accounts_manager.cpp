@@ -7,6 +7,7 @@
 #include "categories/key_by_name.h"
 #include "categories/setup/tax_definition_manager.h"
 #include "engine/connection_context.h"
+#include "engine/copy_log.h"
 #include "engine/di_record_support.h"
 #include "engine/operation_args.h"
 #include "engine/util.h"
@@ -58,7 +59,7 @@ void DPX_COAAccountsManager::writeData(std::vector<DPX_OperationArgs> blocks, ui
       logUnknownTable(block.tableName, method);
   }
   m_logRecords = 1;
-  deleteTransportAccount(m_context);
+  deleteTransportAccount(m_context, m_categoryKey);
 }
 
 void DPX_COAAccountsManager::writeCategories(DPX_OperationArgs& block, uint8_t method) {
@@ -123,17 +124,35 @@ void DPX_COAAccountsManager::writeAccounts(DPX_OperationArgs& block, uint8_t met
   }
 }
 
-void DPX_COAAccountsManager::deleteTransportAccount(DPX_ConnectionContext* context) {
+void DPX_COAAccountsManager::deleteTransportAccount(DPX_ConnectionContext* context, const std::string& categoryKey) {
   dpx::DPX_LogScope scope("DPX_COAAccountsManager::deleteTransportAccount");
+  constexpr const char* kAccount = DPX_TaxDefinitionManager::kTransportAccount;
+  DPX_CopyLog* log = dpx::records::CurrentCopyLog(context);
+  std::string why;
   try {
     auto target = dpx::records::TargetCompany(context);
     auto account = target->NewBusinessObject(1);
-    if (!dpx::records::GetByKey(*account, {dpx::Variant(DPX_TaxDefinitionManager::kTransportAccount)})) return;
-    if (account->Remove() == 0) return;
-    scope.LogWarning("The transport account %s stays in the target: %s", DPX_TaxDefinitionManager::kTransportAccount,
-                     dpx::records::LastErrorText(*target));
+    if (!dpx::records::GetByKey(*account, {dpx::Variant(kAccount)}) || account->Remove() == 0) {
+      if (log) log->settleClosingLine(kAccount);
+      return;
+    }
+    why = dpx::records::LastErrorText(*target);
+    std::string records;
+    for (const std::string& record : DPX_TaxDefinitionManager::RecordsNamingTransportAccount(context))
+      records += (records.empty() ? "" : "; ") + record;
+    if (!records.empty()) why = "Kept while used: records of the target still name it: " + records;
   } catch (const dpx::HostError& e) {
-    scope.LogWarning("The transport account %s was not removed from the target: %s",
-                     DPX_TaxDefinitionManager::kTransportAccount, e.what());
+    why = std::string("It could not be removed: ") + e.what();
   }
+  scope.LogWarning("The transport account %s stays in the target: %s", kAccount, why);
+  if (!log) return;
+  // A later category of this copy may still put the real accounts in
+  // place and remove it: the line stands when the copy ends with it.
+  dpx::records::LogLine line(log);
+  line.start(categoryKey, 0);
+  line.targetCode(kAccount);
+  line.targetDescription(DPX_TaxDefinitionManager::kTransportAccountName);
+  line.fail(why);
+  log->holdClosingLine(kAccount);
+  log->clearRecord();
 }

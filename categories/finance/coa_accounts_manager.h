@@ -23,9 +23,10 @@ class DPX_COAAccountsManager : public DPX_ObjectCategory {
   void mapReferences(std::string table, std::string& xml, int32_t mode) override;
 
   // Removes the transport account from the target through the accounts
-  // object. The host keeps it while a record still names it; the program log
-  // then says why. Never raises.
-  static void deleteTransportAccount(DPX_ConnectionContext* context);
+  // object. The host keeps it while a record still names it: the copy then
+  // ends with a line naming the tax records that hold it, unless a later
+  // category of the copy removes it. Never raises.
+  static void deleteTransportAccount(DPX_ConnectionContext* context, const std::string& categoryKey);
 
  private:
   void writeCategories(DPX_OperationArgs& block, uint8_t method);

@@ -105,5 +105,5 @@ void DPX_GLSettingsForTaxSetupManager::writeData(std::vector<DPX_OperationArgs> 
 }
 
 void DPX_GLSettingsForTaxSetupManager::deleteTransportAccount() {
-  DPX_COAAccountsManager::deleteTransportAccount(m_context);
+  DPX_COAAccountsManager::deleteTransportAccount(m_context, m_categoryKey);
 }

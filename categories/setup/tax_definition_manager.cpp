@@ -268,6 +268,31 @@ void DPX_TaxDefinitionManager::prepareObject(int32_t objectType, const std::shar
   }
 }
 
+std::vector<std::string> DPX_TaxDefinitionManager::RecordsNamingTransportAccount(DPX_ConnectionContext* context) {
+  auto target = dpx::records::TargetCompany(context);
+  std::vector<std::string> records;
+  for (const TransportAccounts& rule : TransportRules()) {
+    const auto table = std::find_if(Tables().begin(), Tables().end(),
+                                    [&](const TaxTable& t) { return t.objectType == rule.objectType; });
+    if (table == Tables().end()) continue;
+    for (const char* property : rule.properties) {
+      DPX_SqlStatement select(target->DbServerType());
+      select.setTable(table->table);
+      for (const std::string& column : table->keyColumns) select.addColumn(column);
+      select.addValue(property, kTransportAccount, DPX_SqlStatement::kAlpha);
+      auto recordset = target->NewRecordset();
+      recordset->DoQuery(select.buildSelect());
+      for (; !recordset->EoF(); recordset->MoveNext()) {
+        std::string key;
+        for (int i = 0; i < recordset->FieldCount(); ++i)
+          key += (i ? ", " : "") + DPX_Util::VariantToDisplayText(recordset->Field(i));
+        records.push_back(std::string(table->table) + " '" + key + "' in " + property);
+      }
+    }
+  }
+  return records;
+}
+
 void DPX_TaxDefinitionManager::createTransportAccount() {
   dpx::DPX_LogScope scope("DPX_TaxDefinitionManager::createTransportAccount");
   try {

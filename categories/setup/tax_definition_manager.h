@@ -32,6 +32,10 @@ class DPX_TaxDefinitionManager : public DPX_DIInterface {
   // Makes sure the target holds the transport account; failures are logged, never raised.
   void createTransportAccount();
 
+  // The target's tax records that name the transport account, each as
+  // "<table> '<key>' in <column>". Raises what the target raises.
+  static std::vector<std::string> RecordsNamingTransportAccount(DPX_ConnectionContext* context);
+
   static constexpr const char* kTransportAccount = "DXTRANSACCT";
   static constexpr const char* kTransportAccountName = "Duplora transport account";
 

@@ -283,8 +283,53 @@ TEST_P(ChartOfAccounts, TheTransportAccountGoesUnlessATaxRecordNamesIt) {
     RegisterCategoryClasses();
     DPX_CategoryFactory(&fx.context).createManager(kAccountsKey)->writeData({}, 4);
     EXPECT_EQ(Target(fx, "SELECT COUNT(*) FROM OACT WHERE AcctCode = 'DXTRANSACCT'"), named ? "1" : "0");
+    // The copy log says so when the copy ends with it, naming what holds it.
     EXPECT_TRUE(fx.logLines().empty());
+    fx.log->writeClosingLines();
+    EXPECT_EQ(fx.logLines(),
+              named ? Lines{"DPX_TRN_ACCOUNTS_100|404|403|||DXTRANSACCT|Duplora transport account||Kept while used: "
+                            "records of the target still name it: OVTG 'V1' in TaxAccount"}
+                    : Lines{});
   }
+}
+
+// The target's transport account, named by an authority in two fields and by a withholding tax.
+void SeedTransportAccountInTaxRecords(CopyFixture& fx) {
+  CopyFixture::Exec(*fx.target, "INSERT INTO OACT (AcctCode, AcctName) VALUES ('DXTRANSACCT', 'Transport');"
+                                "INSERT INTO OSTT (AbsId, Name) VALUES (1, 'State');"
+                                "INSERT INTO OSTA (Code, Type, Name, AOrPTaxAccount, UseTaxAccount) VALUES"
+                                " ('NY', 1, 'New York', 'DXTRANSACCT', 'DXTRANSACCT');"
+                                "INSERT INTO OWHT (WTCode, WTName, Account) VALUES ('W''2', 'Ten & <more>', 'DXTRANSACCT')");
+}
+
+// Kept by one category and removed by a later one of the same copy: the
+// copy ends without it, and without a line about it.
+TEST_P(ChartOfAccounts, TheTransportAccountALaterCategoryRemovesLeavesNoLine) {
+  CopyFixture fx(GetParam());
+  SeedTransportAccountInTaxRecords(fx);
+  RegisterCategoryClasses();
+  DPX_CategoryFactory factory(&fx.context);
+  factory.createManager(kAccountsKey)->writeData({}, 4);
+  factory.createManager("DPX_TRN_GLBANKSETTINGS_100")->writeData({}, 4);
+  CopyFixture::Exec(*fx.target, "UPDATE OSTA SET AOrPTaxAccount = NULL, UseTaxAccount = NULL;"
+                                "UPDATE OWHT SET Account = NULL");
+  factory.createManager("DPX_TRN_GLTAXDEFSETTINGS_100")->writeData({}, 4);
+  EXPECT_EQ(Target(fx, "SELECT COUNT(*) FROM OACT WHERE AcctCode = 'DXTRANSACCT'"), "0");
+  fx.log->writeClosingLines();
+  EXPECT_EQ(fx.logLines(), Lines{});
+}
+
+// Every record that holds the account is named, with the field it holds it in.
+TEST_P(ChartOfAccounts, TheTransportAccountsLineNamesEveryRecordThatHoldsIt) {
+  CopyFixture fx(GetParam());
+  SeedTransportAccountInTaxRecords(fx);
+  RegisterCategoryClasses();
+  DPX_CategoryFactory(&fx.context).createManager("DPX_TRN_GLTAXDEFSETTINGS_100")->writeData({}, 0);
+  fx.log->writeClosingLines();
+  EXPECT_EQ(fx.logLines(),
+            Lines{"DPX_TRN_GLTAXDEFSETTINGS_100|404|403|||DXTRANSACCT|Duplora transport account||Kept while used: "
+                  "records of the target still name it: OSTA 'NY, 1' in AOrPTaxAccount; OSTA 'NY, 1' in "
+                  "UseTaxAccount; OWHT 'W'2' in Account"});
 }
 
 // --- Credit cards.

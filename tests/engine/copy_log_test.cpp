@@ -327,6 +327,54 @@ TEST_F(CopyLogTest, GatheredRecordsAreNotWrittenButChecked) {
 // A record written without fields keeps its result; its line names each
 // field and the value it held, one sentence each. A refused record was not
 // written: its line says why, and nothing of the fields.
+// A line about what the copy leaves behind waits for the end of the copy:
+// the last one kept under its topic stands, unless a later category settled
+// it; the line being made meanwhile is not touched.
+TEST_F(CopyLogTest, ClosingLinesStandOnlyForWhatTheCopyEndsWith) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // "hold:TOPIC:ERROR", "settle:TOPIC" or "line:ERROR"
+    std::vector<std::string> errors;  // the Error column of the file's lines, in order
+  };
+  const std::vector<Case> cases = {
+      {"kept to the end", {"hold:T:first", "line:record"}, {"record", "first"}},
+      {"kept again", {"hold:T:first", "hold:T:second"}, {"second"}},
+      {"settled later", {"hold:T:first", "line:record", "settle:T"}, {"record"}},
+      {"settled, then kept again", {"hold:T:first", "settle:T", "hold:T:third"}, {"third"}},
+      {"two topics in the order first kept", {"hold:A:a1", "hold:B:b", "hold:A:a2"}, {"a2", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dpx::test::TestDir dir;
+    DPX_CopyLog log(nullptr);
+    ASSERT_TRUE(log.openIn(dir.path().string(), "Target Co", true));
+    for (const std::string& step : c.steps) {
+      const size_t colon = step.find(':');
+      const std::string verb = step.substr(0, colon), rest = step.substr(colon + 1);
+      log.clearRecord();
+      if (verb == "line") {
+        log.setResult("402");
+        log.setError(rest);
+        log.writeRecord(true);
+      } else if (verb == "hold") {
+        log.setResult("403");
+        log.setError(rest.substr(rest.find(':') + 1));
+        log.holdClosingLine(rest.substr(0, rest.find(':')));
+      } else {
+        log.settleClosingLine(rest);
+      }
+    }
+    log.writeEndMarker();
+    log.close();
+    const std::string text = dpx::Utf16LEBytesToUtf8(ReadBytes(log.path()));
+    std::vector<std::string> errors;
+    for (size_t end = text.find("\r\n"), from = 0; end != std::string::npos; from = end + 2, end = text.find("\r\n", from))
+      errors.push_back(text.substr(text.rfind('|', end) + 1, end - text.rfind('|', end) - 1));
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_NE(text.find("<DPX_LOG_END>"), std::string::npos);
+  }
+}
+
 TEST_F(CopyLogTest, LinesOfRecordsWrittenWithoutFieldsNameThem) {
   DPX_CopyLog log(nullptr);
   ASSERT_TRUE(log.openIn(dir_.path().string(), "Target Co", true));

@@ -168,9 +168,10 @@ struct BaseList {
   // A category whose list shows tables and whose lines stand for their rows:
   // the base's rows of each listed table ("@" and the listed name).
   std::map<std::string, size_t> rowsOfTables;
-  // The element names its records of that table carry; a column none of
-  // them names is not the category's to write (an update-only category puts
-  // the accounts of a period category, not its name). Empty: not known.
+  // The element names its records of that table carry; where no business
+  // object serves the table, a column none of them names is not the
+  // category's to write (an update-only category puts the accounts of a
+  // period category, not its name). Empty: not known.
   std::set<std::string> carried;
 };
 
@@ -329,10 +330,9 @@ void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, i
     const auto leftOut = LeftOutColumns(table, line.error);
     for (const auto& [column, value] : from) {
       if (translated.count(column) || leftOut.count(column)) continue;
-      if (!list.carried.empty() && !list.carried.count(column)) {
-        const auto* property = objectType ? objectType->findByColumn(column) : nullptr;
-        if (!property || !list.carried.count(property->property)) continue;
-      }
+      // Rows that no business object serves travel as elements named after
+      // their columns: a column no record names is not the category's.
+      if (!objectType && !list.carried.empty() && !list.carried.count(column)) continue;
       auto it = to.find(column);
       if (it == to.end() || it->second == value) continue;
       // An empty value takes the host's default on Add.
