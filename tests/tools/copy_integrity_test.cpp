@@ -200,7 +200,7 @@ BaseList BaseRecords(const std::filesystem::path& server, int type, const std::s
   manager->initialize();
   DPX_TableInfo* details = manager->collectDetails();
   if (!details) return {};
-  BaseList list{details->getListRows().size(), details->getTableName(), {}};
+  BaseList list{details->getListRows().size(), details->getTableName(), {}, {}};
   std::vector<DPX_OperationArgs> blocks;
   factory.createManager(key)->readFromDB(blocks, {});
   for (const DPX_OperationArgs& block : blocks)
