@@ -27,6 +27,7 @@
 #include "categories/category_classes.h"
 #include "engine/category_factory.h"
 #include "engine/connection_context.h"
+#include "engine/copy_log_record.h"
 #include "engine/di_interface.h"
 #include "engine/table_info.h"
 #include "platform/framework/text.h"
@@ -177,7 +178,8 @@ std::multiset<std::string> Snapshot(const std::filesystem::path& server, int typ
 
 struct BaseList {
   size_t records = 0;
-  std::string table;  // the table the category lists its records from
+  std::string table;           // the table the category lists its records from
+  std::set<std::string> texts;  // every text the record list shows
 };
 
 BaseList BaseRecords(const std::filesystem::path& server, int type, const std::string& key) {
@@ -192,7 +194,11 @@ BaseList BaseRecords(const std::filesystem::path& server, int type, const std::s
   manager->initialize();
   DPX_TableInfo* details = manager->collectDetails();
   if (!details) return {};
-  return {details->getListRows().size(), details->getTableName()};
+  BaseList list{details->getListRows().size(), details->getTableName(), {}};
+  // As a log line shows them (a line break is no part of a column).
+  for (const auto& row : details->getListRows())
+    for (const std::string& text : row) list.texts.insert(DPX_CopyLogRecord::CleanColumn(text));
+  return list;
 }
 
 // The columns of a table whose target value may differ from the base's
@@ -336,6 +342,11 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
     CheckWrittenAsBase(report, server, type, list.table, lines, where);
     for (const LogLine& line : lines) {
       if (line.action == "404") continue;  // the removal pass of Replace All
+      // A record that travels along with the category's own (the employee of
+      // a sales employee) has a line only to name the fields it was written
+      // without: it is none of the category's records.
+      if (line.result == "402" && line.error.rfind("Written without ", 0) == 0 && !list.texts.count(line.baseCode))
+        continue;
       ++written[method];
       shown += " [" + line.action + " " + line.result + " '" + line.baseCode + "' " + line.error + "]";
     }
