@@ -52,13 +52,10 @@
 #include "categories/setup/currency_settings_manager.h"
 #include "categories/setup/document_numbering_manager.h"
 #include "categories/setup/document_settings_manager.h"
-#include "categories/setup/dunning_levels_manager.h"
 #include "categories/setup/general_settings_manager.h"
 #include "categories/setup/house_banks_accounts_manager.h"
 #include "categories/setup/indexes_manager.h"
 #include "categories/setup/inventory_settings_manager.h"
-#include "categories/setup/payment_methods_manager.h"
-#include "categories/setup/payment_terms_manager.h"
 #include "categories/setup/posting_periods_manager.h"
 #include "categories/setup/print_on_add_settings_manager.h"
 #include "categories/setup/referenced_first_category.h"
@@ -163,12 +160,7 @@ void RegisterCategoryClasses() {
   DPX_CategoryFactory::registerClass("DPX_DefaultSeriesManager", &DPX_CategoryFactory::Make<DPX_DefaultSeriesManager>);
   DPX_CategoryFactory::registerClass("DPX_InitialQuantitiesManager",
                                      &DPX_CategoryFactory::Make<DPX_InitialQuantitiesManager>);
-  // Setup categories: dunning levels and payment terms, and the definition tables.
-  DPX_CategoryFactory::registerClass("DPX_DunningLevelsManager", &DPX_CategoryFactory::Make<DPX_DunningLevelsManager>);
-  DPX_CategoryFactory::registerClass("DPX_PaymentTermsManager", &DPX_CategoryFactory::Make<DPX_PaymentTermsManager>);
   // Records that name other records.
-  DPX_CategoryFactory::registerClass("DPX_PaymentMethodsManager",
-                                     &DPX_CategoryFactory::Make<DPX_PaymentMethodsManager>);
   DPX_CategoryFactory::registerClass("DPX_SalesEmployeesManager",
                                      &DPX_CategoryFactory::Make<DPX_SalesEmployeesManager>);
   DPX_CategoryFactory::registerClass("DPX_BanksManager", &DPX_CategoryFactory::Make<DPX_BanksManager>);
