@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "categories/category_classes.h"
+#include "categories/finance/finance_category_tables.h"
 #include "categories/setup/referenced_first_category.h"
 #include "categories/setup/setup_category_tables.h"
 #include "engine/category_factory.h"
@@ -37,7 +38,8 @@ std::string DefinitionTableOf(const Rows& rows, const std::string& className) {
 }
 
 std::string ObjectDefinitionTableOf(const std::string& className) {
-  return DefinitionTableOf(SetupObjectCategories(), className);
+  const std::string table = DefinitionTableOf(SetupObjectCategories(), className);
+  return table.empty() ? DefinitionTableOf(FinanceObjectCategories(), className) : table;
 }
 
 TEST(CategoryClasses, EveryKeyOfTheKeyTableMakesItsClass) {
@@ -81,6 +83,7 @@ TEST(CategoryClasses, EveryDefinitionTableRowIsTheFactorysCategory) {
     }
   };
   check(SetupObjectCategories(), 16u);
+  check(FinanceObjectCategories(), 3u);
   check(SetupTableCategories(), 11u);
   check(ReferencedFirstCategories(), 2u);
 }
