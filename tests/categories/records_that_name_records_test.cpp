@@ -1,5 +1,6 @@
 // Categories whose records name other records, copied between two simulated
-// companies: payment methods and their formats, sales employees with the
+// companies: payment methods and their formats (their copy by each method
+// stands with the setup families), sales employees with the
 // employees and the lookup tables of the employee data, banks and house bank
 // accounts, price lists and territories. Every case runs with the target as
 // server type 5 and with the default dialect; what counts is the target's
@@ -59,17 +60,6 @@ struct CategoryCase {
 };
 
 const std::vector<CategoryCase> kCases = {
-    // A's format is in the target under another key; B names none.
-    {kPaymentMethods,
-     "INSERT INTO OFRM VALUES (1, 'Cheque''s', 1);"
-     "INSERT INTO OPYM (PayMethCod, Descript, Type, Format) VALUES ('A', 'Alpha', 'I', 1), ('B', 'Beta', 'O', NULL)",
-     "INSERT INTO OFRM VALUES (7, 'Cheque''s', 1);"
-     "INSERT INTO OPYM (PayMethCod, Descript, Type, Format) VALUES ('B', 'Beta old', 'I', 7), ('C', 'Gamma', 'I', NULL)",
-     "SELECT PayMethCod || ':' || Descript || ':' || IFNULL(Format, '') FROM OPYM ORDER BY PayMethCod",
-     "", "A:Alpha:7,B:Beta:,C:Gamma:", "B:Beta:,C:Gamma:", "A:Alpha:7,B:Beta old:7,C:Gamma:",
-     "DPX_TRN_PAYMENTMETHODS_100|212|402|A|Alpha||||",
-     "DPX_TRN_PAYMENTMETHODS_100|213|402|B|Beta|B|Beta|Beta old|",
-     {"DPX_TRN_PAYMENTMETHODS_100|404|402|||B|Beta old||", "DPX_TRN_PAYMENTMETHODS_100|404|402|||C|Gamma||"}},
     // The host's own sales employee -1 is never listed, read or removed.
     {kSalesEmployees,
      "INSERT INTO OSLP (SlpCode, SlpName, Memo) VALUES (-1, 'None', NULL), (1, 'A', 'ma'), (2, 'B', 'mb')",
