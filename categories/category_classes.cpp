@@ -19,12 +19,11 @@
 #include "categories/finance/bp_catalog_numbers_manager.h"
 #include "categories/finance/bom_manager.h"
 #include "categories/finance/bp_general_manager.h"
-#include "categories/finance/budget_manager.h"
 #include "categories/finance/coa_accounts_manager.h"
 #include "categories/finance/coa_titles_manager.h"
-#include "categories/finance/credit_cards_manager.h"
 #include "categories/finance/default_report_layout_manager.h"
 #include "categories/finance/default_series_manager.h"
+#include "categories/finance/finance_category_tables.h"
 #include "categories/finance/defaults_manager.h"
 #include "categories/finance/financial_reports_template_manager.h"
 #include "categories/finance/gl_account_determination_manager.h"
@@ -52,13 +51,10 @@
 #include "categories/setup/currency_settings_manager.h"
 #include "categories/setup/document_numbering_manager.h"
 #include "categories/setup/document_settings_manager.h"
-#include "categories/setup/dunning_levels_manager.h"
 #include "categories/setup/general_settings_manager.h"
 #include "categories/setup/house_banks_accounts_manager.h"
 #include "categories/setup/indexes_manager.h"
 #include "categories/setup/inventory_settings_manager.h"
-#include "categories/setup/payment_methods_manager.h"
-#include "categories/setup/payment_terms_manager.h"
 #include "categories/setup/posting_periods_manager.h"
 #include "categories/setup/print_on_add_settings_manager.h"
 #include "categories/setup/referenced_first_category.h"
@@ -127,11 +123,8 @@ void RegisterCategoryClasses() {
   // The chart of accounts and what hangs on it.
   DPX_CategoryFactory::registerClass("DPX_AccountSegmentationManager",
                                      &DPX_CategoryFactory::Make<DPX_AccountSegmentationManager>);
-  DPX_CategoryFactory::registerClass("DPX_SegmentCodesManager", &DPX_CategoryFactory::Make<DPX_SegmentCodesManager>);
   DPX_CategoryFactory::registerClass("DPX_COATitlesManager", &DPX_CategoryFactory::Make<DPX_COATitlesManager>);
   DPX_CategoryFactory::registerClass("DPX_COAAccountsManager", &DPX_CategoryFactory::Make<DPX_COAAccountsManager>);
-  DPX_CategoryFactory::registerClass("DPX_CreditCardsManager", &DPX_CategoryFactory::Make<DPX_CreditCardsManager>);
-  DPX_CategoryFactory::registerClass("DPX_BudgetManager", &DPX_CategoryFactory::Make<DPX_BudgetManager>);
   DPX_CategoryFactory::registerClass("DPX_FinancialReportsTemplateManager",
                                      &DPX_CategoryFactory::Make<DPX_FinancialReportsTemplateManager>);
   DPX_CategoryFactory::registerClass("DPX_GLAccountDeterminationManager",
@@ -163,12 +156,7 @@ void RegisterCategoryClasses() {
   DPX_CategoryFactory::registerClass("DPX_DefaultSeriesManager", &DPX_CategoryFactory::Make<DPX_DefaultSeriesManager>);
   DPX_CategoryFactory::registerClass("DPX_InitialQuantitiesManager",
                                      &DPX_CategoryFactory::Make<DPX_InitialQuantitiesManager>);
-  // Setup categories: dunning levels and payment terms, and the definition tables.
-  DPX_CategoryFactory::registerClass("DPX_DunningLevelsManager", &DPX_CategoryFactory::Make<DPX_DunningLevelsManager>);
-  DPX_CategoryFactory::registerClass("DPX_PaymentTermsManager", &DPX_CategoryFactory::Make<DPX_PaymentTermsManager>);
   // Records that name other records.
-  DPX_CategoryFactory::registerClass("DPX_PaymentMethodsManager",
-                                     &DPX_CategoryFactory::Make<DPX_PaymentMethodsManager>);
   DPX_CategoryFactory::registerClass("DPX_SalesEmployeesManager",
                                      &DPX_CategoryFactory::Make<DPX_SalesEmployeesManager>);
   DPX_CategoryFactory::registerClass("DPX_BanksManager", &DPX_CategoryFactory::Make<DPX_BanksManager>);
@@ -178,6 +166,7 @@ void RegisterCategoryClasses() {
   DPX_CategoryFactory::registerClass("DPX_AlertsManager", &DPX_CategoryFactory::Make<DPX_AlertsManager>);
   DPX_CategoryFactory::registerClass("DPX_CountriesManager", &DPX_CategoryFactory::Make<DPX_CountriesManager>);
   RegisterSetupObjectCategories();
+  RegisterFinanceObjectCategories();
   RegisterSetupTableCategories();
   RegisterReferencedFirstCategories();
 }

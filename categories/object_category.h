@@ -133,7 +133,7 @@ class DPX_ObjectCategory : public DPX_DIInterface {
   bool writeDependentBlocks(DPX_OperationArgs& block, uint8_t method);
   // Dependency records of the reference fields (read) and the target's keys (write).
   void resolveReferences(DPX_OperationArgs& block);
-  void mapReferencesToTarget(DPX_OperationArgs& block);
+  virtual void mapReferencesToTarget(DPX_OperationArgs& block);
   // The block's records as the write matches them in the target: the texts
   // of their match properties.
   std::set<std::vector<std::string>> matchTexts(const DPX_OperationArgs& block);

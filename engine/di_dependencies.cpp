@@ -69,14 +69,7 @@ const std::vector<dpx::records::FieldInfo>& FieldListOf(FieldLists& lists, dpx::
   return found->second;
 }
 
-// What a dependency record names: the table, its key field, and the fields
-// and values that identify the row in any company.
-struct DependencyRecord {
-  std::string table;
-  std::string keyField;
-  std::vector<std::string> keyFields;
-  std::vector<std::string> keyValues;
-};
+using rt::DependencyRecord;
 
 // The dependency record under the cursor's element; false when it holds none.
 bool ReadDependency(DPX_DOMParser& parser, DependencyRecord& out) {
@@ -90,28 +83,7 @@ bool ReadDependency(DPX_DOMParser& parser, DependencyRecord& out) {
   return true;
 }
 
-// The same for the element at `field` of a record's text.
-bool ReadDependency(std::string_view text, size_t field, DependencyRecord& out) {
-  const size_t dep = rt::FindChild(text, field, "dep");
-  if (dep == rt::npos) return false;
-  auto childText = [&](const char* name) {
-    const size_t child = rt::FindChild(text, dep, name);
-    return child == rt::npos ? std::string() : rt::FirstText(text, child);
-  };
-  auto childTexts = [&](const char* name) {
-    std::vector<std::string> texts;
-    const size_t list = rt::FindChild(text, dep, name);
-    if (list == rt::npos) return texts;
-    for (size_t e = rt::FirstChildElement(text, list); e != rt::npos; e = rt::NextSiblingElement(text, e))
-      texts.push_back(rt::FirstText(text, e));
-    return texts;
-  };
-  out.table = childText("tableName");
-  out.keyField = childText("fField");
-  out.keyFields = childTexts("fKeyFields");
-  out.keyValues = childTexts("fKeyValues");
-  return true;
-}
+using rt::ReadDependency;
 
 // Whether the dependency record names one of the declared forms exactly.
 bool IsDeclared(const DependencyRecord& dep, const DPX_DeclaredReferences& declared) {

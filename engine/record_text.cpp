@@ -286,4 +286,26 @@ std::string WithoutDependencyRecords(std::string_view xml, std::string_view fiel
   return out;
 }
 
+bool ReadDependency(std::string_view text, size_t field, DependencyRecord& out) {
+  const size_t dep = FindChild(text, field, "dep");
+  if (dep == npos) return false;
+  auto childText = [&](const char* name) {
+    const size_t child = FindChild(text, dep, name);
+    return child == npos ? std::string() : FirstText(text, child);
+  };
+  auto childTexts = [&](const char* name) {
+    std::vector<std::string> texts;
+    const size_t list = FindChild(text, dep, name);
+    if (list == npos) return texts;
+    for (size_t e = FirstChildElement(text, list); e != npos; e = NextSiblingElement(text, e))
+      texts.push_back(FirstText(text, e));
+    return texts;
+  };
+  out.table = childText("tableName");
+  out.keyField = childText("fField");
+  out.keyFields = childTexts("fKeyFields");
+  out.keyValues = childTexts("fKeyValues");
+  return true;
+}
+
 }  // namespace dpx::recordtext

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dpx::recordtext {
 
@@ -69,5 +70,16 @@ std::string TextElement(std::string_view name, std::string_view text);
 // (the fields of a "row" that hold elements); with a field name, only those of
 // that field. A record that is not well formed comes back as it is.
 std::string WithoutDependencyRecords(std::string_view xml, std::string_view field = {});
+
+// What a dependency record names: the table, its key field, and the fields
+// and values that identify the row in any company.
+struct DependencyRecord {
+  std::string table;
+  std::string keyField;
+  std::vector<std::string> keyFields;
+  std::vector<std::string> keyValues;
+};
+// The dependency record held by the element at `field`; false when it holds none.
+bool ReadDependency(std::string_view text, size_t field, DependencyRecord& out);
 
 }  // namespace dpx::recordtext

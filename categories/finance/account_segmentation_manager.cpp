@@ -1,5 +1,5 @@
-// Account segments and segment codes: the business-object family; the
-// segments ask the base's administration info first.
+// Account segments: the business-object family; the segments ask the base's
+// administration info first.
 #include "categories/finance/account_segmentation_manager.h"
 
 #include "engine/connection_context.h"
@@ -45,26 +45,4 @@ int32_t DPX_AccountSegmentationManager::readFromDB(std::vector<DPX_OperationArgs
 DPX_TableInfo* DPX_AccountSegmentationManager::collectDetails() {
   if (!baseIsSegmented()) return &m_tableInfo;
   return DPX_ObjectCategory::collectDetails();
-}
-
-namespace {
-
-DPX_ObjectCategoryDefinition CodesDefinition() {
-  DPX_ObjectCategoryDefinition d{143, "OASC", "", "", "", ""};
-  d.matchProperties = {"SegmentID", "Code"};
-  d.matchColumns = {"SegmentId", "Code"};
-  d.listTexts = {DPX_ListText::ObjectName(0, 142, "Name")};
-  return d;
-}
-
-}  // namespace
-
-DPX_SegmentCodesManager::DPX_SegmentCodesManager(DPX_ConnectionContext* context, const std::string& categoryKey)
-    : DPX_ObjectCategory(context, categoryKey, CodesDefinition()) {
-  m_keyColumns = {"SegmentId", "Code"};
-  m_keyProperties = {"SegmentID", "Code"};
-  m_columns = {"SegmentId", "Code", "Name", "ShortName"};
-  m_properties = {"SegmentID", "Code", "Name", "ShortName"};
-  m_columnFlags = {0, 0, 1, 1};
-  m_listColumns = {"SegmentID", "Code"};
 }

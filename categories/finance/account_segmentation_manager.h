@@ -1,8 +1,7 @@
-// Account segments (table OASG, business object 142) and the codes of each
-// segment (table OASC, business object 143). Segments are found in the target
-// by their name and travel only from a base whose chart is segmented; codes
-// are found by their segment's number and their code, and the record list
-// shows the segment's name in place of its number.
+// Account segments (table OASG, business object 142). Segments are found in
+// the target by their name and travel only from a base whose chart is
+// segmented. The codes of each segment are a row of the finance categories'
+// definition table.
 #pragma once
 
 #include "categories/object_category.h"
@@ -19,9 +18,4 @@ class DPX_AccountSegmentationManager : public DPX_ObjectCategory {
  private:
   // Whether the base's administration info says its chart is segmented (exactly 1).
   bool baseIsSegmented() const;
-};
-
-class DPX_SegmentCodesManager : public DPX_ObjectCategory {
- public:
-  DPX_SegmentCodesManager(DPX_ConnectionContext* context, const std::string& categoryKey);
 };

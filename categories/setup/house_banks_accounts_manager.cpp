@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "categories/category_support.h"
+#include "categories/setup/banks_manager.h"
 #include "engine/configuration_source.h"
 #include "engine/di_record_support.h"
 #include "engine/record_text.h"
@@ -169,25 +170,12 @@ void DPX_HouseBanksAccountsManager::resolveBankKeys(const std::string& xml) {
   const std::string country = Child(xml, "CountryCod");
   if (bankCode.empty() || account.empty()) return;
   auto target = dpx::records::TargetCompany(m_context);
-  const int32_t serverType = target->DbServerType();
   dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
   line.start(m_categoryKey, 2, bankCode, account);
   try {
-    DPX_SqlStatement bank(serverType);
-    bank.setTable("ODSC");
-    bank.addColumn("AbsEntry");
-    bank.addValue("BankCode", bankCode, DPX_SqlStatement::kAlpha);
     // A record of a file written before the country travelled names the bank by its code alone.
-    if (!country.empty()) bank.addValue("CountryCod", country, DPX_SqlStatement::kAlpha);
-    const dpx::Variant bankKey = FirstValue(*target, bank.buildSelect());
-    if (bankKey.isEmpty()) return;
-
-    DPX_SqlStatement accounts(serverType);
-    accounts.setTable("DSC1");
-    accounts.addColumn("AbsEntry");
-    accounts.addValue("BankKey", bankKey.toText(), DPX_SqlStatement::kNumeric);
-    accounts.addValue("Account", account, DPX_SqlStatement::kAlpha);
-    const dpx::Variant accountKey = FirstValue(*target, accounts.buildSelect());
+    dpx::Variant bankKey;
+    const dpx::Variant accountKey = DPX_BanksManager::targetAccountKey(*target, country, bankCode, account, &bankKey);
     if (accountKey.isEmpty()) return;
 
     auto object = target->NewBusinessObject(3);

@@ -2,6 +2,10 @@
 // tables and the employees read and written ahead of it.
 #include "categories/setup/sales_employees_manager.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "categories/key_by_name.h"
 #include "engine/operation_args.h"
 #include "engine/record_text.h"
@@ -11,11 +15,14 @@ namespace {
 
 constexpr const char* kSalesEmployees = "SELECT SlpCode FROM OSLP WHERE SlpCode <> -1";
 
-// The employee's references other than its manager, translated before it is written.
+// The employee's references other than its manager, translated before it is
+// written. A position is a row of a lookup table this category writes first,
+// so it is found by its name like a department or a branch.
 const std::vector<DPX_ReferenceField>& EmployeeReferences() {
   static const std::vector<DPX_ReferenceField> references = {
       {"Department", "", "OUDP", "Code", {"Name"}, 2},
       {"Branch", "", "OUBR", "Code", {"Name"}, 2},
+      {"Position", "", "OHPS", "posID", {"name"}, 2},
       {"WorkCountryCode", "", "OCRY", "Code", {"Name"}, 0},
       {"HomeCountry", "", "OCRY", "Code", {"Name"}, 0},
       {"CitizenshipCountryCode", "", "OCRY", "Code", {"Name"}, 0},
@@ -129,15 +136,37 @@ void DPX_SalesEmployeesManager::writeEmployees(DPX_OperationArgs& block) {
     item.xml = std::move(without);
   }
   compareRecordsWithTarget(block, kEmployeeNames, kEmployeeNameColumns, {"empID"}, kEmployeeNames, 4);
-  copyRecords(block);
+  writeEmployeeRecords(block, false);
 
   // ... and those that name one are given it when all of them are there.
   if (!managed.dataItems.empty()) {
+    for (DPX_OperationArgs::DataItem& item : managed.dataItems) item.leftOut.clear();  // told by the first write
     mapDependencyToTarget(managed, kManager.field, "row", kManager.declared());
     compareRecordsWithTarget(managed, kEmployeeNames, kEmployeeNameColumns, {"empID"}, kEmployeeNames, 2);
-    updateTargetRecords(managed);
+    writeEmployeeRecords(managed, true);
   }
   m_logRecords = 1;
+}
+
+void DPX_SalesEmployeesManager::writeEmployeeRecords(DPX_OperationArgs& block, bool updateOnly) {
+  // Employees travel without lines of their own, but one written without a
+  // field it names (a department the target lacks) gets its line: what it
+  // went without must not pass in silence. A refused one gets its line anyway.
+  DPX_OperationArgs noted = block;
+  noted.dataItems.clear();
+  auto quiet = std::stable_partition(block.dataItems.begin(), block.dataItems.end(),
+                                     [](const DPX_OperationArgs::DataItem& item) { return item.leftOut.empty(); });
+  std::move(quiet, block.dataItems.end(), std::back_inserter(noted.dataItems));
+  block.dataItems.erase(quiet, block.dataItems.end());
+  for (auto [records, lines] : {std::pair{&block, 0}, std::pair{&noted, 1}}) {
+    if (records->dataItems.empty()) continue;
+    m_logRecords = lines;
+    if (updateOnly)
+      updateTargetRecords(*records);
+    else
+      copyRecords(*records);
+  }
+  m_logRecords = 0;
 }
 
 void DPX_SalesEmployeesManager::mapReferences(std::string table, std::string& xml, int32_t mode) {

@@ -2,9 +2,10 @@
 // the host's employee data: the five lookup tables of the employees (written
 // by SQL, a row keeping the target's key of its name or taking the target's
 // highest key + 1) and the employees (OHEM, business object 171, found by
-// their last and first names). Lookup rows and employees are written
-// add-or-update whatever the copy method and without copy-log lines; the
-// sales employees under the copy method, one line each.
+// their last and first names; their department, branch and position by
+// name). Lookup rows and employees are written add-or-update whatever the
+// copy method and without copy-log lines, except an employee written without
+// a field it names; the sales employees under the copy method, one line each.
 #pragma once
 
 #include <string>
@@ -38,4 +39,7 @@ class DPX_SalesEmployeesManager : public DPX_ObjectCategory {
   // Employees are written without their managers first, and given them once
   // every employee is in the target.
   void writeEmployees(DPX_OperationArgs& block);
+  // Adds or updates (or only updates) compared employees: a line only for
+  // those written without a field they name, or refused.
+  void writeEmployeeRecords(DPX_OperationArgs& block, bool updateOnly);
 };

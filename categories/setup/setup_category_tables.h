@@ -24,7 +24,8 @@ struct DPX_TableCategoryRow {
   DPX_TableCategoryDefinition definition;
 };
 
-// Thirteen categories whose records are host business objects over one table.
+// Sixteen categories whose records are host business objects over one table
+// (three of them with plain tables or references of their own).
 const std::vector<DPX_ObjectCategoryRow>& SetupObjectCategories();
 // Eleven categories whose records are rows of one host table.
 const std::vector<DPX_TableCategoryRow>& SetupTableCategories();

@@ -1,9 +1,10 @@
-// The business-object setup categories as one definition table: commission
-// groups, relationships, sales stages, landed costs, business-partner
-// priorities, locations, length and weight units, customs groups,
-// manufacturers, shipping types, contract templates and package types.
-// A record is matched with the target's by its compare pair (mostly a name;
-// landed costs by their code).
+// The business-object setup categories as one definition table: payment
+// methods, dunning levels, payment terms, commission groups, relationships,
+// sales stages, landed costs, business-partner priorities, locations, length
+// and weight units, customs groups, manufacturers, shipping types, contract
+// templates and package types. A record is matched with the target's by its
+// compare pair (mostly a name; landed costs and payment methods by their code,
+// dunning levels by their level number).
 #include <string>
 #include <utility>
 
@@ -53,9 +54,51 @@ DPX_ObjectCategoryRow Removing(DPX_ObjectCategoryRow row, const char* element) {
   row.definition.removedElement = element;
   return row;
 }
+// Fields naming rows of other tables, translated into the target's keys.
+DPX_ObjectCategoryRow Referencing(DPX_ObjectCategoryRow row, std::vector<DPX_ReferenceField> references) {
+  row.definition.references = std::move(references);
+  return row;
+}
+// Tables the records need, read whole and written before them.
+DPX_ObjectCategoryRow Carrying(DPX_ObjectCategoryRow row, std::vector<DPX_DependentBlock> dependents) {
+  row.definition.dependents = std::move(dependents);
+  return row;
+}
+// The records the removal pass removes, in its order.
+DPX_ObjectCategoryRow RemovingInOrder(DPX_ObjectCategoryRow row, const char* sql) {
+  row.definition.removalSql = sql;
+  return row;
+}
 
 std::vector<DPX_ObjectCategoryRow> BuildRows() {
   return {
+      // A payment method's format travels by its name and format type and
+      // takes the target's format of the same name and type.
+      Referencing(Row("DPX_TRN_PAYMENTMETHODS_100", "DPX_PaymentMethodsManager", 147, "OPYM", "PayMethCod",
+                      "PaymentMethodCode", {{"PayMethCod", "PaymentMethodCode"}, {"Descript", "Description"}}, {0, 1},
+                      {"PaymentMethodCode", "Description"}, "PayMethCod", "PaymentMethodCode"),
+                  {{"Format", "", "OFRM", "AbsEntry", {"Name", "FrmatType"}, 2}}),
+      // Dunning levels carry the dunning terms they name (plain table ODUT):
+      // add-or-update by their code whatever the copy method, without lines.
+      // Replace All removes every level of the target, the highest first.
+      RemovingInOrder(
+          Carrying(Row("DPX_TRN_DUNNINGLEVELS_100", "DPX_DunningLevelsManager", 151, "ODUN", "LineNum", "RowNumber",
+                       {{"LineNum", "RowNumber"}, {"LetrFormat", "LetterFormat"}}, {0, 0},
+                       {"RowNumber", "LetterFormat"}, "LineNum", "RowNumber"),
+                   {DPX_PlainRows("ODUT", {"TermCode"}, {"TermCode", "TermName"}, 196, "TermCode")}),
+          "SELECT LineNum FROM ODUN ORDER BY LineNum DESC"),
+      // Payment terms carry their installments (RIT1, ORIT) and cash-discount
+      // tables (CDC1, OCDC), whole, add-or-update by their codes whatever the
+      // copy method, without lines. Terms with a negative number are the
+      // host's own: never listed, copied or removed.
+      Carrying(KeyQuery(Row("DPX_TRN_PAYMENTTERMS_100", "DPX_PaymentTermsManager", 40, "OCTG", "GroupNum",
+                            "PaymentTermsGroupName", {{"PymntGroup", "PaymentTermsGroupName"}}, {1},
+                            {"PaymentTermsGroupName", "PaymentTermsGroupName"}, "PymntGroup", "PaymentTermsGroupName"),
+                        "SELECT GroupNum FROM OCTG WHERE GroupNum >= 0"),
+               {DPX_PlainRows("RIT1", {"Code"}, {"Code", "Name"}, -1, "Code"),
+                DPX_PlainRows("ORIT", {"Code"}, {"Code", "Name"}, -1, "Code"),
+                DPX_PlainRows("CDC1", {"CdcCode", "LineId"}, {"CdcCode", "LineId"}, -1, "CdcCode"),
+                DPX_PlainRows("OCDC", {"Code"}, {"Code", "TableDesc"}, -1, "Code")}),
       Row("DPX_TRN_COMMISIONGROUPS_100", "DPX_CommissionGroupsManager", 65, "OCOG", "GroupCode",
           "CommissionGroupName",
           {{"GroupCode", "CommissionGroupCode"}, {"GroupName", "CommissionGroupName"},

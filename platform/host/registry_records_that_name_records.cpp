@@ -130,7 +130,8 @@ void RegisterEmployees(ObjectRegistry& r) {
                           {"CountryOfBirth", "OCRY", "Code", true},
                           {"WorkStateCode", "OCST", "Code", true},
                           {"HomeState", "OCST", "Code", true},
-                          {"ApplicationUserID", "OUSR", "USERID", true}};
+                          {"ApplicationUserID", "OUSR", "USERID", true},
+                          {"Position", "OHPS", "posID", true}};
   r.addType(std::move(employees));
 
   // OSLP is the master data's table of sales employees (key and name).
@@ -173,12 +174,15 @@ void RegisterEmployees(ObjectRegistry& r) {
                   {"183", "40", "0"}}});
   // Smith is in both (the master data's rows); O'Neil reports to Smith and
   // Brown to O'Neil, and Brown is in the target under another key.
+  // O'Neil is a Manager, which the target has under another key than its
+  // Director; Brown a Clerk, which only the base has.
   r.addDemoRows({"OHEM",
-                 {"empID", "lastName", "firstName", "manager", "dept", "branch", "workCountr", "homeState", "userId"},
-                 {{"2", "O'Neil", "Mary & <Ann>", "1", "3", "2", "IE", "NY", "2"},
-                  {"3", "Brown", "Al", "2", "2", kNull, "US", kNull, kNull}},
-                 {{"9", "Target-only", "Tim", kNull, kNull, kNull, kNull, kNull, kNull},
-                  {"10", "Brown", "Al", "8", kNull, kNull, kNull, kNull, kNull}}});
+                 {"empID", "lastName", "firstName", "manager", "dept", "branch", "workCountr", "homeState", "userId",
+                  "position"},
+                 {{"2", "O'Neil", "Mary & <Ann>", "1", "3", "2", "IE", "NY", "2", "1"},
+                  {"3", "Brown", "Al", "2", "2", kNull, "US", kNull, kNull, "2"}},
+                 {{"9", "Target-only", "Tim", kNull, kNull, kNull, kNull, kNull, kNull, "1"},
+                  {"10", "Brown", "Al", "8", kNull, kNull, kNull, kNull, kNull, kNull}}});
   r.addDemoRows({"OSLP",
                  {"SlpCode", "SlpName", "Memo", "GroupCode", "Commission", "EmployeeID"},
                  {{"-1", "-No Sales Employee-", kNull, kNull, "0", kNull},

@@ -1,6 +1,6 @@
-// Every category class that registers with the factory is made for its own
-// keys and is of the class its row names (or, for a row of a definition
-// table, the family base with that row's definition): a misspelt class name
+// Every key of the factory's key table makes a manager of the class its row
+// names (or, for a row of a definition table, the family base with that
+// row's definition), for that key: a misspelt or unregistered class name
 // would lose its categories quietly at run time.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "categories/category_classes.h"
+#include "categories/finance/finance_category_tables.h"
 #include "categories/setup/referenced_first_category.h"
 #include "categories/setup/setup_category_tables.h"
 #include "engine/category_factory.h"
@@ -36,20 +37,24 @@ std::string DefinitionTableOf(const Rows& rows, const std::string& className) {
   return "";
 }
 
-TEST(CategoryClasses, EveryRegisteredClassIsMadeForItsKeys) {
+std::string ObjectDefinitionTableOf(const std::string& className) {
+  const std::string table = DefinitionTableOf(SetupObjectCategories(), className);
+  return table.empty() ? DefinitionTableOf(FinanceObjectCategories(), className) : table;
+}
+
+TEST(CategoryClasses, EveryKeyOfTheKeyTableMakesItsClass) {
   RegisterCategoryClasses();
   DPX_ConnectionContext context;
   DPX_CategoryFactory factory(&context);
-  int made = 0;
   for (const DPX_CategoryFactory::Category& row : DPX_CategoryFactory::categories()) {
-    if (!DPX_CategoryFactory::isRegistered(row.className)) continue;
     SCOPED_TRACE(row.key);
+    ASSERT_TRUE(DPX_CategoryFactory::isRegistered(row.className)) << row.className;
     std::unique_ptr<DPX_DIInterface> manager = factory.createManager(row.key);
     ASSERT_NE(manager, nullptr);
     const DPX_DIInterface& object = *manager;
     if (const auto* objects = dynamic_cast<const DPX_ObjectCategory*>(manager.get());
         objects && Demangled(typeid(object).name()) == "DPX_ObjectCategory") {
-      EXPECT_EQ(objects->definition().table, DefinitionTableOf(SetupObjectCategories(), row.className));
+      EXPECT_EQ(objects->definition().table, ObjectDefinitionTableOf(row.className));
     } else if (const auto* tables = dynamic_cast<const DPX_TableCategory*>(manager.get());
                tables && Demangled(typeid(object).name()) == "DPX_TableCategory") {
       EXPECT_EQ(tables->definition().table, DefinitionTableOf(SetupTableCategories(), row.className));
@@ -62,12 +67,7 @@ TEST(CategoryClasses, EveryRegisteredClassIsMadeForItsKeys) {
       EXPECT_EQ(Demangled(typeid(object).name()), row.className);
     }
     EXPECT_EQ(manager->getCategoryKey(), row.key);
-    ++made;
   }
-  EXPECT_GE(made, 5);
-  for (const char* name : {"DPX_QueryManager", "DPX_AddressFormatManager", "DPX_IndexesManager",
-                           "DPX_TransactionCodeManager", "DPX_CurrencySettingsManager"})
-    EXPECT_TRUE(DPX_CategoryFactory::isRegistered(name)) << name;
 }
 
 TEST(CategoryClasses, EveryDefinitionTableRowIsTheFactorysCategory) {
@@ -82,7 +82,8 @@ TEST(CategoryClasses, EveryDefinitionTableRowIsTheFactorysCategory) {
       EXPECT_TRUE(DPX_CategoryFactory::isRegistered(row.className));
     }
   };
-  check(SetupObjectCategories(), 13u);
+  check(SetupObjectCategories(), 16u);
+  check(FinanceObjectCategories(), 3u);
   check(SetupTableCategories(), 11u);
   check(ReferencedFirstCategories(), 2u);
 }

@@ -1,14 +1,16 @@
 // Shared by the category copy tests: a case of the copy-method tables; a
 // copy of a whole category (or chosen records) by two managers from the
 // factory, one reading the base and a fresh one writing the target, as the
-// copy driver does; and the blocks of a configuration file as the record
-// list reads them back (tests/support/stored_blocks.h).
+// copy driver does, whole or in its two halves; and the blocks of a
+// configuration file as the record list reads them back
+// (tests/support/stored_blocks.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "categories/category_classes.h"
@@ -39,6 +41,22 @@ std::vector<DPX_OperationArgs> CopyCategory(CopyFixture& fx, const std::string& 
   reader.reset();
   factory.createManager(key)->writeData(blocks, method);
   return blocks;
+}
+
+// Reads the category from the base with one manager and writes it with a
+// fresh one, both made by the category factory, as the copy driver does; for
+// a case that changes the configuration file between the two.
+inline std::vector<DPX_OperationArgs> ReadCategory(CopyFixture& fx, const std::string& key) {
+  RegisterCategoryClasses();
+  std::vector<DPX_OperationArgs> blocks;
+  DPX_CategoryFactory(&fx.context).createManager(key)->readFromDB(blocks, {});
+  return blocks;
+}
+
+inline void WriteCategory(CopyFixture& fx, const std::string& key, std::vector<DPX_OperationArgs> blocks,
+                          uint8_t method) {
+  RegisterCategoryClasses();
+  DPX_CategoryFactory(&fx.context).createManager(key)->writeData(std::move(blocks), method);
 }
 
 }  // namespace dpx::test

@@ -12,10 +12,8 @@
 
 #include "categories/category_classes.h"
 #include "categories/finance/account_segmentation_manager.h"
-#include "categories/finance/budget_manager.h"
 #include "categories/finance/coa_accounts_manager.h"
 #include "categories/finance/coa_titles_manager.h"
-#include "categories/finance/credit_cards_manager.h"
 #include "categories/finance/financial_reports_template_manager.h"
 #include "engine/category_factory.h"
 #include "platform/host/host.h"

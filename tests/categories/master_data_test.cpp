@@ -18,6 +18,7 @@
 #include "engine/category_factory.h"
 #include "engine/configuration_source.h"
 #include "platform/host/host.h"
+#include "tests/categories/category_copy.h"
 #include "tests/support/copy_fixture.h"
 #include "tests/support/stored_blocks.h"
 
@@ -34,19 +35,8 @@ constexpr const char* kGroupsKey = "DPX_TRN_ITEMGROUPS_100";
 constexpr const char* kWarehousesKey = "DPX_TRN_WAREHOUSES_100";
 constexpr const char* kItemsKey = "DPX_TRN_ITEMSLEAF_100";
 
-// Reads the category from the base with one manager and writes it with a
-// fresh one, both made by the category factory, as the copy driver does.
-std::vector<DPX_OperationArgs> Read(CopyFixture& fx, const std::string& key) {
-  RegisterCategoryClasses();
-  std::vector<DPX_OperationArgs> blocks;
-  DPX_CategoryFactory(&fx.context).createManager(key)->readFromDB(blocks, {});
-  return blocks;
-}
-
-void Write(CopyFixture& fx, const std::string& key, std::vector<DPX_OperationArgs> blocks, uint8_t method) {
-  RegisterCategoryClasses();
-  DPX_CategoryFactory(&fx.context).createManager(key)->writeData(std::move(blocks), method);
-}
+constexpr auto* Read = &dpx::test::ReadCategory;
+constexpr auto* Write = &dpx::test::WriteCategory;
 
 void Copy(CopyFixture& fx, const std::string& key, uint8_t method) { Write(fx, key, Read(fx, key), method); }
 

@@ -1,5 +1,6 @@
 // Categories whose records name other records, copied between two simulated
-// companies: payment methods and their formats, sales employees with the
+// companies: payment methods and their formats (their copy by each method
+// stands with the setup families), sales employees with the
 // employees and the lookup tables of the employee data, banks and house bank
 // accounts, price lists and territories. Every case runs with the target as
 // server type 5 and with the default dialect; what counts is the target's
@@ -21,6 +22,8 @@
 namespace {
 
 using dpx::test::CopyFixture;
+using dpx::test::ReadCategory;
+using dpx::test::WriteCategory;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kPaymentMethods = "DPX_TRN_PAYMENTMETHODS_100";
@@ -57,17 +60,6 @@ struct CategoryCase {
 };
 
 const std::vector<CategoryCase> kCases = {
-    // A's format is in the target under another key; B names none.
-    {kPaymentMethods,
-     "INSERT INTO OFRM VALUES (1, 'Cheque''s', 1);"
-     "INSERT INTO OPYM (PayMethCod, Descript, Type, Format) VALUES ('A', 'Alpha', 'I', 1), ('B', 'Beta', 'O', NULL)",
-     "INSERT INTO OFRM VALUES (7, 'Cheque''s', 1);"
-     "INSERT INTO OPYM (PayMethCod, Descript, Type, Format) VALUES ('B', 'Beta old', 'I', 7), ('C', 'Gamma', 'I', NULL)",
-     "SELECT PayMethCod || ':' || Descript || ':' || IFNULL(Format, '') FROM OPYM ORDER BY PayMethCod",
-     "", "A:Alpha:7,B:Beta:,C:Gamma:", "B:Beta:,C:Gamma:", "A:Alpha:7,B:Beta old:7,C:Gamma:",
-     "DPX_TRN_PAYMENTMETHODS_100|212|402|A|Alpha||||",
-     "DPX_TRN_PAYMENTMETHODS_100|213|402|B|Beta|B|Beta|Beta old|",
-     {"DPX_TRN_PAYMENTMETHODS_100|404|402|||B|Beta old||", "DPX_TRN_PAYMENTMETHODS_100|404|402|||C|Gamma||"}},
     // The host's own sales employee -1 is never listed, read or removed.
     {kSalesEmployees,
      "INSERT INTO OSLP (SlpCode, SlpName, Memo) VALUES (-1, 'None', NULL), (1, 'A', 'ma'), (2, 'B', 'mb')",
@@ -260,7 +252,105 @@ TEST_P(NamedRecords, ReplaceAllRemovesTheSalesEmployeesAndLeavesEmployeesAndLook
   EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_SALESEMPLOYEES_100|404|402|||Bob|||"});
 }
 
+// An employee's position, department and branch are found in the target by
+// their names; one the target lacks is left out, and the employee's line
+// names it (employees have no lines otherwise).
+TEST_P(NamedRecords, AnEmployeesPositionDepartmentAndBranchAreTheTargetsOfTheirNames) {
+  const char* base =
+      "INSERT INTO OHPS VALUES (1, 'Manager'), (2, 'Clerk & <Co>');"
+      "INSERT INTO OUDP (Code, Name) VALUES (1, 'Sales'), (2, 'Field''s');"
+      "INSERT INTO OUBR (Code, Name) VALUES (1, 'Main'), (2, 'Base only');"
+      "INSERT INTO OHEM (empID, lastName, firstName, position, dept, branch) VALUES (1, 'Smith', 'Jo', 1, 1, 1),"
+      " (2, 'Doe', 'Al', 2, 2, 2);"
+      "INSERT INTO OSLP (SlpCode, SlpName, EmployeeID) VALUES (-1, 'None', NULL), (1, 'Seller', 1)";
+  // The target's position 1 is another one, and Smith holds it there.
+  const char* target =
+      "INSERT INTO OHPS VALUES (1, 'Director'), (5, 'Manager');"
+      "INSERT INTO OUDP (Code, Name) VALUES (4, 'Sales');"
+      "INSERT INTO OUBR (Code, Name) VALUES (3, 'Main');"
+      "INSERT INTO OHEM (empID, lastName, firstName, position) VALUES (9, 'Smith', 'Jo', 1);"
+      "INSERT INTO OSLP (SlpCode, SlpName) VALUES (-1, 'None')";
+  const std::string employees =
+      "SELECT e.lastName || ':' || IFNULL(p.name, '') || ':' || IFNULL(d.Name, '') || ':' || IFNULL(b.Name, '')"
+      " FROM OHEM e LEFT JOIN OHPS p ON p.posID = e.position LEFT JOIN OUDP d ON d.Code = e.dept"
+      " LEFT JOIN OUBR b ON b.Code = e.branch ORDER BY e.lastName";
+  auto linesOf = [](const Lines& lines, const std::string& code) {
+    Lines out;
+    for (const std::string& line : lines)
+      if (line.find("|" + code + "|") != std::string::npos) out.push_back(line);
+    return out;
+  };
+  // Employees are written alike by every method.
+  for (uint8_t method = 1; method <= 4; ++method) {
+    SCOPED_TRACE("method " + std::to_string(method));
+    CopyFixture fx(GetParam());
+    CopyFixture::Exec(*fx.base, base);
+    CopyFixture::Exec(*fx.target, target);
+    Copy(fx, kSalesEmployees, method);
+    EXPECT_EQ(Target(fx, employees), "Doe:Clerk & <Co>::,Smith:Manager:Sales:Main");
+    const Lines lines = fx.logLines();
+    EXPECT_EQ(linesOf(lines, "Doe"),
+              Lines{"DPX_TRN_SALESEMPLOYEES_100|212|402|Doe|Al||||Written without Department 'Field's': the target "
+                    "has none; Written without Branch 'Base only': the target has none"});
+    EXPECT_TRUE(linesOf(lines, "Smith").empty());
+  }
+
+  // A file that carries no positions: the target's Manager, and no Clerk.
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.base, base);
+  CopyFixture::Exec(*fx.target, target);
+  std::vector<DPX_OperationArgs> blocks = ReadCategory(fx, kSalesEmployees);
+  std::erase_if(blocks, [](const DPX_OperationArgs& block) { return block.tableName == "OHPS"; });
+  WriteCategory(fx, kSalesEmployees, std::move(blocks), 4);
+  EXPECT_EQ(Target(fx, employees), "Doe:::,Smith:Manager:Sales:Main");
+  const Lines doe = linesOf(fx.logLines(), "Doe");
+  ASSERT_EQ(doe.size(), 1u);
+  EXPECT_NE(doe[0].find("|402|Doe|Al|"), std::string::npos) << doe[0];
+  EXPECT_NE(doe[0].find("Written without Position 'Clerk & <Co>': the target has none"), std::string::npos) << doe[0];
+}
+
 // --- Banks and house bank accounts.
+
+// A bank's default account is its own account of that number: AIB of Ireland
+// and AIB of Germany both use account 1001, and the target has only the
+// Irish one's. Banks copied alone, by a file of today or of before the
+// account number travelled.
+TEST_P(NamedRecords, ABankTakesTheDefaultAccountOfItsOwnCountryAndCode) {
+  for (const bool olderFile : {false, true})
+    for (const uint8_t method : {uint8_t{2}, uint8_t{4}}) {
+      SCOPED_TRACE(std::string(olderFile ? "older file" : "file") + ", method " + std::to_string(method));
+      CopyFixture fx(GetParam());
+      CopyFixture::Exec(*fx.base,
+                        "INSERT INTO ODSC (AbsEntry, CountryCod, BankCode, BankName, DfltAcct, DfltActKey) VALUES"
+                        " (1, 'IE', 'AIB', 'AIB Ireland', '1001', 1), (2, 'DE', 'AIB', 'AIB Germany', '1001', 2);"
+                        "INSERT INTO DSC1 (AbsEntry, BankCode, Account, Branch, BankKey) VALUES"
+                        " (1, 'AIB', '1001', 'Dublin', 1), (2, 'AIB', '1001', 'Berlin', 2)");
+      CopyFixture::Exec(*fx.target,
+                        "INSERT INTO ODSC (AbsEntry, CountryCod, BankCode, BankName) VALUES (5, 'DE', 'AIB', 'old'),"
+                        " (6, 'IE', 'AIB', 'old');"
+                        "INSERT INTO DSC1 (AbsEntry, BankCode, Account, Branch, BankKey) VALUES (7, 'AIB', '1001', 'Dublin', 6)");
+      std::vector<DPX_OperationArgs> blocks = ReadCategory(fx, kBanks);
+      ASSERT_EQ(blocks.size(), 1u);
+      if (olderFile)
+        for (auto& item : blocks[0].dataItems) {
+          const std::string account = "<fField>Account</fField>";
+          const size_t field = item.xml.find(account);
+          ASSERT_NE(field, std::string::npos) << item.xml;
+          item.xml.erase(field, account.size());
+          const size_t value = item.xml.find("<fValue>1001</fValue>");
+          ASSERT_NE(value, std::string::npos) << item.xml;
+          item.xml.erase(value, std::string("<fValue>1001</fValue>").size());
+        }
+      WriteCategory(fx, kBanks, std::move(blocks), method);
+      EXPECT_EQ(Target(fx, "SELECT CountryCod || ':' || BankName || ':' || IFNULL(DfltActKey, '') FROM ODSC"
+                           " ORDER BY AbsEntry"),
+                "DE:AIB Germany:,IE:AIB Ireland:7");
+      EXPECT_EQ(fx.logLines(),
+                (Lines{"DPX_TRN_BANKSANDBRANCHES_100|213|402|AIB|AIB Ireland|AIB|AIB Ireland|old|",
+                       "DPX_TRN_BANKSANDBRANCHES_100|213|402|AIB|AIB Germany|AIB|AIB Germany|old|Written without "
+                       "DefaultBankAccountKey 'DE, AIB, 1001': the target has none"}));
+    }
+}
 
 TEST_P(NamedRecords, NewPaymentFormatsTakeTheKeysAfterTheTargetsCounter) {
   CopyFixture fx(GetParam());

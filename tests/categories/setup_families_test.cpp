@@ -54,6 +54,34 @@ struct FamilyCase {
 };
 
 const std::vector<FamilyCase> kCases = {
+    // A's format is in the target under another key; B names none.
+    {"DPX_TRN_PAYMENTMETHODS_100",
+     "INSERT INTO OFRM VALUES (1, 'Cheque''s', 1);"
+     "INSERT INTO OPYM (PayMethCod, Descript, Type, Format) VALUES ('A', 'Alpha', 'I', 1), ('B', 'Beta', 'O', NULL)",
+     "INSERT INTO OFRM VALUES (7, 'Cheque''s', 1);"
+     "INSERT INTO OPYM (PayMethCod, Descript, Type, Format) VALUES ('B', 'Beta old', 'I', 7), ('C', 'Gamma', 'I', NULL)",
+     "SELECT PayMethCod || ':' || Descript || ':' || IFNULL(Format, '') FROM OPYM ORDER BY PayMethCod",
+     "", "A:Alpha:7,B:Beta:,C:Gamma:", "B:Beta:,C:Gamma:", "A:Alpha:7,B:Beta old:7,C:Gamma:",
+     "DPX_TRN_PAYMENTMETHODS_100|212|402|A|Alpha||||",
+     "DPX_TRN_PAYMENTMETHODS_100|213|402|B|Beta|B|Beta|Beta old|",
+     {"DPX_TRN_PAYMENTMETHODS_100|404|402|||B|Beta old||", "DPX_TRN_PAYMENTMETHODS_100|404|402|||C|Gamma||"}},
+    // A dunning level is its level number; the removal pass goes from the highest.
+    {"DPX_TRN_DUNNINGLEVELS_100",
+     "INSERT INTO ODUN VALUES (1, 10), (2, 20)",
+     "INSERT INTO ODUN VALUES (2, 99), (3, 30)",
+     "SELECT LineNum || ':' || LetrFormat FROM ODUN ORDER BY LineNum",
+     "", "1:10,2:20,3:30", "2:20,3:30", "1:10,2:99,3:30",
+     "DPX_TRN_DUNNINGLEVELS_100|212|402|1|10||||",
+     "DPX_TRN_DUNNINGLEVELS_100|213|402|2|20|2|20|99|",
+     {"DPX_TRN_DUNNINGLEVELS_100|404|402|||3|30||", "DPX_TRN_DUNNINGLEVELS_100|404|402|||2|99||"}},
+    {"DPX_TRN_PAYMENTTERMS_100",
+     "INSERT INTO OCTG (GroupNum, PymntGroup, ExtraDays) VALUES (1, 'A', 1), (2, 'B', 2)",
+     "INSERT INTO OCTG (GroupNum, PymntGroup, ExtraDays) VALUES (5, 'B', 9), (6, 'C', 3)",
+     "SELECT GroupNum || ':' || PymntGroup || ':' || ExtraDays FROM OCTG ORDER BY GroupNum",
+     "", "5:B:2,6:C:3,7:A:1", "5:B:2,6:C:3", "5:B:9,6:C:3,7:A:1",
+     "DPX_TRN_PAYMENTTERMS_100|212|402|A|A||||",
+     "DPX_TRN_PAYMENTTERMS_100|213|402|B|B|B|B|B|",
+     {"DPX_TRN_PAYMENTTERMS_100|404|402|||B|B||", "DPX_TRN_PAYMENTTERMS_100|404|402|||C|C||"}},
     {"DPX_TRN_COMMISIONGROUPS_100",
      "INSERT INTO OCOG VALUES (1, 'A', 1), (2, 'B', 2)",
      "INSERT INTO OCOG VALUES (5, 'B', 9), (6, 'C', 3)",

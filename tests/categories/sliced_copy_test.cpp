@@ -4,16 +4,19 @@
 // as they do when the same manager is handed the whole category: the same
 // rows, the same lines in the same order, a refusal in a later slice costing
 // only its record, a name given twice meeting the same refusal whichever
-// slices the two records fall in, and Replace All emptying the target once.
+// slices the two records fall in (queries, and the manufacturers of the
+// setup families), and Replace All emptying the target once.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "categories/category_classes.h"
 #include "categories/customization/query_manager.h"
 #include "categories/setup/indexes_manager.h"
+#include "categories/setup/setup_category_tables.h"
 #include "engine/category_factory.h"
 #include "tests/support/copy_fixture.h"
 #include "tests/support/test_dir.h"
@@ -73,6 +76,28 @@ std::function<void(CopyFixture&)> SeedDuplicatedName(int count, int second) {
     CopyFixture::Exec(*fx.base, "UPDATE OUQR SET QName = 'Dup' WHERE IntrnalKey IN (" + std::to_string(second - 1) +
                                     ", " + std::to_string(second) + ");");
   };
+}
+
+// Manufacturers, a setup category of the business-object family found in
+// the target by name: the target has every tenth, under other codes; two
+// base records, which the target has neither of, share one name.
+std::function<void(CopyFixture&)> SeedManufacturers(int count, int second) {
+  return [count, second](CopyFixture& fx) {
+    const std::string n = std::to_string(count);
+    CopyFixture::Exec(*fx.base, "DELETE FROM OMRC; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                    n + ") INSERT INTO OMRC (FirmCode, FirmName) SELECT i, printf('M%05d', i) FROM n;"
+                                    "UPDATE OMRC SET FirmName = 'Dup' WHERE FirmCode IN (" + std::to_string(second - 1) +
+                                    ", " + std::to_string(second) + ");");
+    CopyFixture::Exec(*fx.target, "DELETE FROM OMRC; WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 10 FROM n WHERE i + 10 <= " +
+                                      n + ") INSERT INTO OMRC (FirmCode, FirmName) SELECT i + 100000, printf('M%05d', i) FROM n;");
+  };
+}
+
+// The manufacturers' row of the setup families, handed the whole category at once.
+std::unique_ptr<DPX_DIInterface> WholeManufacturers(DPX_ConnectionContext* context, const std::string& key, int32_t) {
+  for (const DPX_ObjectCategoryRow& row : SetupObjectCategories())
+    if (row.key == key) return std::make_unique<Whole<DPX_ObjectCategory>>(context, key, row.definition);
+  return nullptr;
 }
 
 void SeedIndexes(CopyFixture& fx) {
@@ -137,6 +162,8 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
   const auto wholeIndexes = &DPX_CategoryFactory::Make<Whole<DPX_IndexesManager>>;
   const std::string queryRows = "SELECT QName || ':' || QCategory || ':' || QString FROM OUQR ORDER BY QName";
   const std::string indexRows = "SELECT IdexCode || ':' || IndexName FROM OIDX ORDER BY IdexCode";
+  const std::string manufacturers = "DPX_TRN_MANUFACTURERS_100";
+  const std::string manufacturerRows = "SELECT FirmCode || ':' || FirmName FROM OMRC ORDER BY FirmCode";
   const std::string duplicate = "This entry already exists";
   const size_t queryLines = kQueries, indexLines = kIndexes;
   const std::vector<Case> cases = {
@@ -158,6 +185,15 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
        SeedDuplicatedName(2001, 2001), queryRows, "2001", duplicate, 2001 - 199},  // Q02000 is no longer in the base
       {"queries, a name twice beside the slice boundary, Replace All", queries, "DPX_QueryManager", wholeQueries, 1,
        SeedDuplicatedName(2001, 2001), queryRows, "2001", duplicate, 2001 + 2001 / 10},
+      // A setup family: the records of both slices are compared with the
+      // target as it was before the first was written.
+      {"manufacturers, a name twice beside the slice boundary", manufacturers, "DPX_ManufacturersManager",
+       WholeManufacturers, 4, SeedManufacturers(2001, 2001), manufacturerRows, "Dup", duplicate, 2001},
+      {"manufacturers, a name twice in one slice", manufacturers, "DPX_ManufacturersManager", WholeManufacturers, 4,
+       SeedManufacturers(1999, 1999), manufacturerRows, "Dup", duplicate, 1999},
+      {"manufacturers, a name twice beside the slice boundary, Replace All", manufacturers,
+       "DPX_ManufacturersManager", WholeManufacturers, 1, SeedManufacturers(2001, 2001), manufacturerRows, "Dup",
+       duplicate, 2001 + 2001 / 10},
       {"indexes, a rejected row in a later slice", indexes, "DPX_IndexesManager", wholeIndexes, 4,
        [](CopyFixture& fx) {
          SeedIndexes(fx);

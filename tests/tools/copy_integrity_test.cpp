@@ -27,6 +27,7 @@
 #include "categories/category_classes.h"
 #include "engine/category_factory.h"
 #include "engine/connection_context.h"
+#include "engine/copy_log_record.h"
 #include "engine/di_interface.h"
 #include "engine/table_info.h"
 #include "platform/framework/text.h"
@@ -173,6 +174,7 @@ struct BaseList {
   // category's to write (an update-only category puts the accounts of a
   // period category, not its name). Empty: not known.
   std::set<std::string> carried;
+  std::set<std::string> texts;  // every text the record list shows
 };
 
 // The categories whose record list shows user tables while the copy writes,
@@ -200,7 +202,10 @@ BaseList BaseRecords(const std::filesystem::path& server, int type, const std::s
   manager->initialize();
   DPX_TableInfo* details = manager->collectDetails();
   if (!details) return {};
-  BaseList list{details->getListRows().size(), details->getTableName(), {}, {}};
+  BaseList list{details->getListRows().size(), details->getTableName(), {}, {}, {}};
+  // As a log line shows them (a line break is no part of a column).
+  for (const auto& row : details->getListRows())
+    for (const std::string& text : row) list.texts.insert(DPX_CopyLogRecord::CleanColumn(text));
   std::vector<DPX_OperationArgs> blocks;
   factory.createManager(key)->readFromDB(blocks, {});
   for (const DPX_OperationArgs& block : blocks)
@@ -384,6 +389,11 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
     CheckWrittenAsBase(report, server, type, list, lines, where);
     for (const LogLine& line : lines) {
       if (line.action == "404") continue;  // the removal pass of Replace All
+      // A record that travels along with the category's own (the employee of
+      // a sales employee) has a line only to name the fields it was written
+      // without: it is none of the category's records.
+      if (line.result == "402" && line.error.rfind("Written without ", 0) == 0 && !list.texts.count(line.baseCode))
+        continue;
       ++written[method];
       shown += " [" + line.action + " " + line.result + " '" + line.baseCode + "' " + line.error + "]";
     }
@@ -462,6 +472,14 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_AUTHORIZATIONSLEAF_100", "DPX_TRN_ADDITIONALAUT_100", "DPX_TRN_CMPDSPSETTINGS_100",
     "DPX_TRN_USRDSPSETTINGS_100", "DPX_TRN_USRMENUS_100",      "DPX_TRN_DEFAULTLAYOUTS_100",
     "DPX_TRN_DEFAULTSERIES_100",
+    // The other setup categories.
+    "DPX_TRN_TRANSACTIONCODES_100", "DPX_TRN_BANKSANDBRANCHES_100", "DPX_TRN_HOUSEBANKACCOUNTS_100",
+    "DPX_TRN_CREDITSUPPLIERS_100", "DPX_TRN_PAYMENTMETHODS_100", "DPX_TRN_PAYMENTBLOCKS_100",
+    "DPX_TRN_INVENTORYSETTINGS_100", "DPX_TRN_PROJECTS_100", "DPX_TRN_RELTNSHPS_40", "DPX_TRN_SALESSTAGES_100",
+    "DPX_TRN_CUSTOMERGROUPS_100", "DPX_TRN_SUPPLIERGROUPS_100", "DPX_TRN_BPPROPERTIES_100",
+    "DPX_TRN_BPPRIORITIES_100", "DPX_TRN_INVENTORYCYCLES_100", "DPX_TRN_CUSTOMGROUPS_100",
+    "DPX_TRN_MANUFACTURERS_100", "DPX_TRN_SHIPPINGTYPES_100", "DPX_TRN_TEMPLATES_100", "DPX_TRN_PACKAGETYPES_100",
+    "DPX_TRN_TERRITORIES_100", "DPX_TRN_PREDEFINEDTEXT_100",
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,
