@@ -70,7 +70,6 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_ACCOUNTS_100", false, kOneLinePerRecord, "lines for accounts the record list does not show"},
     {"DPX_TRN_TAXDEFINITION_100", false, kSecondCopyChangesNothing,
      "the second copy empties a withholding tax's account"},
-    {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase, "a partner's project is not the base's after a \"402\""},
     {"DPX_TRN_GLACCTDETERMINATION_100", false, kWrittenAsBase,
      "a period category keeps the target's name under a \"402\""},
     {"DPX_TRN_UDO_100", false, kWrittenAsBase, "an object's type is not the base's under a \"402\""},
@@ -400,7 +399,11 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_UDF_100",            "DPX_TRN_PRICELISTDEFS_100",  "DPX_TRN_BILLOFMATERIALS_100",
     "DPX_TRN_FSSTDF_100",         "DPX_TRN_PAYMENTTERMS_100",   "DPX_TRN_COMMISIONGROUPS_100",
     "DPX_TRN_LANDEDCOSTS_100",    "DPX_TRN_CMPDETAILS_100",     "DPX_TRN_UOMWEIGHT_100",
-    "DPX_TRN_ITEMPROPERTIES_100", "DPX_TRN_FORECASTS_100",
+    "DPX_TRN_ITEMPROPERTIES_100", "DPX_TRN_FORECASTS_100",      "DPX_TRN_BPGENERALINFO_100",
+    "DPX_TRN_WAREHOUSES_100",     "DPX_TRN_ITEMSLEAF_100",      "DPX_TRN_ALTERNATIVEITEMS_100",
+    "DPX_TRN_PRICELISTSLEAF_100", "DPX_TRN_SPECIALPRICESBP_100", "DPX_TRN_DISCOUNTGROUPS_100",
+    "DPX_TRN_ITEMGROUPS_100",     "DPX_TRN_MANUALJOURNALENTRIES_100", "DPX_TRN_OPENINGBALANCES_100",
+    "DPX_TRN_STOCKPOSTINGS_100",  "DPX_TRN_INITIALQUANTITIES_100",
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,
