@@ -611,6 +611,37 @@ TEST(DuploraClientWorksheet, CopiesThePickedRecordsWithTheirEditedValues) {
   }
 }
 
+// A worksheet that ticks a child partner before its parent: the parent is
+// written first, and both succeed, on both server types.
+TEST(DuploraClientWorksheet, AChildTickedBeforeItsParentIsWrittenAfterIt) {
+  for (int serverType : {5, 6}) {
+    SCOPED_TRACE("server type " + std::to_string(serverType));
+    DemoServerFixture server(serverType);
+    const std::string worksheet = WorksheetFile(server, "", [](DPX_Worksheet& ws) {
+      for (auto& node : ws.getNodes()) {
+        if (node.getStringKey() != "DPX_TRN_BPGENERALINFO_100") continue;
+        node.setSelected(DPX_WorksheetNode::kSelectedPartly);
+        for (const char* code : {"A100", "P100"}) {
+          DPX_SelectionObject pick;
+          pick.addKeyField("CardCode", code, "db_Alpha");
+          pick.addSubsKeyField("CardCode", code, "db_Alpha");
+          pick.setTableName("OCRD");
+          node.addSelectionObject(pick);
+        }
+      }
+    });
+    const auto run = Client(server.root(), std::vector<std::string>{"copy"} + Login(server) +
+                                               std::vector<std::string>{"--worksheet", worksheet, "--method", "4"});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_TRUE(Contains(Rows(server.target(), "OCRD", "CardCode, IFNULL(FatherCard, '')"), "A100|P100"));
+    std::vector<std::string> partners;
+    for (const auto& line : LogLines(LogPath(run.out)))
+      if (line.rfind("DPX_TRN_BPGENERALINFO_100|", 0) == 0) partners.push_back(line);
+    EXPECT_EQ(partners, (std::vector<std::string>{"DPX_TRN_BPGENERALINFO_100|212|402|P100|O'Brien Parent||||",
+                                                  "DPX_TRN_BPGENERALINFO_100|212|402|A100|Child of P||||"}));
+  }
+}
+
 TEST(DuploraClientWorksheet, SaveWritesOnlyThePickedRecordsWithTheirEdits) {
   DemoServerFixture server;
   const std::string worksheet = WorksheetFile(server);
