@@ -101,7 +101,9 @@ int32_t DPX_ObjectCategory::readBlocks(const BlockSink& take, std::vector<DPX_De
     take(block);
     any = true;
   };
-  if (chosen.empty()) {
+  if (!m_definition.parentColumn.empty()) {
+    readParentsFirst(std::move(chosen), resolved);
+  } else if (chosen.empty()) {
     readBaseRecordSlices(m_definition.objectType, m_definition.table, m_keyColumns, m_definition.keyQuery, resolved);
   } else {
     DPX_OperationArgs block = readBaseObjects(m_definition.objectType, m_definition.table, chosen);
@@ -114,6 +116,107 @@ int32_t DPX_ObjectCategory::readBlocks(const BlockSink& take, std::vector<DPX_De
     if (!rows.dataItems.empty()) take(rows);
   }
   return 0;
+}
+
+namespace {
+
+// Positions of `codes` ordered parents first: by the length of each one's
+// chain of parents (a parent the table lacks ends the chain, and so does a
+// chain that runs in a circle), the order given kept among equals.
+std::vector<size_t> ParentsFirst(const std::vector<std::string>& codes,
+                                 const std::map<std::string, std::string>& parents) {
+  std::map<std::string, size_t> depths;
+  auto depth = [&](const std::string& code) {
+    if (auto known = depths.find(code); known != depths.end()) return known->second;
+    std::set<std::string> seen{code};
+    size_t n = 0;
+    for (auto at = parents.find(code); at != parents.end() && !at->second.empty() && seen.insert(at->second).second;
+         at = parents.find(at->second))
+      ++n;
+    return depths.emplace(code, n).first->second;
+  };
+  std::vector<size_t> order(codes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return depth(codes[a]) < depth(codes[b]); });
+  return order;
+}
+
+}  // namespace
+
+void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, const BlockSink& take) {
+  auto base = dpx::records::BaseCompany(m_context);
+  const int32_t serverType = base->DbServerType();
+  // Every record's parent, whatever was chosen: a chosen grandchild follows
+  // its chosen grandparent even when the parent between them is not chosen.
+  std::map<std::string, std::string> parents;
+  {
+    DPX_SqlStatement statement(serverType);
+    statement.setTable(m_definition.table);
+    statement.addColumn(m_keyColumns.front());
+    statement.addColumn(m_definition.parentColumn);
+    auto rows = base->NewRecordset();
+    rows->DoQuery(statement.buildSelect());
+    for (rows->MoveFirst(); !rows->EoF(); rows->MoveNext()) parents[rows->Field(0).toText()] = rows->Field(1).toText();
+  }
+  if (chosen.empty()) {
+    auto keys = m_definition.keyQuery.empty() ? listObjectKeys(m_definition.table, m_keyColumns)
+                                              : queryBaseList(m_definition.keyQuery);
+    for (keys->MoveFirst(); !keys->EoF(); keys->MoveNext()) {
+      DPX_DetailRecord record;
+      record.addKeyValue(m_keyColumns.front(), keys->Field(0));
+      chosen.push_back(std::move(record));
+    }
+  }
+  std::vector<std::string> codes;
+  for (const DPX_DetailRecord& record : chosen)
+    codes.push_back(record.getKeyCount() > 0 ? record.getKeyValue(0).toText() : std::string());
+
+  DPX_OperationArgs slice;
+  size_t bytes = 0;
+  bool continues = false;
+  auto start = [&] {
+    slice = DPX_OperationArgs();
+    slice.context = m_context;
+    slice.set(m_categoryKey, m_definition.table, 0, m_definition.objectType);
+    slice.continuesTable = continues;
+    bytes = 0;
+  };
+  auto handOn = [&] {
+    if (slice.dataItems.empty()) return;
+    take(slice);
+    continues = true;
+    start();
+  };
+  start();
+  for (size_t i : ParentsFirst(codes, parents)) {
+    DPX_OperationArgs one = readBaseObjects(m_definition.objectType, m_definition.table, {chosen[i]});
+    for (DPX_OperationArgs::DataItem& item : one.dataItems) {
+      bytes += item.xml.size();
+      slice.dataItems.push_back(std::move(item));
+    }
+    if (bytes >= DPX_OperationArgs::kSliceBytes || slice.dataItems.size() >= DPX_OperationArgs::kSliceRecords) handOn();
+  }
+  handOn();
+}
+
+void DPX_ObjectCategory::orderParentsFirst(DPX_OperationArgs& block) const {
+  if (m_definition.parentProperty.empty() || block.dataItems.size() < 2) return;
+  const std::string& keyName = recordKeyNames().front();
+  std::vector<std::string> codes;
+  std::map<std::string, std::string> parents;
+  for (const DPX_OperationArgs::DataItem& item : block.dataItems) {
+    std::string code, parent;
+    dpx::recordtext::ElementValue(item.xml, keyName, 0, item.xml.size(), code);
+    dpx::recordtext::ElementValue(item.xml, m_definition.parentProperty, 0, item.xml.size(), parent);
+    codes.push_back(code);
+    parents[code] = parent;
+  }
+  const std::vector<size_t> order = ParentsFirst(codes, parents);
+  std::vector<DPX_OperationArgs::DataItem> items;
+  items.reserve(order.size());
+  for (size_t i : order) items.push_back(std::move(block.dataItems[i]));
+  block.dataItems = std::move(items);
 }
 
 void DPX_ObjectCategory::resolveReferences(DPX_OperationArgs& block) {
@@ -250,10 +353,9 @@ void DPX_ObjectCategory::writeMainBlock(DPX_OperationArgs& block, uint8_t method
   block.set(m_categoryKey, m_definition.table, 0, m_definition.objectType);
   if (method == 0) {
     if (block.continuesTable) return;  // the first slice emptied the table
-    if (!m_definition.removalStatement.empty())
-      dpx::records::TargetCompany(m_context)->NewRecordset()->DoQuery(m_definition.removalStatement);
     if (!m_definition.removalKeepsMatched) {
       removeTargetRecords(block, m_keyColumns, m_listColumns, m_definition.removalSql);
+      afterRemoval();
       return;
     }
     const std::set<std::vector<std::string>> matched = matchTexts(block);
@@ -268,8 +370,10 @@ void DPX_ObjectCategory::writeMainBlock(DPX_OperationArgs& block, uint8_t method
                             texts.push_back(dpx::records::PropertyText(*existing, p));
                           return matched.count(texts) > 0;
                         });
+    afterRemoval();
     return;
   }
+  orderParentsFirst(block);
   mapReferencesToTarget(block);
   if (m_definition.matchProperties.empty())
     compareWithTarget(block, m_definition.matchProperty, m_definition.matchColumn, m_keyColumns, m_listColumns,

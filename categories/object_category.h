@@ -84,7 +84,6 @@ struct DPX_ObjectCategoryDefinition {
   std::vector<DPX_ReferenceField> references = {};   // read and translated in this order
   std::vector<DPX_DependentBlock> dependents = {};   // written before the main table, in this order
   std::vector<DPX_ListText> listTexts = {};          // shown as text; their columns sort as text
-  std::string removalStatement = {};                 // SQL the removal pass runs on the target first
   // The removal pass removes only the target's records the base has no
   // match for: a record both have is updated in place by the write pass and
   // keeps what hangs on it (a table's rows, a field's column data, a
@@ -104,6 +103,12 @@ struct DPX_ObjectCategoryDefinition {
   // The record list shows the key rows' values as they stand, with no
   // business object fetched (a record that is nothing but its key).
   bool listFromKeys = false;
+  // A record that names its parent record of the same table (a partner its
+  // father card), by this column and property: the host takes a record only
+  // after its parent, so records are read and written parents first along
+  // that chain, whatever the order of the key query or of the picks.
+  std::string parentColumn = {};
+  std::string parentProperty = {};
 };
 
 class DPX_ObjectCategory : public DPX_DIInterface {
@@ -142,6 +147,9 @@ class DPX_ObjectCategory : public DPX_DIInterface {
   // Takes out of a compared block, each with its own line, the records the
   // target would refuse: only what the method is about to write is checked.
   virtual void refuseCompared(DPX_OperationArgs& block, uint8_t method) { (void)block, (void)method; }
+  // The removal pass after the target's records are removed: clears what
+  // hung on the records that went, and only on those.
+  virtual void afterRemoval() {}
   // Whether readSlices hands the main table's records on a slice at a time:
   // a class that reads its category its own way (its own readFromDB) says no.
   virtual bool readsInSlices() const { return true; }
@@ -149,6 +157,12 @@ class DPX_ObjectCategory : public DPX_DIInterface {
   virtual int32_t readBlocks(const BlockSink& take, std::vector<DPX_DetailRecord> chosen);
   // A listed row of the key values alone.
   std::vector<std::string> readKeyRow(dpx::host::Recordset& fields);
+  // The chosen records (or, with none chosen, every record of the key
+  // query), parents first by the parent column, handed to `take` a bounded
+  // slice at a time.
+  void readParentsFirst(std::vector<DPX_DetailRecord> chosen, const BlockSink& take);
+  // The block's records, parents first by their parent property.
+  void orderParentsFirst(DPX_OperationArgs& block) const;
 
   DPX_ObjectCategoryDefinition m_definition;
 };

@@ -24,12 +24,14 @@ void ResolveReferences(DPX_DIInterface& manager, DPX_ConnectionContext* context,
                        const std::vector<DPX_ReferenceField>& references) {
   std::optional<bool> accounts;  // the base's flag, asked once when an account needs it
   for (const DPX_ReferenceField& ref : references) {
-    if (ref.condition != DPX_ReferenceCondition::kAlways) {
+    if (ref.condition == DPX_ReferenceCondition::kHostFlag || ref.condition == DPX_ReferenceCondition::kReadOnly) {
       if (!accounts) accounts = DPX_Util::QueryHostFlag(dpx::records::BaseCompany(context));
       if (!*accounts) continue;
     }
+    // An account keeps its own code beside its format code: a target that
+    // names its accounts otherwise may still have it under that code.
     manager.resolveDependencies(block, ref.field, ref.valueKind, ref.table, ref.keyColumn, ref.shownColumns, "row",
-                                ref.enclosing);
+                                ref.enclosing, ref.condition == DPX_ReferenceCondition::kHostFlag);
   }
 }
 
@@ -38,16 +40,20 @@ void MapReferencesToTarget(DPX_DIInterface& manager, DPX_ConnectionContext* cont
   std::optional<bool> accounts;  // the target's flag
   for (const DPX_ReferenceField& ref : references) {
     if (ref.condition == DPX_ReferenceCondition::kReadOnly) continue;
-    if (ref.condition == DPX_ReferenceCondition::kHostFlag) {
-      if (!accounts) accounts = DPX_Util::QueryHostFlag(dpx::records::TargetCompany(context));
-      if (!*accounts) {
-        // The target names accounts otherwise: the field is left to the target's default.
-        for (DPX_OperationArgs::DataItem& item : block.dataItems)
-          dpx::records::LeaveOutDependencyRecords(item.xml, ref.field, dpx::records::kAccountsNamedOtherwise, item.leftOut);
-        continue;
-      }
+    if (ref.condition != DPX_ReferenceCondition::kHostFlag) {
+      manager.mapDependencyToTarget(block, ref.field, "row", ref.declared(), "", ref.enclosing,
+                                    ref.condition == DPX_ReferenceCondition::kRequired);
+      continue;
     }
-    manager.mapDependencyToTarget(block, ref.field, "row", ref.declared(), "", ref.enclosing);
+    // Under the target's flag an account named by its format code takes the
+    // target's code. Whatever is left stands as the base had it (an account
+    // read without the base's flag, or one the target does not name by
+    // format code) and is written only where the target has that account;
+    // otherwise the field is left to the target's default, and its line says so.
+    if (!accounts) accounts = DPX_Util::QueryHostFlag(dpx::records::TargetCompany(context));
+    if (*accounts) manager.mapDependencyToTarget(block, ref.field, "row", ref.declared(), "", ref.enclosing);
+    manager.keepBaseKeysInTarget(block, ref.field, "row", ref.declared().front(),
+                                 dpx::records::kAccountsNamedOtherwise, ref.enclosing);
   }
 }
 

@@ -18,6 +18,10 @@ enum class DPX_ReferenceCondition : uint8_t {
   kAlways,    // read from the base and translated into the target's key
   kHostFlag,  // an account: read under the base's account flag, translated under the target's
   kReadOnly,  // read under the base's account flag, written as it stands
+  // Read and translated like kAlways, but the record cannot go without it (a
+  // key field): a record naming a row the target lacks is refused, and its
+  // line names the row.
+  kRequired,
 };
 
 // A field that names a row of another table: the row is found in the target
@@ -30,9 +34,10 @@ struct DPX_ReferenceField {
   std::vector<std::string> shownColumns;  // the columns that name the row in any company
   int32_t valueKind = 2;                  // host field type of the key: 2 number, 0 text
   DPX_ReferenceCondition condition = DPX_ReferenceCondition::kAlways;
+  std::string what = {};  // what a row of the table is to a user ("price list")
 
   // What the field's dependency records may name in the target.
-  DPX_DeclaredReferences declared() const { return {{table, keyColumn, shownColumns}}; }
+  DPX_DeclaredReferences declared() const { return {{table, keyColumn, shownColumns, what}}; }
 };
 
 // An account field: OACT by AcctCode, named by FormatCode, under the host flag.
@@ -47,8 +52,10 @@ namespace dpx::categories {
 // fields only under the base's account flag.
 void ResolveReferences(DPX_DIInterface& manager, DPX_ConnectionContext* context, DPX_OperationArgs& block,
                        const std::vector<DPX_ReferenceField>& references);
-// The target's keys of the referenced rows; the account fields only under
-// the target's account flag (without it they are left to the target's default).
+// The target's keys of the referenced rows; the account fields by format
+// code only under the target's account flag, and otherwise as the base has
+// them where the target has that account (else left to the target's default,
+// named on the record's line).
 void MapReferencesToTarget(DPX_DIInterface& manager, DPX_ConnectionContext* context, DPX_OperationArgs& block,
                            const std::vector<DPX_ReferenceField>& references);
 

@@ -76,8 +76,8 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
       // The host reads values only: a reference still carried as a dependency
       // record (mapped later, or not at all) is no part of the match.
       auto fromXml = target->GetBusinessObjectFromXML(dpx::recordtext::WithoutDependencyRecords(item.xml), 0);
-      for (size_t d = 0; d < descriptionProperties.size() && d < 2; ++d)
-        (d == 0 ? item.baseCode : item.baseDescription) = dpx::records::PropertyText(*fromXml, descriptionProperties[d]);
+      if (!descriptionProperties.empty()) item.baseCode = dpx::records::PropertyText(*fromXml, descriptionProperties[0]);
+      item.baseDescription = dpx::records::DescriptionText(*fromXml, descriptionProperties);
 
       DPX_SqlStatement statement(serverType);
       std::string matchKey;
@@ -106,9 +106,9 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
             continue;
           }
           item.keyValues = std::move(keys);
-          for (size_t d = 0; d < descriptionProperties.size() && d < 2; ++d)
-            (d == 0 ? item.targetCode : item.targetFormerDescription) =
-                dpx::records::PropertyText(*existing, descriptionProperties[d]);
+          if (!descriptionProperties.empty())
+            item.targetCode = dpx::records::PropertyText(*existing, descriptionProperties[0]);
+          item.targetFormerDescription = dpx::records::DescriptionText(*existing, descriptionProperties);
         }
       }
       if (!found) {

@@ -245,14 +245,19 @@ size_t FirstRow(std::string_view text, const std::string& rowName, const std::st
 // The "403" line of a record whose reference is refused, named by the
 // values that identify a listed record of the category (or, without them,
 // the first two values of its row: its code and, mostly, its name).
+// With `namesByDependency`, a value that is still a dependency record shows
+// the values that name its row (a price list by its name).
 void LogRefusedReference(const DPX_OperationArgs& block, DPX_ConnectionContext* context,
                          const std::vector<std::string>& listColumns, std::string_view text, size_t row,
-                         const std::string& reason) {
+                         const std::string& reason, bool namesByDependency = false) {
   std::string names[2];
   size_t shown = 0;
   for (size_t i = 0; i < listColumns.size() && i < 2; ++i) {
     const size_t at = rt::FindChild(text, row, listColumns[i]);
-    if (at != rt::npos) names[i] = rt::FirstText(text, at), ++shown;
+    if (at == rt::npos) continue;
+    names[i] = namesByDependency && rt::HasChildElement(text, at) ? dpx::records::DependencyKeyText(text, at)
+                                                                   : rt::FirstText(text, at);
+    ++shown;
   }
   if (shown == 0)
     for (size_t e = rt::FirstChildElement(text, row); e != rt::npos && shown < 2; e = rt::NextSiblingElement(text, e))
@@ -264,6 +269,18 @@ void LogRefusedReference(const DPX_OperationArgs& block, DPX_ConnectionContext* 
   line.start(block.categoryKey, context && context->getCopyMethod() == 2 ? 2 : 3, names[0], names[1]);
   line.fail(reason);
   line.write(true);
+}
+
+// The reason of a record refused for a row the target lacks: "The target
+// has no price list 'Retail'", the row named as the dependency record at
+// `field` names it and called what its declared table is.
+std::string MissingRowText(std::string_view text, size_t field, const DPX_DeclaredReferences& declared) {
+  DependencyRecord dep;
+  ReadDependency(text, field, dep);
+  std::string what = dep.table;
+  for (const DPX_DeclaredReference& d : declared)
+    if (d.table == dep.table && !d.what.empty()) what = d.what;
+  return "The target has no " + what + " '" + dpx::records::DependencyKeyText(text, field) + "'";
 }
 
 // Takes the records marked refused out of the block.
@@ -337,7 +354,7 @@ int32_t DPX_DIInterface::resolveDependency(DPX_OperationArgs& block, const std::
 int32_t DPX_DIInterface::resolveDependencies(DPX_OperationArgs& block, const std::string& field, int32_t fieldType,
                                              const std::string& table, const std::string& keyField,
                                              const std::vector<std::string>& keyFields, const std::string& rowName,
-                                             const std::string& parentName) {
+                                             const std::string& parentName, bool keepsBaseKey) {
   dpx::DPX_LogScope scope("DPX_DIInterface::resolveDependencies");
   auto base = dpx::records::BaseCompany(block.context ? block.context : m_context);
   auto recordset = base->NewRecordset();
@@ -366,7 +383,9 @@ int32_t DPX_DIInterface::resolveDependencies(DPX_OperationArgs& block, const std
         for (const std::string& f : keyFields) element += rt::TextElement("fField", f);
         element += "</fKeyFields><fKeyValues>";
         for (const std::string& v : keyValues) element += rt::TextElement("fValue", v);
-        element += "</fKeyValues></dep></" + field + ">";
+        element += "</fKeyValues>";
+        if (keepsBaseKey) element += rt::TextElement("fBaseKey", value);
+        element += "</dep></" + field + ">";
       }
     } catch (const DPX_SqlValueRefused& e) {
       // a value that is no key of that kind stays as it is
@@ -408,7 +427,8 @@ int32_t DPX_DIInterface::findTargetKey(DPX_DOMParser& parser, dpx::host::Records
 
 int32_t DPX_DIInterface::mapDependencyToTarget(DPX_OperationArgs& block, const std::string& field,
                                                const std::string& rowName, const DPX_DeclaredReferences& declared,
-                                               const std::string& fallback, const std::string& parentName) {
+                                               const std::string& fallback, const std::string& parentName,
+                                               bool required) {
   dpx::DPX_LogScope scope("DPX_DIInterface::mapDependencyToTarget");
   DPX_ConnectionContext* context = block.context ? block.context : m_context;
   TargetKeyLookup lookup(context, field, declared);
@@ -428,10 +448,16 @@ int32_t DPX_DIInterface::mapDependencyToTarget(DPX_OperationArgs& block, const s
       // a negative "none") stays as it is.
       std::string key;
       size_t at = 0, after = 0;
-      const int32_t found = lookup.find(xml, row, field, at, after, key);
+      int32_t found = lookup.find(xml, row, field, at, after, key);
+      if (found == 0 && required) {
+        // The record cannot go without the row: it is refused, and its line
+        // says what the target lacks.
+        found = kRefusedReference;
+        key = MissingRowText(xml, at, declared);
+      }
       if (found == kRefusedReference) {
         LogRefusedReference(block, context, m_listColumns, xml,
-                            rowsAreRecords ? row : FirstRow(xml, rowName, "", false), key);
+                            rowsAreRecords ? row : FirstRow(xml, rowName, "", false), key, required);
         if (!rowsAreRecords) {
           refused[i] = true;
           break;
@@ -452,6 +478,59 @@ int32_t DPX_DIInterface::mapDependencyToTarget(DPX_OperationArgs& block, const s
     if (!refused[i] && edit.finish(edited)) item.xml = std::move(edited);
   }
   DropRefused(block, refused);
+  return 1;
+}
+
+int32_t DPX_DIInterface::keepBaseKeysInTarget(DPX_OperationArgs& block, const std::string& field,
+                                              const std::string& rowName, const DPX_DeclaredReference& declared,
+                                              const std::string& reason, const std::string& parentName) {
+  dpx::DPX_LogScope scope("DPX_DIInterface::keepBaseKeysInTarget");
+  DPX_ConnectionContext* context = block.context ? block.context : m_context;
+  auto target = dpx::records::TargetCompany(context);
+  auto recordset = target->NewRecordset();
+  const int32_t serverType = target->DbServerType();
+  // The row is looked for under its key alone, as a dependency record that
+  // names it by its key would find it.
+  const DPX_DeclaredReferences byKey = {{declared.table, declared.keyColumn, {declared.keyColumn}}};
+  FieldLists lists;
+  std::map<std::string, bool> known;  // by the base's key: whether the target has that row
+  auto targetHas = [&](const std::string& key) {
+    if (auto found = known.find(key); found != known.end()) return found->second;
+    std::string value;
+    const DependencyRecord dep{declared.table, declared.keyColumn, {declared.keyColumn}, {key}};
+    const bool has = FindTargetKey(dep, byKey, *recordset, *target, serverType, lists, value) == 1;
+    return known.emplace(key, has).first->second;
+  };
+
+  for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+    const std::string& xml = item.xml;
+    RecordEdit edit(xml);
+    size_t ordinal = 0;
+    for (size_t row = FirstRow(xml, rowName, parentName, true); row != rt::npos;
+         row = WalksAllRows(block, parentName) ? rt::NextSiblingElement(xml, row) : rt::npos, ++ordinal) {
+      const size_t at = rt::FindChild(xml, row, field);
+      size_t begin, end, after;
+      if (at == rt::npos || !rt::ElementContent(xml, at, begin, end, after)) continue;
+      if (!rt::HasChildElement(xml, at)) {
+        const std::string value = rt::FirstText(xml, at);
+        if (value.empty() || value == "NULL" || targetHas(value)) continue;
+        item.leaveOut(field, value, dpx::records::kTargetHasNone, ordinal);
+        edit.remove(at, after);
+        continue;
+      }
+      const size_t dep = rt::FindChild(xml, at, "dep");
+      const size_t kept = dep == rt::npos ? rt::npos : rt::FindChild(xml, dep, "fBaseKey");
+      const std::string key = kept == rt::npos ? std::string() : rt::FirstText(xml, kept);
+      if (!key.empty() && targetHas(key)) {
+        edit.moveToEnd(row, at, after, rt::TextElement(field, key));
+        continue;
+      }
+      item.leaveOut(field, dpx::records::DependencyKeyText(xml, at), reason, ordinal);
+      edit.remove(at, after);
+    }
+    std::string edited;
+    if (edit.finish(edited)) item.xml = std::move(edited);
+  }
   return 1;
 }
 

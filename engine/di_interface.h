@@ -52,6 +52,9 @@ struct DPX_DeclaredReference {
   std::string table;
   std::string keyColumn;
   std::vector<std::string> shownColumns;
+  // What a row of the table is to a user ("price list"): the line of a
+  // record that cannot go without it names it so.
+  std::string what = {};
 };
 // The forms a field may take (most have one; some name one of several tables).
 using DPX_DeclaredReferences = std::vector<DPX_DeclaredReference>;
@@ -174,17 +177,32 @@ class DPX_DIInterface {
   int32_t resolveDependency(DPX_OperationArgs& block, const std::string& field, int32_t fieldType,
                             const std::string& table, const std::string& keyField, const std::string& keyFieldName,
                             const std::string& rowName, const std::string& parentName = "");
+  // With keepsBaseKey the dependency record also keeps the base's key
+  // ("fBaseKey"), so that a target that cannot find the row by its shown
+  // values may still take the field as it stands (keepBaseKeysInTarget).
   int32_t resolveDependencies(DPX_OperationArgs& block, const std::string& field, int32_t fieldType,
                               const std::string& table, const std::string& keyField,
                               const std::vector<std::string>& keyFields, const std::string& rowName,
-                              const std::string& parentName = "");
+                              const std::string& parentName = "", bool keepsBaseKey = false);
   // The mapping of a reference field into the target's keys. A dependency
   // record that names another table or other columns than `declared` allows
   // is refused: its record gets a "403" line and is not written (the row of
-  // a table block, the whole record of a business object).
+  // a table block, the whole record of a business object). A row the target
+  // lacks leaves the field out (the target's default), named on the record's
+  // line; or, for a field the record cannot go without (`required`: a key),
+  // refuses the record with a "403" line naming the row the target lacks.
   int32_t mapDependencyToTarget(DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
                                 const DPX_DeclaredReferences& declared, const std::string& fallback = "",
-                                const std::string& parentName = "");
+                                const std::string& parentName = "", bool required = false);
+  // A reference field written as it stands, in the base's key, where the
+  // target has a row under that key: its plain value, or the base's key its
+  // dependency record kept. A field that names a row the target lacks (or a
+  // dependency record that kept no key) is left out, and its record's line
+  // names it: a plain value with "the target has none", a dependency record
+  // with `reason`. Empty fields stay as they are.
+  int32_t keepBaseKeysInTarget(DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
+                               const DPX_DeclaredReference& declared, const std::string& reason,
+                               const std::string& parentName = "");
   int32_t mapDependenciesToTarget(DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
                                   const DPX_DeclaredReferences& declared);
   // 1 with the target's key in `value`; 0 when the target has no such row;
@@ -282,8 +300,9 @@ class DPX_DIInterface {
                           std::vector<DPX_LeftOutField>* leftOut = nullptr);
 
   // --- Business-object categories: writing by copy method (engine/di_object_write.cpp) ---
+  // descriptionNames: the values that describe the record (engine/di_record_support.h DescriptionText).
   int32_t UpdateDataSetFromDI(int32_t objectType, DPX_OperationArgs::DataItem item,
-                              const std::string& descriptionProperty);
+                              const std::vector<std::string>& descriptionNames);
   int32_t AddDataSetFromDI(int32_t objectType, DPX_OperationArgs::DataItem item);
   int32_t copyRecords(DPX_OperationArgs block);
   int32_t updateTargetRecords(DPX_OperationArgs block);

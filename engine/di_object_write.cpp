@@ -64,15 +64,10 @@ void FailRaised(LogLine& line, dpx::host::Company* target, dpx::DPX_LogScope& sc
   }
 }
 
-// The property whose text describes a record in the copy log.
-std::string DescriptionProperty(const DPX_OperationArgs& block) {
-  return block.descriptionNames.size() > 1 ? block.descriptionNames[1] : std::string();
-}
-
 }  // namespace
 
 int32_t DPX_DIInterface::UpdateDataSetFromDI(int32_t objectType, DPX_OperationArgs::DataItem item,
-                                             const std::string& descriptionProperty) {
+                                             const std::vector<std::string>& descriptionNames) {
   dpx::DPX_LogScope scope("DPX_DIInterface::UpdateDataSetFromDI");
   LogLine line(dpx::records::CurrentCopyLog(m_context));
   line.start(m_categoryKey, 2, item.baseCode, item.baseDescription);
@@ -99,7 +94,7 @@ int32_t DPX_DIInterface::UpdateDataSetFromDI(int32_t objectType, DPX_OperationAr
         } else {
           prepareObject(objectType, object, 2);
           if (CallForCode(*object, "Update") == 0) {
-            line.targetDescription(dpx::records::PropertyText(*object, descriptionProperty));
+            line.targetDescription(dpx::records::DescriptionText(*object, descriptionNames));
             line.result(kSucceeded);
           } else {
             Refuse(line, *target, "Refused by the target");
@@ -114,7 +109,7 @@ int32_t DPX_DIInterface::UpdateDataSetFromDI(int32_t objectType, DPX_OperationAr
           prepareObject(objectType, added, 3);
           if (CallForCode(*added, "Add") == 0) {
             transaction.commit();
-            line.targetDescription(dpx::records::PropertyText(*added, descriptionProperty));
+            line.targetDescription(dpx::records::DescriptionText(*added, descriptionNames));
             line.result(kSucceeded);
           } else {
             Refuse(line, *target, "Refused by the target");  // before the rollback brings the old record back
@@ -154,7 +149,7 @@ int32_t DPX_DIInterface::AddDataSetFromDI(int32_t objectType, DPX_OperationArgs:
 }
 
 int32_t DPX_DIInterface::copyRecords(DPX_OperationArgs block) {
-  const std::string description = DescriptionProperty(block);
+  const std::vector<std::string>& description = block.descriptionNames;
   dpx::TargetBatch batch(m_context);
   for (const DPX_OperationArgs::DataItem& item : block.dataItems)
     batch.write([&, record = &item] {
@@ -168,7 +163,7 @@ int32_t DPX_DIInterface::copyRecords(DPX_OperationArgs block) {
 }
 
 int32_t DPX_DIInterface::updateTargetRecords(DPX_OperationArgs block) {
-  const std::string description = DescriptionProperty(block);
+  const std::vector<std::string>& description = block.descriptionNames;
   dpx::TargetBatch batch(m_context);
   for (const DPX_OperationArgs::DataItem& item : block.dataItems)
     batch.write([&, record = &item] { UpdateDataSetFromDI(block.hostObjectType, *record, description); });
@@ -235,7 +230,7 @@ int32_t DPX_DIInterface::removeTargetRecord(int32_t objectType, const std::vecto
     auto object = target->NewBusinessObject(objectType);
     if (keyValues.empty() || !dpx::records::GetByKey(*object, keyValues)) return 0;  // not in the target: no line
     if (!descriptionProperties.empty()) line.targetCode(dpx::records::PropertyText(*object, descriptionProperties[0]));
-    if (descriptionProperties.size() > 1) line.targetDescription(dpx::records::PropertyText(*object, descriptionProperties[1]));
+    line.targetDescription(dpx::records::DescriptionText(*object, descriptionProperties));
     if (CallForCode(*object, "Remove") == 0)
       line.result(kSucceeded);
     else

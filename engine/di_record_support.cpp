@@ -84,6 +84,12 @@ std::string PropertyText(dpx::host::HostObject& object, const std::string& prope
   return DPX_Util::VariantToDisplayText(value);
 }
 
+std::string DescriptionText(dpx::host::HostObject& object, const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 1; i < names.size(); ++i) text += (i > 1 ? ", " : "") + PropertyText(object, names[i]);
+  return text;
+}
+
 bool GetByKey(dpx::host::HostObject& object, const std::vector<dpx::Variant>& keys) {
   dpx::Variant found;
   const dpx::HRESULT hr = object.invoke("GetByKey", keys, found);

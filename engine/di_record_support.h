@@ -54,6 +54,11 @@ const FieldInfo* FindFieldExact(const std::vector<FieldInfo>& fields, const std:
 
 // Display text of a property of a host object, "" when it has none.
 std::string PropertyText(dpx::host::HostObject& object, const std::string& property);
+// The text that describes a record in the copy log, from the names of the
+// values that describe it (the first is its code): the second value's text;
+// a record that only more values tell apart (a partner's catalog number of
+// an item) shows them all after it, joined by ", ".
+std::string DescriptionText(dpx::host::HostObject& object, const std::vector<std::string>& names);
 // "GetByKey" by name: true when found; raises HostError when the call itself fails.
 bool GetByKey(dpx::host::HostObject& object, const std::vector<dpx::Variant>& keys);
 

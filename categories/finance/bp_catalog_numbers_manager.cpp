@@ -10,7 +10,8 @@ DPX_ObjectCategoryDefinition Definition() {
   d.columns = d.keyColumns;
   d.properties = d.keyColumns;
   d.columnFlags = {0, 0, 0};
-  d.listProperties = {"ItemCode", "CardCode"};
+  // The partner alone does not tell two catalog numbers of an item apart: the line shows the number too.
+  d.listProperties = {"ItemCode", "CardCode", "Substitute"};
   d.matchProperties = d.keyColumns;
   d.matchColumns = d.keyColumns;
   d.listFromKeys = true;

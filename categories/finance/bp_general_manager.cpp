@@ -20,6 +20,8 @@ DPX_ObjectCategoryDefinition Definition() {
   DPX_ObjectCategoryDefinition d{2, "OCRD", "SELECT CardCode FROM OCRD ORDER BY FatherCard, ChannlBP", "CardCode",
                                  "CardCode", ""};
   d.listQuery = "SELECT CardCode FROM OCRD";
+  d.parentColumn = "FatherCard";
+  d.parentProperty = "FatherCard";
   d.references = {{"GroupCode", "", "OCRG", "GroupCode", {"GroupName"}},
                   {"CommissionGroupCode", "", "OCOG", "GroupCode", {"GroupName"}},
                   {"CreditCardCode", "", "OCRC", "CreditCard", {"CardName"}},
@@ -29,6 +31,9 @@ DPX_ObjectCategoryDefinition Definition() {
                   {"SalesPersonCode", "", "OSLP", "SlpCode", {"SlpName"}},
                   {"Territory", "", "OTER", "territryID", {"descript"}},
                   {"DefaultTechnician", "", "OHEM", "empID", {"lastName", "firstName"}},
+                  // A currency or a project is the same code in every company, if the company has it.
+                  {"Currency", "", "OCRN", "CurrCode", {"CurrCode"}, 0},
+                  {"ProjectCode", "", "OPRJ", "PrjCode", {"PrjCode"}, 0},
                   DPX_AccountReference("DebitorAccount"),
                   DPX_AccountReference("DownPaymentClearAct"),
                   // Translated like the partner's own accounts.

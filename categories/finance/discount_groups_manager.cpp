@@ -26,12 +26,13 @@ struct ObjectKind {
   int32_t objectType;       // the business object the record list reads the name with
   const char* nameProperty;
   const char* label;        // the record list's text for the kind
+  const char* what;         // one object of the kind, as a line names it
 };
 
 const ObjectKind kKinds[] = {
-    {"8", "OITG", "ItmsTypCod", "ItmsGrpNam", 8, "PropertyName", "Item Properties"},
-    {"52", "OITB", "ItmsGrpCod", "ItmsGrpNam", 52, "GroupName", "Item Groups"},
-    {"43", "OMRC", "FirmCode", "FirmName", 43, "ManufacturerName", "Manufactures"},
+    {"8", "OITG", "ItmsTypCod", "ItmsGrpNam", 8, "PropertyName", "Item Properties", "item property"},
+    {"52", "OITB", "ItmsGrpCod", "ItmsGrpNam", 52, "GroupName", "Item Groups", "item group"},
+    {"43", "OMRC", "FirmCode", "FirmName", 43, "ManufacturerName", "Manufactures", "manufacturer"},
 };
 
 const ObjectKind* KindOf(const std::string& objType) {
@@ -43,7 +44,8 @@ const ObjectKind* KindOf(const std::string& objType) {
 // What an ObjKey may name: an object of one of the kinds.
 DPX_DeclaredReferences Declared() {
   DPX_DeclaredReferences declared;
-  for (const ObjectKind& kind : kKinds) declared.push_back({kind.table, kind.keyColumn, {kind.shownColumn}});
+  for (const ObjectKind& kind : kKinds)
+    declared.push_back({kind.table, kind.keyColumn, {kind.shownColumn}, kind.what});
   return declared;
 }
 
@@ -53,6 +55,9 @@ DPX_TableCategoryDefinition Definition() {
   d.listSql = "SELECT CardCode, ObjType, ObjKey, CardCode, ObjType, ObjKey, Discount FROM OSPG";
   d.counterKeyColumn = "Code";
   d.listTexts = {DPX_ListText::ObjectNameByCode(0, 2, "CardName")};
+  // A partner is the same code in every company, if the company has it.
+  d.references = {{"CardCode", "", "OCRD", "CardCode", {"CardCode"}, 0, DPX_ReferenceCondition::kRequired,
+                   "business partner"}};
   d.textColumns = {1, 2};
   d.keyColumns = {"CardCode", "ObjType", "ObjKey"};
   d.columns = {"CardCode", "ObjType", "ObjKey", "Discount"};
@@ -136,7 +141,8 @@ void DPX_DiscountGroupsManager::writeData(std::vector<DPX_OperationArgs> blocks,
     for (DPX_OperationArgs& block : blocks)
       if (block.tableName == kTable) {
         block.context = m_context;
-        mapDependencyToTarget(block, "ObjKey", "row", Declared());
+        // A discount belongs to its object: without it in the target the row has no place there.
+        mapDependencyToTarget(block, "ObjKey", "row", Declared(), "", "", true);
       }
   DPX_TableCategory::writeData(std::move(blocks), method);
 }

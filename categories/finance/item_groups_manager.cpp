@@ -1,6 +1,11 @@
 // Item groups: the business-object family with a cycle and account references.
 #include "categories/finance/item_groups_manager.h"
 
+#include "engine/di_record_support.h"
+#include "engine/sql_statement.h"
+#include "platform/host/company.h"
+#include "platform/host/recordset.h"
+
 namespace {
 
 const char* const kAccounts[] = {
@@ -18,8 +23,6 @@ DPX_ObjectCategoryDefinition Definition() {
   DPX_ObjectCategoryDefinition d{52, "OITB", "", "GroupName", "ItmsGrpNam", ""};
   d.references = {{"CycleCode", "", "OCYC", "Code", {"Name"}}};
   for (const char* account : kAccounts) d.references.push_back(DPX_AccountReference(account));
-  // The same text on every server type.
-  d.removalStatement = "DELETE FROM AITB";
   return d;
 }
 
@@ -33,4 +36,15 @@ DPX_ItemGroupsManager::DPX_ItemGroupsManager(DPX_ConnectionContext* context, con
   m_properties = {"GroupName"};
   m_listColumns = {"Number", "GroupName"};
   m_columnFlags = {1};
+}
+
+void DPX_ItemGroupsManager::afterRemoval() {
+  // The history of a group the host would not remove (items still name it)
+  // stays with the group; that of a group removed goes with it.
+  auto target = dpx::records::TargetCompany(m_context);
+  const int32_t type = target->DbServerType();
+  const std::string group = DPX_SqlStatement::ColumnName(type, "ItmsGrpCod");
+  target->NewRecordset()->DoQuery("DELETE FROM " + DPX_SqlStatement::TableName(type, "AITB") + " WHERE " + group +
+                                  " NOT IN (SELECT " + group + " FROM " + DPX_SqlStatement::TableName(type, "OITB") +
+                                  ")");
 }

@@ -185,7 +185,8 @@ void RegisterBusinessPartners(ObjectRegistry& r) {
                          {"DebitorAccount", "OACT", "AcctCode", true},
                          {"DownPaymentClearAct", "OACT", "AcctCode", true},
                          {"AccountCode", "OACT", "AcctCode", true},
-                         {"FatherCard", "OCRD", "CardCode", true}};
+                         {"FatherCard", "OCRD", "CardCode", true},
+                         {"Currency", "OCRN", "CurrCode", true}};
   r.addType(std::move(partners));
 }
 
@@ -361,10 +362,22 @@ void AddMasterDataDemoRows(ObjectRegistry& r) {
                   {"L400", "L", "A lead", kNull, kNull, kNull, kNull, kNull, kNull}},
                  {{"C200", "C", "Other name in target", "930", "1", "1", kNull, kNull, "P1"},
                   {"T900", "S", "Target-only", "931", kNull, kNull, kNull, kNull, "P8"}}});
+  // The partners' account lines: the parent and its child name the base's receivables.
+  r.addDemoRows({"CRD3",
+                 {"CardCode", "LineNum", "AcctType", "AcctCode"},
+                 {{"P100", "0", "D", "_SYS01"}, {"A100", "0", "D", "_SYS01"}, {"A100", "1", "P", "_SYS03"}},
+                 {{"C200", "0", "D", "_SYS11"}}});
   r.addDemoRows({"OITM",
                  {"ItemCode", "ItemType", "ItemName", "ItmsGrpCod", "FirmCode"},
                  {{"I001", "0", "Bolt & <Nut>", "100", "1"}, {"I002", "1", "Fitter's hour", "103", kNull}},
                  {{"I001", "0", "Bolt (old)", "100", "2"}}});
+  // An item's lines: its cycle count ("Daily count", 4 in the target) and
+  // its accounts in the warehouse both companies have.
+  r.addDemoRows({"ITM5", {"ItemCode", "LineNum", "CycleCode"}, {{"I001", "0", "1"}}, {}});
+  r.addDemoRows({"OITW",
+                 {"ItemCode", "WhsCode", "RevenuesAccount", "ExpensesAccount"},
+                 {{"I001", "01", "_SYS03", "_SYS02"}},
+                 {{"I001", "01", "_SYS13", kNull}}});
 }
 
 }  // namespace

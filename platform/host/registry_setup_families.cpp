@@ -283,6 +283,8 @@ void RegisterPlainSetupTables(ObjectRegistry& r) {
   // Business partners (the master data's OCRD) name their project; the demo
   // partners that use P1 and P8 are the master data's.
   r.extendTable("OCRD", {Col("ProjectCod", db_Alpha, "Project", 20)});
+  r.extendType(2, {Prop("ProjectCode", "ProjectCod")});
+  r.extendReferences(2, {{"ProjectCode", "OPRJ", "PrjCode", true}});
 
   r.addTable({"OPRT",
               {KeyCol("PrtId", db_Numeric, "Partner ID"), Col("Name", db_Alpha, "Name", 50),

@@ -338,11 +338,11 @@ struct CardFlagCase {
   std::string account;  // the added card's GLAccount in the target
 };
 
-// A segmented base and an unsegmented target: the base's account code names
-// nothing sure in the target, so the card takes the target's default (none).
-
+// A segmented base and an unsegmented target: the account stands as the
+// base has it, since the target has an account of that code (the partners'
+// accounts follow the same rule).
 TEST_P(ChartOfAccounts, ACardsAccountTravelsByFormatCodeWhenBothChartsSaySo) {
-  const std::vector<CardFlagCase> cases = {{true, true, "T101"}, {false, false, "A101"}, {true, false, ""}};
+  const std::vector<CardFlagCase> cases = {{true, true, "T101"}, {false, false, "A101"}, {true, false, "A101"}};
   for (const CardFlagCase& c : cases) {
     SCOPED_TRACE(std::string(c.base ? "on" : "off") + "/" + (c.target ? "on" : "off"));
     CopyFixture fx(GetParam());

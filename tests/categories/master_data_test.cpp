@@ -4,6 +4,7 @@
 // default dialect; what counts is the target's rows and the copy-log lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,53 +182,134 @@ TEST_P(MasterData, PartnersArriveWithTheTargetsKeysOfTheRowsTheyName) {
   }
 }
 
+// A currency and a project are found in the target by their codes; one the
+// target lacks is left out, and the partner's line names it.
+TEST_P(MasterData, APartnersCurrencyAndProjectTheTargetLacksAreNamedOnItsLine) {
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.base, "INSERT INTO OCRN (CurrCode, CurrName) VALUES ('USD', 'US Dollar'), ('GBP', 'Pound');"
+                              "INSERT INTO OPRJ (PrjCode, PrjName) VALUES ('P1', 'Alpha'), ('P3', 'Base''s & <own>');"
+                              "INSERT INTO OCRD (CardCode, CardType, CardName, Currency, ProjectCod) VALUES "
+                              "('C1', 'C', 'Dollar', 'USD', 'P1'), ('C2', 'C', 'Pound', 'GBP', 'P3'), "
+                              "('C3', 'C', 'None', NULL, NULL);");
+  CopyFixture::Exec(*fx.target, "INSERT INTO OCRN (CurrCode, CurrName) VALUES ('USD', 'Dollar (US)');"
+                                "INSERT INTO OPRJ (PrjCode, PrjName) VALUES ('P1', 'Old alpha');"
+                                "INSERT INTO OCRD (CardCode, CardType, CardName, Currency, ProjectCod) VALUES "
+                                "('C2', 'C', 'Old', 'USD', 'P1');");
+  Copy(fx, kPartnersKey, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT CardCode || ':' || COALESCE(Currency, '') || ':' || "
+                                            "COALESCE(ProjectCod, '') FROM OCRD ORDER BY CardCode"),
+            "C1:USD:P1,C2:USD:P1,C3::");
+  EXPECT_EQ(fx.logLines(),
+            (Lines{"DPX_TRN_BPGENERALINFO_100|212|402|C1|Dollar||||",
+                   "DPX_TRN_BPGENERALINFO_100|213|402|C2|Pound|C2|Pound|Old|Written without Currency 'GBP': the "
+                   "target has none; Written without ProjectCode 'P3': the target has none",
+                   "DPX_TRN_BPGENERALINFO_100|212|402|C3|None||||"}));
+}
+
+// Accounts under the four combinations of the companies' segmentation
+// flags. The base's _B1 is "1100" and the target has an account of that code
+// too (another one) and "1100" as _T1; the base's _B2 is "2100", which the
+// target has as _T2 only.
+void SeedAccounts(CopyFixture& fx) {
+  CopyFixture::Exec(*fx.base, "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES "
+                              "('_B1', 'Receivables', '1100'), ('_B2', 'Down payments', '2100');");
+  CopyFixture::Exec(*fx.target, "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES "
+                                "('_B1', 'Bank', '1000'), ('_T1', 'Receivables', '1100'), "
+                                "('_T2', 'Down payments', '2100');");
+}
+
 struct FlagCase {
   bool base;
   bool target;
-  bool dependency;       // the record read carries dependency records for its accounts
-  std::string accounts;  // the target's DebitorAccount and line account afterwards
+  std::string accounts;  // the target's DebitorAccount, DownPaymentClearAct and account lines
+  std::string error;     // the partner's line's Error column
 };
 
-TEST_P(MasterData, AccountsTravelByTheBasesFlagAndAreTranslatedByTheTargets) {
+// Translated by format code where both companies use segmentation; else
+// each account stands as the base has it where the target has that code,
+// and is left out, named on the line, where it has not.
+TEST_P(MasterData, PartnerAccountsUnderEveryCombinationOfSegmentationFlags) {
+  const std::string unsegmentedBase =
+      "Written without DownPaymentClearAct '_B2': the target has none; "
+      "Written without AccountCode '_B2': the target has none";
   const std::vector<FlagCase> cases = {
-      {false, false, false, "_B1:_B1"},
-      {false, true, false, "_B1:_B1"},
-      {true, true, true, "_T1:_T1"},
+      {false, false, "_B1::_B1,", unsegmentedBase},
+      {false, true, "_B1::_B1,", unsegmentedBase},
+      {true, true, "_T1:_T2:_T1,_T2", ""},
+      {true, false, "_B1::_B1,",
+       "Written without DownPaymentClearAct '2100': the target names its accounts otherwise; "
+       "Written without AccountCode '2100': the target names its accounts otherwise"},
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(std::string("base flag ") + (c.base ? "on" : "off") + ", target flag " + (c.target ? "on" : "off"));
     CopyFixture fx(GetParam());
-    SeedPartnerReferences(fx);
+    SeedAccounts(fx);
     SetAccountFlag(*fx.base, c.base);
     SetAccountFlag(*fx.target, c.target);
     CopyFixture::Exec(*fx.base,
-                      "INSERT INTO OCRD (CardCode, CardType, CardName, DebitorAccount) VALUES ('C1', 'C', 'P', '_B1');"
-                      "INSERT INTO CRD3 (CardCode, LineNum, AcctType, AcctCode) VALUES ('C1', 0, 'D', '_B1');");
-    std::vector<DPX_OperationArgs> blocks = Read(fx, kPartnersKey);
-    ASSERT_EQ(blocks.size(), 1u);
-    ASSERT_EQ(blocks[0].dataItems.size(), 1u);
-    const std::string& xml = blocks[0].dataItems[0].xml;
-    EXPECT_EQ(xml.find("<tableName>OACT</tableName>") != std::string::npos, c.dependency) << xml;
-    Write(fx, kPartnersKey, blocks, 4);
-    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT o.DebitorAccount || ':' || l.AcctCode FROM OCRD o "
-                                              "JOIN CRD3 l ON l.CardCode = o.CardCode"),
+                      "INSERT INTO OCRD (CardCode, CardType, CardName, DebitorAccount, DownPaymentClearAct) "
+                      "VALUES ('C1', 'C', 'P', '_B1', '_B2');"
+                      "INSERT INTO CRD3 (CardCode, LineNum, AcctType, AcctCode) VALUES "
+                      "('C1', 0, 'D', '_B1'), ('C1', 1, 'P', '_B2');");
+    Copy(fx, kPartnersKey, 4);
+    EXPECT_EQ(CopyFixture::Column(*fx.target,
+                                  "SELECT COALESCE(DebitorAccount, '') || ':' || COALESCE(DownPaymentClearAct, '') "
+                                  "|| ':' || (SELECT GROUP_CONCAT(COALESCE(AcctCode, ''), ',') FROM "
+                                  "(SELECT AcctCode FROM CRD3 ORDER BY LineNum)) FROM OCRD"),
               c.accounts);
+    EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_BPGENERALINFO_100|212|402|C1|P||||" + c.error}));
   }
 }
 
-TEST_P(MasterData, AccountsReadUnderTheBasesFlagAreNotTranslatedWithoutTheTargets) {
-  CopyFixture fx(GetParam());
-  SeedPartnerReferences(fx);
-  SetAccountFlag(*fx.base, true);
-  SetAccountFlag(*fx.target, false);
-  CopyFixture::Exec(*fx.base,
-                    "INSERT INTO OCRD (CardCode, CardType, CardName, DebitorAccount) VALUES ('C1', 'C', 'P', '_B1');");
-  Copy(fx, kPartnersKey, 4);
-  // The partner is written; its account is not translated into the target's,
-  // and its line says so.
-  EXPECT_NE(CopyFixture::Column(*fx.target, "SELECT COALESCE(DebitorAccount, '') FROM OCRD"), "_T1");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_BPGENERALINFO_100|212|402|C1|P||||Written without DebitorAccount '1100': "
-                                  "the target names its accounts otherwise"}));
+// The same rule for the accounts of item groups, warehouses and the
+// warehouse lines of items: one account the target has under the base's
+// code, one it has only under another code.
+struct AccountCategoryCase {
+  const char* key;
+  const char* seed;     // the base's record, naming _B1 and _B2
+  const char* written;  // SELECT of the two accounts in the target
+  const char* line;     // the record's line up to its Error column
+  const char* second;   // the field that holds _B2
+};
+
+TEST_P(MasterData, AccountsOfGroupsWarehousesAndItemsStandOrAreNamedWhereOnlyTheBaseIsSegmented) {
+  const std::vector<AccountCategoryCase> cases = {
+      {kGroupsKey,
+       "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam, InventoryAccount, CostAccount) VALUES (3, 'X', '_B1', '_B2');",
+       "SELECT COALESCE(InventoryAccount, '') || ':' || COALESCE(CostAccount, '') FROM OITB",
+       "DPX_TRN_ITEMGROUPS_100|212|402|3|X||||", "CostAccount"},
+      {kWarehousesKey,
+       "INSERT INTO OWHS (WhsCode, WhsName, StockAccount, ExpenseAccount) VALUES ('01', 'General', '_B1', '_B2');",
+       "SELECT COALESCE(StockAccount, '') || ':' || COALESCE(ExpenseAccount, '') FROM OWHS",
+       "DPX_TRN_WAREHOUSES_100|212|402|01|General||||", "ExpenseAccount"},
+      {kItemsKey,
+       "INSERT INTO OWHS (WhsCode, WhsName) VALUES ('01', 'General');"
+       "INSERT INTO OITM (ItemCode, ItemName) VALUES ('I1', 'Bolt');"
+       "INSERT INTO OITW (ItemCode, WhsCode, RevenuesAccount, ExpensesAccount) VALUES ('I1', '01', '_B1', '_B2');",
+       "SELECT COALESCE(RevenuesAccount, '') || ':' || COALESCE(ExpensesAccount, '') FROM OITW",
+       "DPX_TRN_ITEMSLEAF_100|212|402|I1|Bolt||||", "ExpensesAccount"},
+  };
+  for (const AccountCategoryCase& category : cases) {
+    for (const bool baseFlag : {false, true})
+      for (const bool targetFlag : {false, true}) {
+        SCOPED_TRACE(std::string(category.key) + ", base flag " + (baseFlag ? "on" : "off") + ", target flag " +
+                     (targetFlag ? "on" : "off"));
+        CopyFixture fx(GetParam());
+        SeedAccounts(fx);
+        if (category.key == kItemsKey) CopyFixture::Exec(*fx.target, "INSERT INTO OWHS (WhsCode, WhsName) VALUES ('01', 'General');");
+        SetAccountFlag(*fx.base, baseFlag);
+        SetAccountFlag(*fx.target, targetFlag);
+        CopyFixture::Exec(*fx.base, category.seed);
+        Copy(fx, category.key, 4);
+        const bool translated = baseFlag && targetFlag;
+        EXPECT_EQ(CopyFixture::Column(*fx.target, category.written), translated ? "_T1:_T2" : "_B1:");
+        std::string error;
+        if (!translated)
+          error = std::string("Written without ") + category.second + " '" + (baseFlag ? "2100" : "_B2") +
+                  "': " + (baseFlag ? "the target names its accounts otherwise" : "the target has none");
+        EXPECT_EQ(fx.logLines(), (Lines{category.line + error}));
+      }
+  }
 }
 
 // Indicator codes and 1099 forms: by name under every method but the removal pass, never logged.
@@ -312,18 +394,59 @@ TEST_P(MasterData, AParentIsAddedBeforeTheChildThatSortsFirst) {
                                   "DPX_TRN_BPGENERALINFO_100|212|402|A|Child||||"}));
 }
 
-TEST_P(MasterData, TheHostRefusesAChildWhoseParentIsMissing) {
+// A three-level chain whose codes sort against it: Z is the top, A its
+// child, B A's child. However the records come (the key query's order, picks
+// that tick the child first, stored records in any order), parents are
+// written first.
+TEST_P(MasterData, PartnersAreWrittenParentsFirstAlongTheirChain) {
+  enum class Order { kWholeCategory, kChildTickedFirst, kStoredChildFirst };
+  for (const Order order : {Order::kWholeCategory, Order::kChildTickedFirst, Order::kStoredChildFirst})
+    for (const uint8_t method : {uint8_t{3}, uint8_t{4}}) {
+      SCOPED_TRACE("order " + std::to_string(static_cast<int>(order)) + ", method " + std::to_string(method));
+      CopyFixture fx(GetParam());
+      CopyFixture::Exec(*fx.base, "INSERT INTO OCRD (CardCode, CardType, CardName, FatherCard) VALUES "
+                                  "('B', 'C', 'Grandchild', 'A'), ('A', 'C', 'Child', 'Z'), ('Z', 'C', 'Top', NULL);");
+      RegisterCategoryClasses();
+      std::vector<DPX_DetailRecord> picks;
+      if (order == Order::kChildTickedFirst)
+        for (const char* code : {"B", "A", "Z"}) {
+          picks.emplace_back();
+          picks.back().addKeyValue("CardCode", dpx::Variant(std::string(code)));
+        }
+      std::vector<DPX_OperationArgs> blocks;
+      DPX_CategoryFactory(&fx.context).createManager(kPartnersKey)->readFromDB(blocks, picks);
+      ASSERT_EQ(blocks.size(), 1u);
+      ASSERT_EQ(blocks[0].dataItems.size(), 3u);
+      if (order == Order::kStoredChildFirst) std::reverse(blocks[0].dataItems.begin(), blocks[0].dataItems.end());
+      Write(fx, kPartnersKey, blocks, method);
+      EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT CardCode || ':' || COALESCE(FatherCard, '') FROM OCRD "
+                                                "ORDER BY CardCode"),
+                "A:Z,B:A,Z:");
+      EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_BPGENERALINFO_100|212|402|Z|Top||||",
+                                      "DPX_TRN_BPGENERALINFO_100|212|402|A|Child||||",
+                                      "DPX_TRN_BPGENERALINFO_100|212|402|B|Grandchild||||"}));
+    }
+}
+
+// A child picked without its parent, which the target lacks too, is the
+// one record the host refuses.
+TEST_P(MasterData, AChildWhoseParentNeitherTravelsNorIsInTheTargetIsRefused) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.base, "INSERT INTO OCRD (CardCode, CardType, CardName, FatherCard) VALUES "
-                              "('A', 'C', 'Child', 'P'), ('P', 'C', 'Parent', NULL);");
-  std::vector<DPX_OperationArgs> blocks = Read(fx, kPartnersKey);
-  ASSERT_EQ(blocks.size(), 1u);
-  std::reverse(blocks[0].dataItems.begin(), blocks[0].dataItems.end());  // the child first
-  Write(fx, kPartnersKey, blocks, 3);
+                              "('A', 'C', 'Child', 'P'), ('P', 'C', 'Parent', NULL), ('C', 'C', 'Other', NULL);");
+  RegisterCategoryClasses();
+  std::vector<DPX_DetailRecord> picks(2);
+  picks[0].addKeyValue("CardCode", dpx::Variant(std::string("A")));
+  picks[1].addKeyValue("CardCode", dpx::Variant(std::string("C")));
+  std::vector<DPX_OperationArgs> blocks;
+  DPX_CategoryFactory(&fx.context).createManager(kPartnersKey)->readFromDB(blocks, picks);
+  Write(fx, kPartnersKey, blocks, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT CardCode FROM OCRD ORDER BY CardCode"), "C");
   const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].rfind("DPX_TRN_BPGENERALINFO_100|212|403|A|Child|", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1], "DPX_TRN_BPGENERALINFO_100|212|402|P|Parent||||");
+  // C, which has no parent, comes first.
+  EXPECT_EQ(lines, (Lines{"DPX_TRN_BPGENERALINFO_100|212|402|C|Other||||",
+                          "DPX_TRN_BPGENERALINFO_100|212|403|A|Child||||Business Partner 'A' refers to "
+                          "OCRD.CardCode = 'P', which does not exist"}));
 }
 
 TEST_P(MasterData, ARefusedPartnerIsLoggedAndTheNextOneIsWritten) {
@@ -411,26 +534,25 @@ TEST_P(MasterData, ItemGroupsByNameAndTheirHistoryOnlyByTheRemovalPass) {
   }
 }
 
-TEST_P(MasterData, ItemGroupAccountsFollowBothFlags) {
-  for (bool targetFlag : {false, true}) {
-    SCOPED_TRACE(targetFlag ? "target flag on" : "target flag off");
-    CopyFixture fx(GetParam());
-    SetAccountFlag(*fx.base, true);
-    SetAccountFlag(*fx.target, targetFlag);
-    CopyFixture::Exec(*fx.base, "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('_B2', 'Stock', '1300');"
-                                "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam, InventoryAccount, "
-                                "NegativeInventoryAdjustmentAccount) VALUES (3, 'X', '_B2', '_B2');");
-    CopyFixture::Exec(*fx.target, "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES "
-                                  "('_B2', 'Other', '9999'), ('_T2', 'Stock', '1300');");
-    Copy(fx, kGroupsKey, 4);
-    if (targetFlag) {
-      EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT InventoryAccount || ':' || "
-                                                "NegativeInventoryAdjustmentAccount FROM OITB"),
-                "_T2:_T2");
-    } else {
-      EXPECT_NE(CopyFixture::Column(*fx.target, "SELECT COALESCE(InventoryAccount, '') FROM OITB"), "_T2");
-    }
-  }
+// A group the host will not remove (an item still names it) stays with its
+// history; the group removed takes its history along.
+TEST_P(MasterData, ReplaceAllKeepsTheHistoryOfAGroupTheHostKeeps) {
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.base, "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (3, 'X');");
+  CopyFixture::Exec(*fx.target, "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (7, 'X'), (8, 'T');"
+                                "INSERT INTO AITB (ItmsGrpCod, LogInstanc, ItmsGrpNam) VALUES "
+                                "(7, 1, 'X'), (8, 1, 'T'), (8, 2, 'T & <old>');"
+                                "INSERT INTO OITM (ItemCode, ItemName, ItmsGrpCod) VALUES ('I1', 'Bolt', 8);");
+  Copy(fx, kGroupsKey, 0);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsGrpCod || ':' || ItmsGrpNam FROM OITB ORDER BY ItmsGrpCod"),
+            "8:T");
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsGrpCod || ':' || LogInstanc || ':' || ItmsGrpNam FROM AITB "
+                                            "ORDER BY ItmsGrpCod, LogInstanc"),
+            "8:1:T,8:2:T & <old>");
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "DPX_TRN_ITEMGROUPS_100|404|402|||7|X||");
+  EXPECT_EQ(lines[1].rfind("DPX_TRN_ITEMGROUPS_100|404|403|||8|T||", 0), 0u) << lines[1];
 }
 
 // --- Warehouses: the locations of a matching name are updated first, none added, none logged.

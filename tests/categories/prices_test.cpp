@@ -226,8 +226,12 @@ TEST_P(Prices, DiscountGroupsFromAConfigurationFileHaveKeysAndAPartialSelectionC
 TEST_P(Prices, CatalogNumbersDifferingInTheirNumberAreTwoRecords) {
   const std::vector<MethodCase> cases = {
       // Replace All removes the target's numbers one by one.
-      {0, "", {"DPX_TRN_BPCATALOGNUMBERS_100|404|402|||I1|C1||", "DPX_TRN_BPCATALOGNUMBERS_100|404|402|||I2|C1||"}},
-      {3, "I1:C1:A,I1:C1:A & <b>'s,I2:C1:Z", {"DPX_TRN_BPCATALOGNUMBERS_100|212|402|I1|C1||||"}},
+      // Each line carries the catalog number, so the two of I1 and C1 can be told apart.
+      {0, "", {"DPX_TRN_BPCATALOGNUMBERS_100|404|402|||I1|C1, A||", "DPX_TRN_BPCATALOGNUMBERS_100|404|402|||I2|C1, Z||"}},
+      {3, "I1:C1:A,I1:C1:A & <b>'s,I2:C1:Z", {"DPX_TRN_BPCATALOGNUMBERS_100|212|402|I1|C1, A & <b>'s||||"}},
+      {4, "I1:C1:A,I1:C1:A & <b>'s,I2:C1:Z",
+       {"DPX_TRN_BPCATALOGNUMBERS_100|213|402|I1|C1, A|I1|C1, A|C1, A|",
+        "DPX_TRN_BPCATALOGNUMBERS_100|212|402|I1|C1, A & <b>'s||||"}},
   };
   for (const MethodCase& c : cases) {
     SCOPED_TRACE("method " + std::to_string(c.method));
@@ -273,8 +277,9 @@ TEST_P(Prices, AlternativeItemsReplaceAllDeletesOnceThenWritesTheBasesRows) {
 
 namespace {
 
-// A price list or a discount object the target lacks: the row is not written
-// under another list's or object's key; the host's refusal is logged.
+// A price list, a discount object or a partner the target lacks: the row
+// is not written under another list's or object's key, and its line names
+// what the target lacks by its name.
 TEST_P(Prices, ARowNamingWhatTheTargetLacksIsRefusedAndTheNextWritten) {
   CopyFixture fx(GetParam());
   SeedDiscountGroups(fx);
@@ -282,18 +287,24 @@ TEST_P(Prices, ARowNamingWhatTheTargetLacksIsRefusedAndTheNextWritten) {
                               "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
                               "('I1', 4, 1, 'USD'), ('I2', 3, 2, 'USD');"
                               "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (4, 'Base only');"
+                              "INSERT INTO OMRC (FirmCode, FirmName) VALUES (5, 'Base''s & <firm>');"
+                              "INSERT INTO OITG (ItmsTypCod, ItmsGrpNam) VALUES (6, 'Base kit');"
+                              "INSERT INTO OCRD (CardCode, CardType, CardName) VALUES ('C9', 'C', 'Base only');"
                               "DELETE FROM OSPG; INSERT INTO OSPG (CardCode, ObjType, ObjKey, Discount) VALUES "
-                              "('C1', '52', '4', 1), ('C1', '52', '3', 2);");
+                              "('C1', '52', '4', 1), ('C1', '43', '5', 1), ('C1', '8', '6', 1), ('C9', '52', '3', 1), "
+                              "('C1', '52', '3', 2);");
   CopyCategory<DPX_PriceListManager>(fx, kPricesKey, 4);
   CopyCategory<DPX_DiscountGroupsManager>(fx, kDiscountsKey, 4);
   EXPECT_EQ(CopyFixture::Column(*fx.target, kPriceRows), "I2:5:2.0");
   EXPECT_EQ(CopyFixture::Column(*fx.target, kDiscountRows), "C1:52:7:2.0");
-  const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "DPX_TRN_PRICELISTSLEAF_100||403|I1|||||The row has no value for its key field 'PriceList'");
-  EXPECT_EQ(lines[1], "DPX_TRN_PRICELISTSLEAF_100|212|402|I2|5||||");
-  EXPECT_EQ(lines[2], "DPX_TRN_DISCOUNTGROUPS_100||403|C1|52||||The row has no value for its key field 'ObjKey'");
-  EXPECT_EQ(lines[3], "DPX_TRN_DISCOUNTGROUPS_100|212|402|C1|52||||");
+  EXPECT_EQ(fx.logLines(),
+            (Lines{"DPX_TRN_PRICELISTSLEAF_100|212|403|I1|Base only||||The target has no price list 'Base only'",
+                   "DPX_TRN_PRICELISTSLEAF_100|212|402|I2|5||||",
+                   "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|52||||The target has no item group 'Base only'",
+                   "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|43||||The target has no manufacturer 'Base's & <firm>'",
+                   "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|8||||The target has no item property 'Base kit'",
+                   "DPX_TRN_DISCOUNTGROUPS_100|212|403|C9|52||||The target has no business partner 'C9'",
+                   "DPX_TRN_DISCOUNTGROUPS_100|212|402|C1|52||||"}));
 }
 
 }  // namespace

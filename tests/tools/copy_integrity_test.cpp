@@ -61,7 +61,6 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_POSTPER_100", false, kOneLinePerRecord, "a line per period, not per listed period category"},
     {"DPX_TRN_TAXDEFINITION_100", false, kSecondCopyChangesNothing,
      "the second copy empties a withholding tax's account"},
-    {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase, "a partner's project is not the base's after a \"402\""},
     {"DPX_TRN_DOCNUMBERING_100", false, kWrittenAsBase,
      "the series under a \"402\" line's key holds another series' values"},
     {"DPX_TRN_DOCNUMBERING_100", true, kWrittenAsBase,
@@ -480,6 +479,12 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_BPPRIORITIES_100", "DPX_TRN_INVENTORYCYCLES_100", "DPX_TRN_CUSTOMGROUPS_100",
     "DPX_TRN_MANUFACTURERS_100", "DPX_TRN_SHIPPINGTYPES_100", "DPX_TRN_TEMPLATES_100", "DPX_TRN_PACKAGETYPES_100",
     "DPX_TRN_TERRITORIES_100", "DPX_TRN_PREDEFINEDTEXT_100",
+    // Master data.
+"DPX_TRN_BPGENERALINFO_100",
+    "DPX_TRN_WAREHOUSES_100",     "DPX_TRN_ITEMSLEAF_100",      "DPX_TRN_ALTERNATIVEITEMS_100",
+    "DPX_TRN_PRICELISTSLEAF_100", "DPX_TRN_SPECIALPRICESBP_100", "DPX_TRN_DISCOUNTGROUPS_100",
+    "DPX_TRN_ITEMGROUPS_100",     "DPX_TRN_MANUALJOURNALENTRIES_100", "DPX_TRN_OPENINGBALANCES_100",
+    "DPX_TRN_STOCKPOSTINGS_100",  "DPX_TRN_INITIALQUANTITIES_100",
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,

@@ -448,8 +448,10 @@ TEST(DuploraClient, CopiesTheSettingsCategories) {
 }
 
 // The master-data categories copy the demo base's partners, item groups,
-// warehouses, items and credit-card set-up into the demo target: every
-// reference arrives under the target's key, every line succeeded.
+// warehouses, items and credit-card set-up into the demo target, server
+// types 5 and default: every reference arrives under the target's key, the
+// partners' account lines and the items' cycle and warehouse lines with
+// them, and every line succeeded.
 TEST(DuploraClient, CopiesTheMasterDataCategories) {
   const std::vector<std::string> keys = {"DPX_TRN_ITEMGROUPS_100",      "DPX_TRN_CCPAYMENTS_100",
                                          "DPX_TRN_CCPAYMNTMETHODS_100", "DPX_TRN_BPGENERALINFO_100",
@@ -460,36 +462,53 @@ TEST(DuploraClient, CopiesTheMasterDataCategories) {
   const std::string lead = "L400|A lead||||";
   const std::string same = "C200|Same code & <name>|930|1|1|";
   const std::string targetOnly = "T900|Target-only|931|||";
+  using Texts = std::vector<std::string>;
+  const Texts accountLines = {"A100|0|D|_SYS01", "A100|1|P|_SYS03", "P100|0|D|_SYS01"};
+  const Texts baseItemLines = {"I001|01|_SYS03|_SYS02|0|4"};
+  const Texts targetItemLines = {"I001|01|_SYS13|||"};
   struct Case {
     int method;
-    std::vector<std::string> partners;  // the target's OCRD afterwards
-  } cases[] = {{1, {child, same, lead, parent, vendor}},
-               {2, {same, targetOnly}},
-               {3, {child, "C200|Other name in target|930|1|1|", lead, parent, targetOnly, vendor}},
-               {4, {child, same, lead, parent, targetOnly, vendor}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.method);
-    DemoServerFixture server;
-    const auto run = CopyDemoCategories(server, keys, c.method);
-    ASSERT_EQ(run.code, 0) << run.err << run.out;
-    const auto target = server.target();
-    // Groups, payment terms and price lists arrive under the target's keys; the parent before its child.
-    EXPECT_EQ(Rows(target, "OCRD",
-                   "CardCode, CardName, IFNULL(GroupCode, ''), IFNULL(GroupNum, ''), IFNULL(ListNum, ''), "
-                   "IFNULL(FatherCard, '')"),
-              c.partners);
-    // The location "Main" is 3 in the target; the base's rack has no location there.
-    if (c.method != 3) {
-      EXPECT_EQ(Rows(target, "OWHS", "WhsCode, WhsName, IFNULL(Location, '')").front(), "01|General|3");
+    Texts partners;      // the target's OCRD afterwards
+    Texts partnerLines;  // the account lines of the base's partners in the target
+    Texts itemLines;     // I001's warehouse lines and cycle counts in the target
+  } cases[] = {{1, {child, same, lead, parent, vendor}, accountLines, baseItemLines},
+               {2, {same, targetOnly}, {}, baseItemLines},
+               {3, {child, "C200|Other name in target|930|1|1|", lead, parent, targetOnly, vendor}, accountLines,
+                targetItemLines},
+               {4, {child, same, lead, parent, targetOnly, vendor}, accountLines, baseItemLines}};
+  for (int serverType : {5, 6}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(c.method));
+      DemoServerFixture server(serverType);
+      const auto run = CopyDemoCategories(server, keys, c.method);
+      ASSERT_EQ(run.code, 0) << run.err << run.out;
+      const auto target = server.target();
+      // Groups, payment terms and price lists arrive under the target's keys; the parent before its child.
+      EXPECT_EQ(Rows(target, "OCRD",
+                     "CardCode, CardName, IFNULL(GroupCode, ''), IFNULL(GroupNum, ''), IFNULL(ListNum, ''), "
+                     "IFNULL(FatherCard, '')"),
+                c.partners);
+      // The location "Main" is 3 in the target; the base's rack has no location there.
+      if (c.method != 3) {
+        EXPECT_EQ(Rows(target, "OWHS", "WhsCode, WhsName, IFNULL(Location, '')").front(), "01|General|3");
+      }
+      EXPECT_EQ(Rows(target, "OLCT", "Code, Location"), (std::vector<std::string>{"1|Target only", "3|Main"}));
+      EXPECT_EQ(Selected(target, "SELECT CardCode, LineNum, AcctType, AcctCode FROM CRD3 "
+                                 "WHERE CardCode IN ('A100', 'P100') ORDER BY CardCode, LineNum"),
+                c.partnerLines);
+      EXPECT_EQ(Selected(target, "SELECT w.ItemCode, w.WhsCode, IFNULL(w.RevenuesAccount, ''), "
+                                 "IFNULL(w.ExpensesAccount, ''), IFNULL(c.LineNum, ''), IFNULL(c.CycleCode, '') "
+                                 "FROM OITW w LEFT JOIN ITM5 c ON c.ItemCode = w.ItemCode ORDER BY w.ItemCode"),
+                c.itemLines);
+      ExpectEveryLineSucceeded(run.out, keys);
     }
-    EXPECT_EQ(Rows(target, "OLCT", "Code, Location"), (std::vector<std::string>{"1|Target only", "3|Main"}));
-    ExpectEveryLineSucceeded(run.out, keys);
   }
 }
 
 // Prices, catalog numbers, discount groups and alternative items follow the
-// partners and items they name into the demo target; price lists and the
-// objects of discount groups arrive under the target's keys of the same name.
+// partners and items they name into the demo target, server types 5 and
+// default; price lists and the objects of discount groups arrive under the
+// target's keys of the same name.
 TEST(DuploraClient, CopiesThePricesAndDiscounts) {
   const std::vector<std::string> keys = {
       "DPX_TRN_ITEMGROUPS_100",       "DPX_TRN_BPGENERALINFO_100",    "DPX_TRN_ITEMSLEAF_100",
@@ -508,26 +527,28 @@ TEST(DuploraClient, CopiesThePricesAndDiscounts) {
       {4, {"I001|1|12", "I001|3|10", "I002|3|50"}, {"I001|*1|3", "I001|*2|3", "I001|C200|3", "I002|A100|1"},
        {"C200|43|2", "C200|52|107", "C200|52|555", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.method);
-    DemoServerFixture server;
-    const auto run = CopyDemoCategories(server, keys, c.method);
-    ASSERT_EQ(run.code, 0) << run.err << run.out;
-    const auto target = server.target();
-    EXPECT_EQ(Rows(target, "ITM1", "ItemCode, PriceList, Price"), c.prices);
-    EXPECT_EQ(Rows(target, "OSPP", "ItemCode, CardCode, ListNum"), c.special);
-    EXPECT_EQ(Rows(target, "OSPG", "CardCode, ObjType, ObjKey"), c.discounts);
-    EXPECT_EQ(Rows(target, "OSCN", "ItemCode, CardCode, Substitute"), c.catalog);
-    // The group discount names the target's "Tools & <Parts>", whatever its key.
-    const auto group = target->store().query(
-        "SELECT COUNT(*) FROM OSPG d JOIN OITB g ON g.ItmsGrpCod = d.ObjKey "
-        "WHERE d.ObjType = '52' AND g.ItmsGrpNam = 'Tools & <Parts>'");
-    EXPECT_EQ(group.rows.at(0).at(0).toInt64(), 1);
-    // Method 2 leaves the alternatives alone, method 3 the hierarchy both have: no line, and no failed one.
-    for (const auto& line : LogLines(LogPath(run.out)))
-      if (line.rfind("DPX_TRN_", 0) == 0) {
-        EXPECT_EQ(line.find("|403|"), std::string::npos) << line;
-      }
+  for (int serverType : {5, 6}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(c.method));
+      DemoServerFixture server(serverType);
+      const auto run = CopyDemoCategories(server, keys, c.method);
+      ASSERT_EQ(run.code, 0) << run.err << run.out;
+      const auto target = server.target();
+      EXPECT_EQ(Rows(target, "ITM1", "ItemCode, PriceList, Price"), c.prices);
+      EXPECT_EQ(Rows(target, "OSPP", "ItemCode, CardCode, ListNum"), c.special);
+      EXPECT_EQ(Rows(target, "OSPG", "CardCode, ObjType, ObjKey"), c.discounts);
+      EXPECT_EQ(Rows(target, "OSCN", "ItemCode, CardCode, Substitute"), c.catalog);
+      // The group discount names the target's "Tools & <Parts>", whatever its key.
+      const auto group = target->store().query(
+          "SELECT COUNT(*) FROM OSPG d JOIN OITB g ON g.ItmsGrpCod = d.ObjKey "
+          "WHERE d.ObjType = '52' AND g.ItmsGrpNam = 'Tools & <Parts>'");
+      EXPECT_EQ(group.rows.at(0).at(0).toInt64(), 1);
+      // Method 2 leaves the alternatives alone, method 3 the hierarchy both have: no line, and no failed one.
+      for (const auto& line : LogLines(LogPath(run.out)))
+        if (line.rfind("DPX_TRN_", 0) == 0) {
+          EXPECT_EQ(line.find("|403|"), std::string::npos) << line;
+        }
+    }
   }
 }
 
@@ -587,6 +608,37 @@ TEST(DuploraClientWorksheet, CopiesThePickedRecordsWithTheirEditedValues) {
     for (const auto& line : lines) indexLines += line.rfind(std::string(kIndexes) + "|", 0) == 0;
     EXPECT_EQ(indexLines, c.indexLines) << ::testing::PrintToString(lines);
     EXPECT_EQ(run.err, "");
+  }
+}
+
+// A worksheet that ticks a child partner before its parent: the parent is
+// written first, and both succeed, on both server types.
+TEST(DuploraClientWorksheet, AChildTickedBeforeItsParentIsWrittenAfterIt) {
+  for (int serverType : {5, 6}) {
+    SCOPED_TRACE("server type " + std::to_string(serverType));
+    DemoServerFixture server(serverType);
+    const std::string worksheet = WorksheetFile(server, "", [](DPX_Worksheet& ws) {
+      for (auto& node : ws.getNodes()) {
+        if (node.getStringKey() != "DPX_TRN_BPGENERALINFO_100") continue;
+        node.setSelected(DPX_WorksheetNode::kSelectedPartly);
+        for (const char* code : {"A100", "P100"}) {
+          DPX_SelectionObject pick;
+          pick.addKeyField("CardCode", code, "db_Alpha");
+          pick.addSubsKeyField("CardCode", code, "db_Alpha");
+          pick.setTableName("OCRD");
+          node.addSelectionObject(pick);
+        }
+      }
+    });
+    const auto run = Client(server.root(), std::vector<std::string>{"copy"} + Login(server) +
+                                               std::vector<std::string>{"--worksheet", worksheet, "--method", "4"});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_TRUE(Contains(Rows(server.target(), "OCRD", "CardCode, IFNULL(FatherCard, '')"), "A100|P100"));
+    std::vector<std::string> partners;
+    for (const auto& line : LogLines(LogPath(run.out)))
+      if (line.rfind("DPX_TRN_BPGENERALINFO_100|", 0) == 0) partners.push_back(line);
+    EXPECT_EQ(partners, (std::vector<std::string>{"DPX_TRN_BPGENERALINFO_100|212|402|P100|O'Brien Parent||||",
+                                                  "DPX_TRN_BPGENERALINFO_100|212|402|A100|Child of P||||"}));
   }
 }
 
