@@ -182,7 +182,9 @@ void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& bl
   dpx::DPX_LogScope scope("DPX_UserDefaultsCategory::writeUsersRows");
   DPX_OperationArgs users, block;
   for (DPX_OperationArgs& from : blocks) {
-    DPX_OperationArgs* to = from.tableName == m_definition.table ? &users : from.tableName == rows.table ? &block : nullptr;
+    DPX_OperationArgs* to = from.tableName == m_definition.table ? &users
+                            : from.tableName == rows.table       ? &block
+                                                                 : nullptr;
     if (to) std::move(from.dataItems.begin(), from.dataItems.end(), std::back_inserter(to->dataItems));
   }
   prepareRows(block, rows, method);
@@ -210,51 +212,8 @@ void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& bl
         claimed[i] = true;
         own.push_back(i);
       }
-    batch.write([this, &block, &rows, log, code, name, found, own] {
-      dpx::records::LogLine line(log);
-      if (!found.exists) {
-        line.start(m_categoryKey, 2, code, name);
-        line.fail(dpx::categories::NoTargetUser(code));
-        line.write(true);
-        return;
-      }
-      std::vector<std::string> refused;
-      std::vector<DPX_LeftOutField> leftOut;
-      std::vector<DPX_CopyLogRecord> outcomes;
-      {
-        GatheredLines gathering(log, outcomes);
-        for (size_t i : own) {
-          const DPX_OperationArgs::DataItem& row = block.dataItems[i];
-          outcomes.clear();
-          if (row.exists)
-            updateTableRows(block.tableName, row, block.keyNames);
-          else
-            insertTableRows(block.tableName, row, -1, "Code");
-          if (!log) continue;
-          const std::string reason = outcomes.empty() ? "it cannot be read as a row"
-                                                      : outcomes.back().get(DPX_CopyLogRecord::kError);
-          if (outcomes.empty() || outcomes.back().get(DPX_CopyLogRecord::kResult) != "402")
-            refused.push_back("Row '" + RowName(row, rows) + "' not written: " +
-                              (reason.empty() ? std::string("the target refused it") : reason));
-          else
-            leftOut.insert(leftOut.end(), row.leftOut.begin(), row.leftOut.end());
-        }
-      }
-      line.start(m_categoryKey, 2, code, name);
-      line.targetCode(code);
-      line.targetDescription(found.name);
-      if (refused.empty()) {
-        line.result("402");
-        line.leftOut(leftOut);
-      } else {
-        // A failed line names no notes by itself: the rows that were
-        // written still say what they went without.
-        std::string text;
-        for (const std::string& sentence : refused) text += (text.empty() ? "" : "; ") + sentence;
-        for (const DPX_LeftOutField& field : leftOut) text += "; " + dpx::records::LeftOutSentence(field);
-        line.fail(text);
-      }
-      line.write(true);
+    batch.write([this, &block, &rows, code, name, found, own] {
+      writeUserLine(block, rows, own, code, name, found.exists ? &found.name : nullptr);
     });
   }
   batch.commit();
@@ -267,4 +226,54 @@ void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& bl
     line.fail("Not written: the row's user is none of the users copied");
     line.write(true);
   }
+}
+
+void DPX_UserDefaultsCategory::writeUserLine(const DPX_OperationArgs& block, const DPX_UserRowTable& rows,
+                                             const std::vector<size_t>& own, const std::string& code,
+                                             const std::string& name, const std::string* targetName) {
+  DPX_CopyLog* log = dpx::records::CurrentCopyLog(m_context);
+  dpx::records::LogLine line(log);
+  if (!targetName) {
+    line.start(m_categoryKey, 2, code, name);
+    line.fail(dpx::categories::NoTargetUser(code));
+    line.write(true);
+    return;
+  }
+  std::vector<std::string> refused;
+  std::vector<DPX_LeftOutField> leftOut;
+  std::vector<DPX_CopyLogRecord> outcomes;
+  {
+    GatheredLines gathering(log, outcomes);
+    for (size_t i : own) {
+      const DPX_OperationArgs::DataItem& row = block.dataItems[i];
+      outcomes.clear();
+      if (row.exists)
+        updateTableRows(block.tableName, row, block.keyNames);
+      else
+        insertTableRows(block.tableName, row, -1, "Code");
+      if (!log) continue;
+      const std::string reason =
+          outcomes.empty() ? "it cannot be read as a row" : outcomes.back().get(DPX_CopyLogRecord::kError);
+      if (outcomes.empty() || outcomes.back().get(DPX_CopyLogRecord::kResult) != "402")
+        refused.push_back("Row '" + RowName(row, rows) + "' not written: " +
+                          (reason.empty() ? std::string("the target refused it") : reason));
+      else
+        leftOut.insert(leftOut.end(), row.leftOut.begin(), row.leftOut.end());
+    }
+  }
+  line.start(m_categoryKey, 2, code, name);
+  line.targetCode(code);
+  line.targetDescription(*targetName);
+  if (refused.empty()) {
+    line.result("402");
+    line.leftOut(leftOut);
+  } else {
+    // A failed line names no notes by itself: the rows that were written
+    // still say what they went without.
+    std::string text;
+    for (const std::string& sentence : refused) text += (text.empty() ? "" : "; ") + sentence;
+    for (const DPX_LeftOutField& field : leftOut) text += "; " + dpx::records::LeftOutSentence(field);
+    line.fail(text);
+  }
+  line.write(true);
 }

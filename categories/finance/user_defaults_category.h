@@ -54,6 +54,11 @@ class DPX_UserDefaultsCategory : public DPX_ObjectCategory {
   // The rows translated into the target's keys and matched there, one data
   // item per row.
   void prepareRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows, uint8_t method);
+  // Writes a user's rows (those at `own` in the prepared block) and the
+  // user's one line; targetName is the target's user's name, null when the
+  // target has no such user (nothing is written then).
+  void writeUserLine(const DPX_OperationArgs& block, const DPX_UserRowTable& rows, const std::vector<size_t>& own,
+                     const std::string& code, const std::string& name, const std::string* targetName);
 
   bool m_firstBlock;
 };

@@ -123,7 +123,8 @@ const char* kUserReports = "SELECT DoumntDode || ':' || UserId || ':' || CardCod
 // Each user the list shows has one line for its rows, also a user without
 // any; the document types' row has none.
 const Lines kUsersLines(const std::string& key) {
-  return {key + "|213|402|manager|Manager|manager|Manager||", key + "|213|402|clerk|Clerk O'Hara|clerk|Clerk O'Hara||",
+  return {key + "|213|402|manager|Manager|manager|Manager||",
+          key + "|213|402|clerk|Clerk O'Hara|clerk|Clerk O'Hara||",
           key + "|213|402|auditor|Auditor & <Reviews>|auditor|Auditor||",
           key + "|213|403|oneil|O'Neil||||The target has no user 'oneil'"};
 }
