@@ -63,7 +63,6 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_DEFAULTLAYOUTS_100", false, kOneLinePerRecord, "records of the list get no line"},
     {"DPX_TRN_DEFAULTSERIES_100", false, kOneLinePerRecord, "records of the list get no line"},
     {"DPX_TRN_UDTCONT_100", false, kOneLinePerRecord, "a record gets two lines, or a line stands for no record"},
-    {"DPX_TRN_POSTPER_100", false, kOneLinePerRecord, "a line per period, not per listed period category"},
     {"DPX_TRN_DEFAULTS_100", true, kOneLinePerRecord, "a base user the target has no user for gets no line"},
     {"DPX_TRN_DOCREP_100", true, kOneLinePerRecord,
      "a layout text with & makes a configuration file that cannot be read back: no copy runs"},
@@ -80,6 +79,10 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_DOCNUMBERING_100", true, kWrittenAsBase,
      "the series under a \"402\" line's key holds another series' values"},
     {"DPX_TRN_USRMENUS_100", false, kWrittenAsBase, "a line's user key names another user in the target"},
+    // Only the periods of a matched period category are written; its name
+    // and the accounts G/L account determination copies stay the target's.
+    {"DPX_TRN_POSTPER_100", false, kWrittenAsBase,
+     "a matched period category keeps its name and the accounts of another category"},
 };
 
 struct LogLine {
