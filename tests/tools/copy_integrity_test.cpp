@@ -67,8 +67,6 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_DOCREP_100", true, kOneLinePerRecord,
      "a layout text with & makes a configuration file that cannot be read back: no copy runs"},
     {"DPX_TRN_ACCOUNTS_100", false, kOneLinePerRecord, "lines for accounts the record list does not show"},
-    {"DPX_TRN_TAXDEFINITION_100", false, kSecondCopyChangesNothing,
-     "the second copy empties a withholding tax's account"},
     {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase, "a partner's project is not the base's after a \"402\""},
     {"DPX_TRN_GLACCTDETERMINATION_100", false, kWrittenAsBase,
      "a period category keeps the target's name under a \"402\""},
