@@ -72,10 +72,6 @@ const std::vector<OpenFinding> kOpenFindings = {
      "a period category keeps the target's name under a \"402\""},
     {"DPX_TRN_UDO_100", false, kWrittenAsBase, "an object's type is not the base's under a \"402\""},
     {"DPX_TRN_UDO_100", true, kWrittenAsBase, "an object's type is not the base's under a \"402\""},
-    {"DPX_TRN_DOCNUMBERING_100", false, kWrittenAsBase,
-     "the series under a \"402\" line's key holds another series' values"},
-    {"DPX_TRN_DOCNUMBERING_100", true, kWrittenAsBase,
-     "the series under a \"402\" line's key holds another series' values"},
     {"DPX_TRN_USRMENUS_100", false, kWrittenAsBase, "a line's user key names another user in the target"},
     // Only the periods of a matched period category are written; its name
     // and the accounts G/L account determination copies stay the target's.
