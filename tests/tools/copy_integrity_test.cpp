@@ -77,6 +77,8 @@ const std::vector<OpenFinding> kOpenFindings = {
     // and the accounts G/L account determination copies stay the target's.
     {"DPX_TRN_POSTPER_100", false, kWrittenAsBase,
      "a matched period category keeps its name and the accounts of another category"},
+    {"DPX_TRN_POSTPER_100", true, kWrittenAsBase,
+     "a matched period category keeps its name and the accounts of another category"},
 };
 
 struct LogLine {
@@ -397,7 +399,10 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_UDF_100",            "DPX_TRN_PRICELISTDEFS_100",  "DPX_TRN_BILLOFMATERIALS_100",
     "DPX_TRN_FSSTDF_100",         "DPX_TRN_PAYMENTTERMS_100",   "DPX_TRN_COMMISIONGROUPS_100",
     "DPX_TRN_LANDEDCOSTS_100",    "DPX_TRN_CMPDETAILS_100",     "DPX_TRN_UOMWEIGHT_100",
-    "DPX_TRN_ITEMPROPERTIES_100", "DPX_TRN_FORECASTS_100",
+    "DPX_TRN_ITEMPROPERTIES_100", "DPX_TRN_FORECASTS_100",       "DPX_TRN_GENERALSETTINGS_100",
+    "DPX_TRN_POSTPER_100",        "DPX_TRN_DOCSETTINGS_100",    "DPX_TRN_PRTONADDSETTINGS_100",
+    "DPX_TRN_ALERTS_100",         "DPX_TRN_COUNTRIES_100",      "DPX_TRN_ADDRESSFORMAT_100",
+    "DPX_TRN_COASETTINGS_100",    "DPX_TRN_TAXDEFINITION_100",
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,
