@@ -58,6 +58,19 @@ constexpr DocumentName kDocumentNames[] = {
 // number would skip or repeat document numbers the target has given.
 constexpr int32_t kKeepNextNumber[] = {13, 14, 15, 16, 17, 23, 24, 25, 30, 46, 59, 60, 67, 162, 202, 203};
 
+// Why a series goes without its prefix and suffix.
+constexpr const char* kNoPrefixes = "the target's settings keep prefixes and suffixes out of series";
+
+// The prefix and suffix of the series at the cursor that the target's
+// settings keep out, as fields the series is written without.
+std::vector<DPX_LeftOutField> PrefixAndSuffix(DPX_DOMParser& parser) {
+  std::vector<DPX_LeftOutField> fields;
+  for (const char* name : {"Prefix", "Suffix"})
+    if (std::string text = DPX_DIInterface::getChildText(parser, name); !text.empty())
+      fields.push_back({0, name, std::move(text), kNoPrefixes});
+  return fields;
+}
+
 // Sets the text of the first element `name` below the cursor (the cursor stays).
 void SetElementText(DPX_DOMParser& parser, const std::string& name, const std::string& text) {
   auto* at = parser.getCursor();
@@ -299,6 +312,7 @@ int32_t DPX_DocumentNumberingManager::addSeries(const DPX_OperationArgs::DataIte
     auto service = target->GetCompanyService()->GetSeriesService();
     auto series = service->GetDataInterface(dpx::host::SeriesService::kSeries);
     const std::string document = getChildText(parser, "Document");
+    line.baseCode(getChildText(parser, "Series"));
     line.baseDescription(getDocumentName(static_cast<int32_t>(dpx::LeadingInt(document))));
 
     const bool withoutPrefix = prefixCheck();
@@ -312,6 +326,8 @@ int32_t DPX_DocumentNumberingManager::addSeries(const DPX_OperationArgs::DataIte
     }
     if (!withoutPrefix)
       for (const char* text : {"Prefix", "Suffix"}) put(text, dpx::Variant(getChildText(parser, text)));
+    else
+      line.leftOut(PrefixAndSuffix(parser));
     put("Remarks", dpx::Variant(getChildText(parser, "Remarks")));
 
     // The default follows the number the host gave the series, and only a
@@ -319,7 +335,7 @@ int32_t DPX_DocumentNumberingManager::addSeries(const DPX_OperationArgs::DataIte
     auto added = service->AddSeries(series);
     const int32_t number = added ? GetProperty(added, "Series").toInt32() : 0;
     if (number <= 0) throw dpx::HostError(dpx::E_FAIL, "Series", "The target gave the added series no number");
-    line.baseCode(std::to_string(number));
+    line.targetCode(std::to_string(number));
     DPX_DOMParser record;
     record.loadXML(item.xml);
     if (getChildText(record, "Default") == "1") setDefaultSeries(number, document);
@@ -356,18 +372,27 @@ int32_t DPX_DocumentNumberingManager::updateSeries(const DPX_OperationArgs::Data
 
     DPX_DOMParser parser;
     if (!LoadSeries(parser, item.xml)) throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DocumentNumberingManager", "The record holds no series");
+    // The line names the base's series; the record takes the target's number.
+    const std::string baseNumber = getChildText(parser, "Series");
+    line.baseCode(baseNumber.empty() ? std::to_string(number) : baseNumber);
     SetElementText(parser, "Series", std::to_string(number));
+    std::vector<DPX_LeftOutField> leftOut;
     if (prefixCheck()) {
+      leftOut = PrefixAndSuffix(parser);
       RemoveElements(parser, "Prefix");
       RemoveElements(parser, "Suffix");
     }
     series->ReadXml(parser.serialize(true));
 
-    bool keepNext = GetProperty(series, "NextNumber").toInt32() <= oldNext;
+    const int32_t baseNext = GetProperty(series, "NextNumber").toInt32();
+    bool keepNext = baseNext <= oldNext;
     for (int32_t code : kKeepNextNumber) keepNext = keepNext || code == document;
     if (keepNext) PutProperty(series, "NextNumber", dpx::Variant(oldNext), target.get());
+    if (keepNext && baseNext != oldNext)
+      leftOut.push_back({0, "NextNumber", std::to_string(baseNext),
+                         "the target's series goes on from its own next number, " + std::to_string(oldNext)});
+    line.leftOut(leftOut);
 
-    line.baseCode(std::to_string(number));
     line.baseDescription(getDocumentName(document));
     line.targetDescription(getDocumentName(document));
     if (service->UpdateSeries(series) != 0) {

@@ -34,7 +34,9 @@ class DPX_DocumentNumberingManager : public DPX_DIInterface {
   // series whose initial number is not a number gets a "403" line and is
   // dropped. Returns 1.
   int32_t findTargetSeries(DPX_OperationArgs& block, uint8_t method);
-  // Write one series into the target with its copy-log line. Return 1.
+  // Write one series into the target with its copy-log line: Base Code the
+  // base's series number, Target Code the target's. A next number the target
+  // keeps is named on the line. Return 1.
   int32_t addSeries(const DPX_OperationArgs::DataItem& item);
   int32_t updateSeries(const DPX_OperationArgs::DataItem& item);
 

@@ -70,12 +70,12 @@ const TaxTable* FindTable(const std::string& name) {
 }
 
 // The account properties an added record gets the transport account in:
-// those naming an account (authorities, VAT groups), or the one left empty
-// (withholding taxes).
+// those naming an account the target lacks (authorities, VAT groups), or the
+// one left empty (withholding taxes).
 struct TransportAccounts {
   int32_t objectType;
   std::vector<const char*> properties;
-  bool replaceNamed;  // true: a named account is replaced; false: an empty one is filled
+  bool replaceNamed;  // true: a named account the target lacks is replaced; false: an empty one is filled
 };
 
 const std::vector<TransportAccounts>& TransportRules() {
@@ -85,6 +85,42 @@ const std::vector<TransportAccounts>& TransportRules() {
       {178, {"Account"}, false},
   };
   return rules;
+}
+
+// The account properties an added record of the type gets the transport
+// account in when they are empty; none for the other types.
+std::vector<const char*> FilledWhenEmpty(int32_t objectType) {
+  for (const TransportAccounts& rule : TransportRules())
+    if (rule.objectType == objectType && !rule.replaceNamed) return rule.properties;
+  return {};
+}
+
+// Leaves out of the record's first row each of the properties that holds no
+// value, so that an update keeps what the target's record holds there.
+void LeaveOutEmpty(std::string& xml, const std::vector<const char*>& properties) {
+  namespace rt = dpx::recordtext;
+  for (const char* property : properties) {
+    const size_t root = rt::RootElement(xml);
+    const size_t row = root == rt::npos ? rt::npos : rt::FindDescendant(xml, root, "row");
+    if (row == rt::npos) return;
+    const size_t field = rt::FindChild(xml, row, property);
+    size_t begin = 0, end = 0, after = 0;
+    if (field == rt::npos || rt::HasChildElement(xml, field) || !rt::FirstText(xml, field).empty() ||
+        !rt::ElementContent(xml, field, begin, end, after))
+      continue;
+    xml.erase(field, after - field);
+  }
+}
+
+// Whether the target holds the account.
+bool TargetHasAccount(dpx::host::Company& target, const std::string& account) {
+  DPX_SqlStatement select(target.DbServerType());
+  select.setTable("OACT");
+  select.addColumn("AcctCode");
+  select.addValue("AcctCode", account, DPX_SqlStatement::kAlpha);
+  auto recordset = target.NewRecordset();
+  recordset->DoQuery(select.buildSelect());
+  return recordset->RecordCount() > 0;
 }
 
 // The account the record's first row names in the property, "" for none.
@@ -111,26 +147,18 @@ std::vector<std::string> MatchTexts(dpx::host::HostObject& object, const TaxTabl
 // the record it has: that record of the target stays, with a line saying why.
 void RemoveUnlessRefused(DPX_DIInterface& manager, DPX_OperationArgs& block, const TaxTable& t,
                          const std::function<void()>& mapReferences) {
-  std::vector<const char*> keptAccounts;  // the accounts an add keeps as the record names them
-  for (const TransportAccounts& rule : TransportRules())
-    if (rule.objectType == t.objectType && !rule.replaceNamed) keptAccounts = rule.properties;
+  const std::vector<const char*> keptAccounts = FilledWhenEmpty(t.objectType);  // an add keeps what these name
   auto target = dpx::records::TargetCompany(manager.getContext());
   std::map<std::vector<std::string>, std::string> refused;  // the record's texts -> the account the target lacks
   if (!keptAccounts.empty()) {
     mapReferences();
-    auto recordset = target->NewRecordset();
     for (const DPX_OperationArgs::DataItem& item : block.dataItems) {
       const std::string xml = dpx::recordtext::WithoutDependencyRecords(item.xml);
       std::string missing;
       for (const char* property : keptAccounts) {
         const std::string account = AccountOf(xml, property);
         if (account.empty()) continue;
-        DPX_SqlStatement select(target->DbServerType());
-        select.setTable("OACT");
-        select.addColumn("AcctCode");
-        select.addValue("AcctCode", account, DPX_SqlStatement::kAlpha);
-        recordset->DoQuery(select.buildSelect());
-        if (recordset->RecordCount() < 1) {
+        if (!TargetHasAccount(*target, account)) {
           missing = account;
           break;
         }
@@ -247,6 +275,12 @@ void DPX_TaxDefinitionManager::writeData(std::vector<DPX_OperationArgs> blocks, 
     else
       compareRecordsWithTarget(block, t->matchProperties, t->matchColumns, t->keyColumns, t->listColumns, method);
     if (t->mapAfterCompare) mapReferences();
+    // An account the base leaves empty is filled on an add (the transport
+    // account); an update keeps what the target's record has there, so that
+    // a second copy does not empty what the first one filled.
+    if (const auto filled = FilledWhenEmpty(t->objectType); !filled.empty())
+      for (DPX_OperationArgs::DataItem& item : block.dataItems)
+        if (item.exists) LeaveOutEmpty(item.xml, filled);
     dpx::categories::WriteObjectsByMethod(*this, block, method);
   }
 }
@@ -262,6 +296,10 @@ void DPX_TaxDefinitionManager::prepareObject(int32_t objectType, const std::shar
       const bool absent = dpx::Failed(DPX_Util::GetPropertyByName(object, property, value));
       const bool empty = absent || value.toText().empty();
       if (rule.replaceNamed == empty) continue;
+      // An account the target holds is the record's own: the transport
+      // account only stands in for one the target does not have yet, or a
+      // later copy would replace it again.
+      if (rule.replaceNamed && TargetHasAccount(*dpx::records::TargetCompany(m_context), value.toText())) continue;
       if (dpx::Failed(DPX_Util::PutPropertyByName(object, property, dpx::Variant(kTransportAccount))))
         throw dpx::HostError(dpx::E_FAIL, "DPX_TaxDefinitionManager", std::string("No access to property ") + property);
     }

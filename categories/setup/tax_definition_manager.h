@@ -4,9 +4,11 @@
 // withholding taxes (178) as business objects, in that order, so that tax
 // types are written before the authorities and codes that name them. Account
 // references travel by their format code when both companies say so. An
-// added authority, VAT group or withholding tax names the transport account
-// "DXTRANSACCT" in place of the base's accounts, which the target may not
-// hold yet; the chart-of-accounts categories remove it again later.
+// added authority or VAT group names the transport account "DXTRANSACCT" in
+// place of each account of the base's that the target does not hold yet, and
+// an added withholding tax in place of the account it lacks; the
+// chart-of-accounts categories remove it again later. An update keeps the
+// account a withholding tax has where the base's names none.
 #pragma once
 
 #include "engine/di_interface.h"
@@ -24,8 +26,9 @@ class DPX_TaxDefinitionManager : public DPX_DIInterface {
   // so a record goes before the records it names.
   void writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) override;
   // Before an add: the transport account exists, and the account properties
-  // of authorities and VAT groups that name an account, and the empty account
-  // of a withholding tax, name it. A put the target refuses raises.
+  // of authorities and VAT groups that name an account the target lacks, and
+  // the empty account of a withholding tax, name it. A put the target refuses
+  // raises.
   void prepareObject(int32_t objectType, const std::shared_ptr<dpx::host::BusinessObject>& object,
                      int32_t operation) override;
 

@@ -64,10 +64,13 @@ struct MethodCase {
 const std::string kUnchanged = "13:1:Primary:1:80:T-,22:2:Primary:1:30:,22:7:Target:8000:8010:";
 // Document 13 keeps the target's next number (80 < 120); document 22 takes
 // the base's higher one (50 > 30); the new series get the target's next numbers.
+// A line names the base's series in Base Code and the target's in Target
+// Code, and the next number the target keeps.
 const std::string kUpdated = "13:1:Primary:1:80:AR-,22:2:Primary:1:50:PO-,22:7:Target:8000:8010:";
-const Lines kUpdateLines = {Line("213|402|1|A/R Invoices|1|A/R Invoices|A/R Invoices|"),
-                            Line("213|402|2|Purchase Order|2|Purchase Order|Purchase Order|")};
-const Lines kAddLines = {Line("212|402|8|A/R Invoices||||"), Line("212|402|9|Purchase Order||||")};
+const Lines kUpdateLines = {Line("213|402|1|A/R Invoices|1|A/R Invoices|A/R Invoices|Written without NextNumber "
+                                 "'120': the target's series goes on from its own next number, 80"),
+                            Line("213|402|3|Purchase Order|2|Purchase Order|Purchase Order|")};
+const Lines kAddLines = {Line("212|402|2|A/R Invoices|8|||"), Line("212|402|4|Purchase Order|9|||")};
 
 const std::vector<MethodCase> kCases = {
     {0, kUnchanged, {}},
@@ -126,7 +129,7 @@ TEST_P(DocumentNumbering, ARefusedAddLeavesTheDefaultSeriesAlone) {
   EXPECT_EQ(CopyFixture::Column(*fx.target, kDefaults),
             "13:1,17:0,22:2");
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM NNM1 WHERE ObjectCode = '17'"), "0");
-  EXPECT_EQ(fx.logLines(), (Lines{kAddLines[0], kAddLines[1], Line("212|403||Sales Orders||||Numbering is locked")}));
+  EXPECT_EQ(fx.logLines(), (Lines{kAddLines[0], kAddLines[1], Line("212|403|5|Sales Orders||||Numbering is locked")}));
 }
 
 TEST_P(DocumentNumbering, WithSettingsEntrySixOnPrefixAndSuffixAreNotCarried) {
@@ -169,7 +172,7 @@ TEST_P(DocumentNumbering, AnInitialNumberThatIsNoNumberFailsOnlyItsSeries) {
   const Lines lines = fx.logLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind(Line("212|403|Export|A/R Invoices|||"), 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1], Line("212|402|8|Purchase Order||||"));
+  EXPECT_EQ(lines[1], Line("212|402|4|Purchase Order|8|||"));
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT SeriesName FROM NNM1 WHERE Series = 8"), "O'Brien & <Co>");
 }
 

@@ -15,6 +15,7 @@
 #include "engine/dom_parser.h"
 #include "engine/operation_args.h"
 #include "platform/host/host.h"
+#include "tests/categories/category_copy.h"
 #include "tests/support/copy_fixture.h"
 
 namespace {
@@ -319,6 +320,63 @@ TEST_P(RecordFaults, ARejectedRowStatementIsLoggedAndTheOtherRowsAreWritten) {
     DPX_IndexesManager(&fx.context, "DPX_TRN_INDEXES_100").writeData(blocks, c.method);
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT IdexCode FROM OIDX ORDER BY IdexCode"), "A1,A3") << c.error;
     EXPECT_EQ(fx.logLines(), c.lines) << c.error;
+  }
+}
+
+// The rows that accompany a category's records are written without lines of
+// their own; one the target refuses still gets its "403" line, naming it, and
+// the rows beside it are written.
+TEST_P(RecordFaults, ARefusedAccompanyingRowHasItsOwnFailedLine) {
+  struct Case {
+    const char* key;
+    const char* table;      // the accompanying table; its first INSERT is refused
+    std::string base, target;
+    const char* named;      // the refused row's code, as its line names it
+    const char* rows;       // a query of the target's rows of the table afterwards
+    const char* written;    // what it gives: the rows beside the refused one
+  };
+  const Case cases[] = {
+      {"DPX_TRN_DOCNUMBERING_100", "OPID", "INSERT INTO OPID (Code, Indicator) VALUES (2, 'FY2024'), (3, 'FY2025');", "",
+       "FY2024", "SELECT Code || ':' || Indicator FROM OPID ORDER BY Code", "3:FY2025"},
+      {"DPX_TRN_CMPDETAILS_100", "OHLD", "INSERT INTO OHLD (HldCode, WndFrm, WndTo) VALUES ('H26', 7, 1), ('H27', 6, 7);",
+       "", "H26", "SELECT HldCode FROM OHLD ORDER BY HldCode", "H27"},
+      {"DPX_TRN_CMPDETAILS_100", "HLD1",
+       "INSERT INTO OHLD (HldCode, WndFrm, WndTo) VALUES ('H26', 7, 1);"
+       "INSERT INTO HLD1 (HldCode, StrDate, EndDate, Rmrks) VALUES ('H26', '20261224', '20261226', 'Xmas'), "
+       "('H26', '20261231', '20261231', 'Eve');",
+       "", "H26", "SELECT HldCode || ':' || Rmrks FROM HLD1 ORDER BY StrDate", "H26:Eve"},
+      {"DPX_TRN_CMPDETAILS_100", "ADM1",
+       "UPDATE OADM SET CurrPeriod = '2026';"
+       "INSERT INTO ADM1 (Code, CurrPeriod, Street) VALUES (1, '2026', 'Main'), (2, '2026', 'Side');",
+       "UPDATE OADM SET CurrPeriod = '2026';", "1", "SELECT Code || ':' || Street FROM ADM1 ORDER BY Code", "2:Side"},
+      {"DPX_TRN_COUNTRIES_100", "OCST",
+       "INSERT INTO OCRY VALUES ('US', 'United States', 'US', 'N', 9);"
+       "INSERT INTO OCST VALUES ('CA', 'US', 'California'), ('NY', 'US', 'New York');",
+       "INSERT INTO OCRY VALUES ('US', 'United States', 'US', 'N', 9);", "CA",
+       "SELECT Code || ':' || Country FROM OCST ORDER BY Code", "NY:US"},
+      {"DPX_TRN_ALERTS_100", "ALT1",
+       // The auditor is user 10 in the base and 20 in the target; the clerk is 2 in both.
+       "INSERT INTO OUSR (INTERNAL_K, USERID, USER_CODE, U_NAME, SUPERUSER, Locked) VALUES "
+       "(10, 10, 'auditor', 'Auditor', 'N', 'N');"
+       "INSERT INTO OALT VALUES (2, 'Late', 'U', 1, NULL); INSERT INTO ALT1 VALUES (2, 10), (2, 2);",
+       "INSERT INTO OUSR (INTERNAL_K, USERID, USER_CODE, U_NAME, SUPERUSER, Locked) VALUES "
+       "(20, 20, 'auditor', 'Auditor', 'N', 'N');",
+       "1", "SELECT Code || ':' || UserSign FROM ALT1 ORDER BY UserSign", "1:20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    CopyFixture fx(GetParam());
+    CopyFixture::Exec(*fx.base, c.base);
+    if (!c.target.empty()) CopyFixture::Exec(*fx.target, c.target);
+    fx.target->InjectSqlFault(std::string("INSERT INTO ") + c.table + " ", 1, "Refused by the host");
+    dpx::test::CopyCategory(fx, c.key, 4);
+    std::vector<std::string> failed;
+    for (const std::string& line : fx.logLines())
+      if (line.find("|403|") != std::string::npos) failed.push_back(line);
+    ASSERT_EQ(failed.size(), 1u) << ::testing::PrintToString(fx.logLines());
+    EXPECT_EQ(failed[0].rfind(std::string(c.key) + "|212|403|" + c.named + "|", 0), 0u) << failed[0];
+    EXPECT_NE(failed[0].find("Refused by the host"), std::string::npos) << failed[0];
+    EXPECT_EQ(CopyFixture::Column(*fx.target, c.rows), c.written) << ::testing::PrintToString(fx.logLines());
   }
 }
 

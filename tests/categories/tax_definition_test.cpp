@@ -79,7 +79,8 @@ const char* kAuthorities =
 class TaxDefinitions : public ::testing::TestWithParam<int> {};
 
 // Added authorities and VAT groups name the transport account wherever the
-// base names an account; withholding taxes only where the base names none.
+// base names an account the target lacks, and keep the ones it has;
+// withholding taxes take it only where the base names none.
 TEST_P(TaxDefinitions, AddedRecordsNameTheTransportAccount) {
   CopyFixture fx(GetParam());
   Seed(fx);
@@ -93,10 +94,10 @@ TEST_P(TaxDefinitions, AddedRecordsNameTheTransportAccount) {
   EXPECT_EQ(Column(fx, "SELECT AbsId || ':' || Name FROM OSTT ORDER BY AbsId"),
             "1:County & <City>,2:State,4:Target only,5:Base's own");
   EXPECT_EQ(Column(fx, kAuthorities),
-            "EMP:2::::,NY:2:_T01:::,OWN:5:DXTRANSACCT:DXTRANSACCT::DXTRANSACCT,TGT:4::::");
+            "EMP:2::::,NY:2:_T01:::,OWN:5:DXTRANSACCT:DXTRANSACCT::_SYS004,TGT:4::::");
   EXPECT_EQ(Column(fx, "SELECT Code || ':' || IFNULL(AquisitionTax, '') || ':' || IFNULL(TaxAccount, '') FROM OVTG "
                        "ORDER BY Code"),
-            "V1::_VAT,V2:DXTRANSACCT:DXTRANSACCT");
+            "V1::_VAT,V2:_VAT:_VAT");
   EXPECT_EQ(Column(fx, "SELECT WTCode || ':' || IFNULL(Account, '') FROM OWHT ORDER BY WTCode"),
             "W1:_T03,W2:DXTRANSACCT,W3:_SYS004");
   EXPECT_EQ(Column(fx, "SELECT Numerator || ':' || DdgCode FROM ODDG ORDER BY Numerator"), "5:DG1,6:DGT,7:DG2");
@@ -120,8 +121,8 @@ TEST_P(TaxDefinitions, UpdatesKeepTheirAccountsByFormatCodeAndMakeNoTransportAcc
   EXPECT_EQ(Column(fx, "SELECT WTCode || ':' || WTName || ':' || Account FROM OWHT"), "W1:Ten:_T03");
 }
 
-// Under the flag an added authority's accounts still give way to the
-// transport account; an added withholding tax keeps its account by format code.
+// Under the flag an added authority and an added withholding tax take the
+// target's accounts of the base's format codes.
 TEST_P(TaxDefinitions, AddedRecordsUnderTheFlagMapAccountsAndTypesByName) {
   CopyFixture fx(GetParam());
   Seed(fx);
@@ -132,7 +133,7 @@ TEST_P(TaxDefinitions, AddedRecordsUnderTheFlagMapAccountsAndTypesByName) {
   EXPECT_EQ(Column(fx, "SELECT WTCode || ':' || IFNULL(Account, '') FROM OWHT ORDER BY WTCode"),
             "W1:_T03,W2:DXTRANSACCT,W3:_T03");
   EXPECT_EQ(Column(fx, kAuthorities),
-            "EMP:2::::,NY:2:_T01::_T04:,OWN:5:DXTRANSACCT:DXTRANSACCT::DXTRANSACCT,TGT:4::::");
+            "EMP:2::::,NY:2:_T01::_T04:,OWN:5:_T01:_T01::_T03,TGT:4::::");
   EXPECT_EQ(Column(fx, "SELECT STCCode || ':' || STAType FROM STC1"), "NY:2");
 }
 
@@ -205,10 +206,39 @@ TEST_P(TaxDefinitions, ReplaceAllKeepsTheTargetsRecordWhenTheBasesOneWouldBeRefu
   EXPECT_EQ(Column(fx, "SELECT Code FROM OVTG ORDER BY Code"), "V1,V2");
 }
 
+// A second identical copy changes no account the first one gave: an added
+// authority or VAT group names the accounts the target has, and a
+// withholding tax the base names no account for keeps the transport account
+// it was added with. A withholding tax's named account is still updated.
+TEST_P(TaxDefinitions, ASecondCopyKeepsTheAccountsTheFirstGave) {
+  for (uint8_t again : {2, 4}) {
+    SCOPED_TRACE("second copy by method " + std::to_string(again));
+    CopyFixture fx(GetParam());
+    Seed(fx);
+    Copy(fx, 4);
+    const char* withholding = "SELECT WTCode || ':' || IFNULL(Account, '') FROM OWHT ORDER BY WTCode";
+    const char* vatGroups = "SELECT Code || ':' || IFNULL(AquisitionTax, '') || ':' || IFNULL(TaxAccount, '') FROM OVTG "
+                            "ORDER BY Code";
+    EXPECT_EQ(Column(fx, withholding), "W1:_SYS004,W2:DXTRANSACCT,W3:_SYS004");
+    const std::string authorities = Column(fx, kAuthorities);
+    EXPECT_EQ(Column(fx, vatGroups), "V1::_VAT,V2:_VAT:_VAT");
+    CopyFixture::Exec(*fx.base, "UPDATE OWHT SET Account = '_SYS002' WHERE WTCode = 'W3';");
+    CopyFixture::Exec(*fx.target, "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('_SYS002', 'Other', '9200');");
+    Copy(fx, again);
+    EXPECT_EQ(Column(fx, withholding), "W1:_SYS004,W2:DXTRANSACCT,W3:_SYS002");
+    EXPECT_EQ(Column(fx, kAuthorities), authorities);
+    EXPECT_EQ(Column(fx, vatGroups), "V1::_VAT,V2:_VAT:_VAT");
+    EXPECT_EQ(Count(fx.logLines(), "|403|W"), 0) << ::testing::PrintToString(fx.logLines());
+  }
+}
+
 // A put the target refuses fails that record with the host's reason; the next record follows.
 TEST_P(TaxDefinitions, ARefusedAccountPutFailsOnlyItsRecord) {
   CopyFixture fx(GetParam());
   Seed(fx);
+  // V2 names an account the target lacks, so its add puts the transport account.
+  CopyFixture::Exec(*fx.base, "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('_BV', 'Base VAT', '1500');"
+                              "UPDATE OVTG SET TaxAccount = '_BV' WHERE Code = 'V2';");
   fx.target->InjectFault("put:VAT Group.TaxAccount", 1, -72, "Account fields are locked");
   Copy(fx, 3);
   const Lines lines = fx.logLines();

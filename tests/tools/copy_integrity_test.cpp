@@ -58,15 +58,14 @@ struct OpenFinding {
 // Known faults of categories, each mended in its category's own work. Remove
 // a row when its fault is mended: the test then fails until it is.
 const std::vector<OpenFinding> kOpenFindings = {
-    {"DPX_TRN_POSTPER_100", false, kOneLinePerRecord, "a line per period, not per listed period category"},
-    {"DPX_TRN_TAXDEFINITION_100", false, kSecondCopyChangesNothing,
-     "the second copy empties a withholding tax's account"},
-    {"DPX_TRN_DOCNUMBERING_100", false, kWrittenAsBase,
-     "the series under a \"402\" line's key holds another series' values"},
-    {"DPX_TRN_DOCNUMBERING_100", true, kWrittenAsBase,
-     "the series under a \"402\" line's key holds another series' values"},
     {"DPX_TRN_GLBANKSETTINGS_100", true, kOneLinePerRecord,
      "update-only: a bank the target lacks gets no line, a house bank account gets one of its own"},
+    // Only the periods of a matched period category are written; its name
+    // and the accounts G/L account determination copies stay the target's.
+    {"DPX_TRN_POSTPER_100", false, kWrittenAsBase,
+     "a matched period category keeps its name and the accounts of another category"},
+    {"DPX_TRN_POSTPER_100", true, kWrittenAsBase,
+     "a matched period category keeps its name and the accounts of another category"},
 };
 
 struct LogLine {
@@ -480,11 +479,15 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_MANUFACTURERS_100", "DPX_TRN_SHIPPINGTYPES_100", "DPX_TRN_TEMPLATES_100", "DPX_TRN_PACKAGETYPES_100",
     "DPX_TRN_TERRITORIES_100", "DPX_TRN_PREDEFINEDTEXT_100",
     // Master data.
-"DPX_TRN_BPGENERALINFO_100",
+    "DPX_TRN_BPGENERALINFO_100",
     "DPX_TRN_WAREHOUSES_100",     "DPX_TRN_ITEMSLEAF_100",      "DPX_TRN_ALTERNATIVEITEMS_100",
     "DPX_TRN_PRICELISTSLEAF_100", "DPX_TRN_SPECIALPRICESBP_100", "DPX_TRN_DISCOUNTGROUPS_100",
     "DPX_TRN_ITEMGROUPS_100",     "DPX_TRN_MANUALJOURNALENTRIES_100", "DPX_TRN_OPENINGBALANCES_100",
     "DPX_TRN_STOCKPOSTINGS_100",  "DPX_TRN_INITIALQUANTITIES_100",
+    // Initial settings.
+    "DPX_TRN_GENERALSETTINGS_100", "DPX_TRN_POSTPER_100",       "DPX_TRN_DOCSETTINGS_100",
+    "DPX_TRN_PRTONADDSETTINGS_100", "DPX_TRN_ALERTS_100",       "DPX_TRN_COUNTRIES_100",
+    "DPX_TRN_ADDRESSFORMAT_100",  "DPX_TRN_COASETTINGS_100",    "DPX_TRN_TAXDEFINITION_100",
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,

@@ -1497,8 +1497,8 @@ TEST(DuploraClient, NumberingPeriodsAndTaxDefinitionsCopyUnderEveryMethod) {
   struct Expect {
     int method;
     bool adds;       // new series, period categories and tax records reach the target
-    int periodLines; // 12 periods of FY24, 4 of 2025Q, BASE26 and its period
-  } cases[] = {{1, true, 18}, {2, false, 16}, {3, true, 2}, {4, true, 18}};
+    int periodLines; // one per category: 2024 (the target's FY24), 2025Q, BASE26
+  } cases[] = {{1, true, 3}, {2, false, 2}, {3, true, 1}, {4, true, 3}};
   for (int serverType : {5, 6}) {
     for (const Expect& c : cases) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(c.method));
