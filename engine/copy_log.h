@@ -113,6 +113,7 @@ class DPX_CopyLog {
   // file; takeBackLines cuts the lines of the last release off the file again
   // when that commit fails.
   void holdLines();
+  bool holdsLines() const { return holding_; }
   void releaseLines();
   void takeBackLines();
   void dropLines();

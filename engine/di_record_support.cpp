@@ -152,7 +152,24 @@ bool NextSiblingElement(DPX_DOMParser& parser) {
   return false;
 }
 
+namespace {
+thread_local UnloggedFailures* currentUnlogged = nullptr;
+}  // namespace
+
+UnloggedFailures::UnloggedFailures() : previous_(currentUnlogged) { currentUnlogged = this; }
+UnloggedFailures::~UnloggedFailures() { currentUnlogged = previous_; }
+UnloggedFailures* UnloggedFailures::Current() { return currentUnlogged; }
+std::vector<UnloggedFailures::Line> UnloggedFailures::take() {
+  std::vector<Line> lines;
+  lines.swap(lines_);
+  return lines;
+}
+
 void LogLine::start(const std::string& categoryKey, int32_t action) {
+  if (unlogged_) {
+    pending_ = {categoryKey, {}, {}, {}};
+    failed_ = false;
+  }
   if (!log_) return;
   log_->clearRecord();
   log_->setCategoryNo(categoryKey);
@@ -170,15 +187,19 @@ void LogLine::fail(const std::string& text) {
   error(text);
 }
 void LogLine::result(const std::string& result) {
+  if (unlogged_) failed_ = result == "403";
   if (log_) log_->setResult(result);
 }
 void LogLine::error(const std::string& text) {
+  if (unlogged_) pending_.error = text;
   if (log_) log_->setError(text);
 }
 void LogLine::baseCode(const std::string& text) {
+  if (unlogged_) pending_.baseCode = text;
   if (log_) log_->setBaseCode(text);
 }
 void LogLine::baseDescription(const std::string& text) {
+  if (unlogged_) pending_.baseDescription = text;
   if (log_) log_->setBaseDescription(text);
 }
 void LogLine::targetCode(const std::string& text) {
@@ -191,6 +212,8 @@ void LogLine::targetFormerDescription(const std::string& text) {
   if (log_) log_->setTargetFormerDescription(text);
 }
 void LogLine::write(bool write) {
+  // A failure is never hidden, whatever the writer's log switch.
+  if (unlogged_ && failed_) unlogged_->add(pending_);
   if (log_) log_->writeRecord(write);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/left_out_field.h"
@@ -95,10 +96,37 @@ bool NextSiblingElement(DPX_DOMParser& parser);
 // (1, 3, 4) would have added what the target lacks.
 inline int32_t ActionOfMethod(int32_t method) { return method == 0 || method == 2 ? method : 3; }
 
-// The current line of the copy log, or nothing when no copy runs.
+// The "403" lines of records or tables refused while no copy runs. A save
+// reads the base without a copy log, so what a category refuses while
+// reading would pass without a word; while one of these lives, each such
+// line is kept here instead, for the save to name what it left out. One
+// reading at a time: the newest one lives until it ends.
+class UnloggedFailures {
+ public:
+  struct Line {
+    std::string categoryKey, baseCode, baseDescription, error;
+  };
+  UnloggedFailures();
+  ~UnloggedFailures();
+  UnloggedFailures(const UnloggedFailures&) = delete;
+  UnloggedFailures& operator=(const UnloggedFailures&) = delete;
+
+  // The lines kept so far, which are forgotten here.
+  std::vector<Line> take();
+  // The one that keeps lines now; null when none lives.
+  static UnloggedFailures* Current();
+  void add(Line line) { lines_.push_back(std::move(line)); }
+
+ private:
+  UnloggedFailures* previous_;
+  std::vector<Line> lines_;
+};
+
+// The current line of the copy log, or nothing when no copy runs (a failed
+// line is then kept by the UnloggedFailures that lives, if one does).
 class LogLine {
  public:
-  explicit LogLine(DPX_CopyLog* log) : log_(log) {}
+  explicit LogLine(DPX_CopyLog* log) : log_(log), unlogged_(log ? nullptr : UnloggedFailures::Current()) {}
   void start(const std::string& categoryKey, int32_t action);
   // A line about one record: its category, action and the base's code and description.
   void start(const std::string& categoryKey, int32_t action, const std::string& baseCode,
@@ -118,6 +146,9 @@ class LogLine {
 
  private:
   DPX_CopyLog* log_;
+  UnloggedFailures* unlogged_;
+  UnloggedFailures::Line pending_;  // the line, kept only without a log
+  bool failed_ = false;
 };
 
 }  // namespace dpx::records

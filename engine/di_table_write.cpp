@@ -10,11 +10,13 @@
 // next-number counter (ONNM) only ever moves up, and only for numeric keys.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "engine/company_transaction.h"
 #include "engine/connection_context.h"
+#include "engine/copy_log.h"
 #include "engine/di_interface.h"
 #include "engine/di_record_support.h"
 #include "engine/dom_parser.h"
@@ -542,10 +544,26 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
   std::vector<Listed> listed;
   bool deleted = false;
   std::string error;
+  auto writeLines = [&] {
+    for (const Listed& row : listed) {
+      LogLine line(log);
+      line.start(m_categoryKey, 0);
+      line.targetCode(row.code);
+      line.targetDescription(row.description);
+      if (deleted)
+        line.result(kSucceeded);
+      else
+        line.fail(error);
+      line.write(m_logRecords != 0);
+    }
+  };
+  std::shared_ptr<dpx::host::Company> target;
+  std::shared_ptr<dpx::host::Recordset> recordset;
+  int32_t serverType = 0;
   try {
-    auto target = dpx::records::TargetCompany(m_context);
-    auto recordset = target->NewRecordset();
-    const int32_t serverType = target->DbServerType();
+    target = dpx::records::TargetCompany(m_context);
+    recordset = target->NewRecordset();
+    serverType = target->DbServerType();
     DPX_SqlStatement statement(serverType);
     for (const std::string& d : descriptionColumns) statement.addColumn(d);
     statement.setTable(block.tableName);
@@ -560,8 +578,26 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
       listed.push_back(std::move(row));
       recordset->MoveNext();
     }
-    if (listed.empty()) return 1;
-    // The rows are reported only once the DELETE has run, with its outcome.
+  } catch (const dpx::HostError& e) {
+    // The listing itself failed: one line for the table.
+    scope.LogError("Rows of %s not removed: %s", block.tableName, e.what());
+    LogLine line(log);
+    line.start(m_categoryKey, 0);
+    line.fail(e.what());
+    line.write(m_logRecords != 0);
+    return 1;
+  }
+  if (listed.empty()) return 1;
+
+  // The rows are reported only once the DELETE has run, with its outcome, and
+  // the removal is committed only once their lines are in the copy log: a
+  // log that cannot take them all (a full disk, however many lines came
+  // before) leaves every row in the target and stops the copy, so that no
+  // row goes without its line.
+  dpx::TargetBatch::RefuseLeftover(target);
+  std::optional<dpx::CompanyTransaction> removal;
+  try {
+    removal.emplace(target);
     DPX_SqlStatement deletion(serverType);
     deletion.setTable(block.tableName);
     if (recordset->DoQuery(deletion.buildDelete() + " " + filter) == 0)
@@ -571,24 +607,26 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
   } catch (const dpx::HostError& e) {
     error = e.what();
     scope.LogError("Rows of %s not removed: %s", block.tableName, e.what());
-    if (listed.empty()) {  // the listing itself failed: one line for the table
-      LogLine line(log);
-      line.start(m_categoryKey, 0);
-      line.fail(error);
-      line.write(m_logRecords != 0);
-      return 1;
-    }
   }
-  for (const Listed& row : listed) {
-    LogLine line(log);
-    line.start(m_categoryKey, 0);
-    line.targetCode(row.code);
-    line.targetDescription(row.description);
-    if (deleted)
-      line.result(kSucceeded);
-    else
-      line.fail(error);
-    line.write(m_logRecords != 0);
+  // Lines that a caller holds are the caller's to put in the log.
+  const bool holds = log && !log->holdsLines();
+  if (holds) log->holdLines();
+  try {
+    writeLines();
+    if (holds) log->releaseLines();
+  } catch (...) {
+    if (holds) log->dropLines();
+    throw;  // the removal is rolled back with it
+  }
+  if (!deleted || !removal) return 1;
+  try {
+    removal->commit();
+  } catch (const dpx::HostError& e) {
+    if (holds) log->takeBackLines();
+    scope.LogError("Removal of the rows of %s not committed: %s", block.tableName, e.what());
+    deleted = false;
+    error = e.what();
+    writeLines();
   }
   return 1;
 }

@@ -44,15 +44,16 @@ void TargetBatch::end() {
   CompanyTransaction::Release(*target_);
 }
 
-void TargetBatch::refuseLeftover() {
+void TargetBatch::RefuseLeftover(const std::shared_ptr<host::Company>& target) {
+  if (!target || !target->Connected() || !target->InTransaction() || CompanyTransaction::Held(*target)) return;
   // Whatever it holds was written by a write that failed to end it: none of
   // it may be committed, and nothing may be written into it.
   std::string name;
   try {
-    name = target_->CompanyDB();
-    target_->EndTransaction(host::kEndRollback);
+    name = target->CompanyDB();
+    target->EndTransaction(host::kEndRollback);
   } catch (const std::exception& e) {
-    DPX_LogScope scope("TargetBatch::refuseLeftover");
+    DPX_LogScope scope("TargetBatch::RefuseLeftover");
     scope.LogError("Roll-back of a transaction left open failed: %s", e.what());
   }
   throw DPX_CopyStopped("The target company '" + name +
@@ -72,7 +73,7 @@ void TargetBatch::write(std::function<void()> write) {
         write();
         return;
       }
-      refuseLeftover();
+      RefuseLeftover(target_);
     }
     begin();
   }

@@ -52,10 +52,14 @@ class TargetBatch {
   // batch undone, when the copy log cannot take their lines.
   void commit();
 
+  // For a writer that opens its own transaction: when the company is in a
+  // transaction that no writer of the copy holds, rolls it back and raises
+  // DPX_CopyStopped, for nothing may be written into it.
+  static void RefuseLeftover(const std::shared_ptr<host::Company>& target);
+
  private:
   void begin();
   void end();
-  [[noreturn]] void refuseLeftover();
   // Undoes the open batch and forgets its lines.
   void rollBack();
   // Undoes the open batch and writes its records again one by one.

@@ -194,11 +194,13 @@ bool DPX_ConfigurationManager::leaveOutUnwritable(const std::string& key, bool t
     const size_t rowEnd = rowStart == std::string::npos ? rowStart : xml.find("</row>", rowStart);
     const bool oneRow = rowEnd != std::string::npos && rowEnd > bad;
     // The line names the record left out by its code and description: the
-    // row's own, or the record's first.
+    // row's own, or the record's first. They come from the values its list
+    // shows, as every other line of the category takes them; only a category
+    // that lists none is named by its key.
     const size_t from = oneRow ? rowStart : 0;
     const size_t to = oneRow ? rowEnd : xml.size();
-    std::string code = listColumns.empty() ? std::string() : PrintableValue(xml, listColumns[0], from, to);
-    if (code.empty()) code = Printable(RecordCode(xml, from, to, keyNames));
+    const std::string code = listColumns.empty() ? Printable(RecordCode(xml, from, to, keyNames))
+                                                 : PrintableValue(xml, listColumns[0], from, to);
     const std::string description =
         listColumns.size() < 2 ? std::string() : PrintableValue(xml, listColumns[1], from, to);
     const std::string message =
@@ -237,6 +239,20 @@ dpx::HRESULT DPX_ConfigurationManager::GetBOMFromDB(std::string& out, const std:
   bool tableOpen = false;
   bool flushed = false;
   bool written = true;
+  size_t kept = 0;  // records of the category in the text
+  // A save has no copy log: what the category refuses while it reads is
+  // named here instead, and a category of which nothing is kept counts as
+  // one that could not be read.
+  std::optional<dpx::records::UnloggedFailures> unlogged;
+  if (!context_->copyLog) unlogged.emplace();
+  auto nameUnlogged = [&] {
+    if (!unlogged) return;
+    const auto lines = unlogged->take();
+    for (const auto& line : lines)
+      leaveOutPart(key, fmt::sprintf("Part of %s is left out: %s", key, line.error),
+                   "DPX_ConfigurationManager::GetBOMFromDB", line.baseCode, line.baseDescription);
+    if (!lines.empty() && kept == 0) failedCategories_.insert(key);
+  };
   auto take = [&](DPX_OperationArgs& block) {
     if (!written) return;  // the file could not be written: the rest is only read
     if (!block.continuesTable || !tableOpen) {
@@ -251,7 +267,10 @@ dpx::HRESULT DPX_ConfigurationManager::GetBOMFromDB(std::string& out, const std:
                               manager->recordKeyNames()))
         continue;
       const size_t bom = item.xml.find("<BOM>");
-      if (bom != std::string::npos) text.append(item.xml, bom, std::string::npos);
+      if (bom != std::string::npos) {
+        text.append(item.xml, bom, std::string::npos);
+        ++kept;
+      }
       std::string().swap(item.xml);
       if (flush && text.size() >= kPiece) {
         flushed = true;
@@ -298,6 +317,7 @@ dpx::HRESULT DPX_ConfigurationManager::GetBOMFromDB(std::string& out, const std:
     if (!context_->copyLog) DPX_Util::ShowError(message, false);
     leftOut_.push_back(message);
     failedCategories_.insert(key);
+    nameUnlogged();
     if (flushed) {
       if (tableOpen) text += "</table>";
       out.swap(text);
@@ -307,6 +327,7 @@ dpx::HRESULT DPX_ConfigurationManager::GetBOMFromDB(std::string& out, const std:
     }
     return dpx::E_FAIL;
   }
+  nameUnlogged();
   if (!written) return dpx::E_FAIL;
   if (tableOpen) text += "</table>";
   out.swap(text);

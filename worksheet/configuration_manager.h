@@ -231,7 +231,8 @@ class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::Con
   void leaveOutCategory(const std::string& key, const std::string& message);
   // A record holding what a configuration file cannot carry is left out (a
   // row of a table block alone), with a line naming it by its list columns
-  // (else its key names) and the field. False when nothing of it is left.
+  // (by its key names only in a category that has none) and the field.
+  // False when nothing of it is left.
   bool leaveOutUnwritable(const std::string& key, bool tableRows, std::string& xml,
                           const std::vector<std::string>& listColumns, const std::vector<std::string>& keyNames);
   bool refuseUnknownFields(const std::string& key, const DPX_WorksheetNode& node, DPX_WorksheetNode& filtered);

@@ -81,6 +81,11 @@ int Company::Connect() {
     userSignature_ = user.rows[0][0].toInt32();
     userName_ = user.rows[0][1].toText();
     entry_ = *entry;
+    // A service or statement that meets a full or failing disk leaves it as
+    // the company's last error, as an object's write does: the caller that
+    // asks next learns that no write can succeed, whichever call met it.
+    store->setDiskFailureObserver(
+        [this](HRESULT kind, const std::string& text) { SetLastError(LastErrorCodeOf(kind), text); });
     store_ = std::move(store);
     SetLastError(0, "");
     return 0;

@@ -103,14 +103,16 @@ void CompanyStore::Create(const std::filesystem::path& file, int serverType, boo
   if (code == SQLITE_READONLY)
     throw HostError(kHrCompanyReadOnly, "Company", "The company database " + file_.stem().string() + " is read-only");
   // Neither can a database whose disk is full or failing: every later write
-  // would meet the same.
+  // would meet the same, and the company says so whoever asks next.
+  auto diskFailure = [this](HRESULT kind, const std::string& text) {
+    if (diskFailure_) diskFailure_(kind, text);
+    throw HostError(kind, "Company", text);
+  };
   if (code == SQLITE_FULL)
-    throw HostError(kHrCompanyFull, "Company",
-                    "The company database " + file_.stem().string() + " has no room left on its disk");
+    diskFailure(kHrCompanyFull, "The company database " + file_.stem().string() + " has no room left on its disk");
   if (code == SQLITE_IOERR)
-    throw HostError(kHrCompanyIoError, "Company",
-                    "The company database " + file_.stem().string() + " cannot be written to its disk (" +
-                        sqlite3_errmsg(db_) + ")");
+    diskFailure(kHrCompanyIoError, "The company database " + file_.stem().string() +
+                                       " cannot be written to its disk (" + sqlite3_errmsg(db_) + ")");
   throw HostError(kHrSqlError, "Company", what + ": " + sqlite3_errmsg(db_));
 }
 

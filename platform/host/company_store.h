@@ -6,12 +6,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/framework/host_error.h"
 #include "platform/framework/variant.h"
 #include "platform/host/object_registry.h"
 
@@ -54,6 +56,11 @@ class CompanyStore {
   // Makes the database refuse every write (as a server that puts a company
   // into read-only mode), or take writes again.
   void setReadOnly(bool readOnly);
+
+  // Told of every failure of the database's disk (kHrCompanyFull,
+  // kHrCompanyIoError) as it is raised, whichever call of the host met it.
+  using DiskFailureObserver = std::function<void(HRESULT code, const std::string& text)>;
+  void setDiskFailureObserver(DiskFailureObserver observer) { diskFailure_ = std::move(observer); }
 
   // Transactions of the company object.
   void begin();
@@ -107,6 +114,7 @@ class CompanyStore {
 
   std::filesystem::path file_;
   int serverType_ = 0;
+  DiskFailureObserver diskFailure_;
   sqlite3* db_ = nullptr;
   // Statement cache: texts from least to most recently used, and each
   // text's statement with its place in that order.

@@ -1,9 +1,11 @@
 // The record families where a careless copy loses or corrupts data: rows
-// written by their own fields, deletions reported only after they happened,
+// written by their own fields, deletions reported only after they happened
+// and committed only with their lines in the log,
 // user-defined fields checked record by record, and dependency records from a
 // file that name tables or fields the target does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,14 @@
 #include "categories/setup/currency_settings_manager.h"
 #include "categories/setup/indexes_manager.h"
 #include "categories/table_category.h"
+#include "engine/copy_stop.h"
 #include "engine/dom_parser.h"
 #include "engine/operation_args.h"
 #include "platform/host/host.h"
 #include "tests/categories/category_copy.h"
 #include "tests/support/copy_fixture.h"
+#include "tests/support/small_disk.h"
+#include "tests/support/test_dir.h"
 
 namespace {
 
@@ -88,6 +93,37 @@ TEST_P(RecordFaults, ReplaceAllReportsDeletionsOnlyAfterTheyHappened) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("DPX_TRN_ADDRESSFORMAT_100|404|403|||5|B||", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("DPX_TRN_ADDRESSFORMAT_100|404|403|||6|C||", 0), 0u) << lines[1];
+}
+
+// A log whose disk fills while Replace All reports its removals, after more
+// lines than the room the log keeps in reserve: the copy stops with every
+// row still in the target, none of them removed without its line.
+TEST_P(RecordFaults, ReplaceAllRemovesNoRowWhoseLineTheLogCannotTake) {
+  CopyFixture fx(GetParam());
+  dpx::test::TestDir dir;
+  dpx::test::SmallDisk disk(dir / "logs", 1u << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  ASSERT_TRUE(fx.log->openIn(disk.path().string(), "target", true));
+  CopyFixture::Exec(*fx.target, "DELETE FROM OADF; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < 3000) INSERT INTO OADF (Code, Name) SELECT i, 'Format ' || i FROM n;");
+  auto removeAll = [&fx] {
+    DPX_OperationArgs block = AddressBlock(fx, {});
+    DPX_AddressFormatManager(&fx.context, "DPX_TRN_ADDRESSFORMAT_100").deleteTargetRows(block, {"Code", "Name"}, "", 0);
+  };
+  // Room for about a third of the lines.
+  disk.leaveRoom(100 * 1024);
+  EXPECT_THROW(removeAll(), DPX_CopyStopped);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OADF"), "3000");
+  EXPECT_TRUE(fx.logLines().empty());
+
+  // With room again every row goes, each with its line.
+  disk.makeRoom();
+  removeAll();
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OADF"), "0");
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 3000u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "DPX_TRN_ADDRESSFORMAT_100|404|402|||3000|Format 3000||"),
+            lines.end());
 }
 
 TEST_P(RecordFaults, AMissingUserFieldDropsOnlyItsRecord) {

@@ -55,7 +55,8 @@ const std::vector<ValueCase>& Values() {
 struct Category {
   std::string key;
   std::string table;
-  std::string codeColumn;   // the record's code, as its log line shows it
+  std::string codeColumn;   // the record's code, by which the test finds it
+  std::string lineColumn;   // the column whose value a line of the category shows in Base Code
   std::string valueColumn;  // where the value of the case goes
   std::string valueField;   // that column's name in the record XML
   // Inserts the base's record number i (1-based) named `code` with the value.
@@ -73,8 +74,8 @@ std::string InsertAddressFormat(int i, const std::string& code, const std::strin
 
 const std::vector<Category>& Categories() {
   static const std::vector<Category> categories = {
-      {"DPX_TRN_QUERIES_100", "OUQR", "QName", "QString", "Query", InsertQuery},
-      {"DPX_TRN_ADDRESSFORMAT_100", "OADF", "Name", "Format", "Format", InsertAddressFormat},
+      {"DPX_TRN_QUERIES_100", "OUQR", "QName", "IntrnalKey", "QString", "Query", InsertQuery},
+      {"DPX_TRN_ADDRESSFORMAT_100", "OADF", "Name", "Code", "Format", "Format", InsertAddressFormat},
   };
   return categories;
 }
@@ -182,10 +183,12 @@ TEST_P(ValuesOnTheWay, ArriveAsWrittenOrAreRefusedNamingTheirRecord) {
               EXPECT_EQ(file.find(">" + Code(i) + "<"), std::string::npos);
               continue;
             }
-            // The line names the record by its code: its key or its name, as its list shows it.
-            const std::string code = std::to_string(i + 1);
+            // The line names the record by the code its list shows, as the
+            // category's other lines do.
+            const std::string code = CopyFixture::Column(*fx.base, "SELECT " + c.lineColumn + where);
+            ASSERT_FALSE(code.empty());
             const auto refused = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-              return Field(line, 2) == "403" && (Field(line, 3) == code || Field(line, 3) == Code(i)) &&
+              return Field(line, 2) == "403" && Field(line, 3) == code &&
                      Field(line, 8).find("'" + c.valueField + "'") != std::string::npos;
             });
             EXPECT_EQ(refused, 1) << "no 403 line for " << code << " among\n" << ::testing::PrintToString(lines);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -12,9 +10,7 @@
 #include <regex>
 #include <thread>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <set>
 
@@ -27,6 +23,7 @@
 #include "tests/support/demo_server.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/tool_run.h"
 #include "worksheet/configuration_manager.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_manager.h"
@@ -36,72 +33,22 @@ namespace {
 
 using dpx::test::DemoServerFixture;
 
-struct Run {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using Run = dpx::test::ToolRun;
+using Started = dpx::test::StartedTool;
 
 // Runs the built tool with arguments; stdout and stderr are kept apart.
 Run Client(const std::filesystem::path& scratch, const std::vector<std::string>& args) {
-  std::string command = "'" + (dpx::ProgramFolder() / "duplora-client").string() + "'";
-  for (const auto& a : args) command += " '" + a + "'";
-  const auto errFile = scratch / "client.err";
-  command += " 2>'" + errFile.string() + "'";
-  Run run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  return run;
+  return dpx::test::RunTool("duplora-client", args, scratch, "client");
 }
 
 // A client started without waiting for it; Finish() waits and gives its run.
-struct Started {
-  pid_t pid = -1;
-  std::filesystem::path outFile, errFile;
-};
-
 Started Start(const std::filesystem::path& scratch, const std::string& tag, const std::vector<std::string>& args,
               const std::vector<std::string>& extraEnvironment = {}) {
-  Started started;
-  started.outFile = scratch / (tag + ".out");
-  started.errFile = scratch / (tag + ".err");
-  const std::string program = (dpx::ProgramFolder() / "duplora-client").string();
-  std::vector<std::string> argv{program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> argp;
-  for (auto& a : argv) argp.push_back(a.data());
-  argp.push_back(nullptr);
-  std::vector<std::string> env(extraEnvironment);
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, started.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, started.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argp.data(), envp.data()) != 0) started.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return started;
+  return dpx::test::StartTool("duplora-client", args, scratch / (tag + ".out"), scratch / (tag + ".err"),
+                              extraEnvironment);
 }
 
-Run Finish(const Started& started) {
-  Run run;
-  int status = 0;
-  if (started.pid < 0 || ::waitpid(started.pid, &status, 0) != started.pid) return run;
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream out(started.outFile), err(started.errFile);
-  run.out.assign(std::istreambuf_iterator<char>(out), {});
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  return run;
-}
+Run Finish(const Started& started) { return dpx::test::FinishTool(started); }
 
 // The settings' log folder of the demo server.
 std::filesystem::path LogFolder(const DemoServerFixture& server) {
@@ -304,6 +251,11 @@ TEST(DuploraClient, AUserTableNamedToReadThePasswordsIsLeftOutOfSaveAndCopy) {
     EXPECT_NE(saved.find("<Code>V1</Code>"), std::string::npos) << save.code << save.err << saved;
     EXPECT_EQ(saved.find(secret), std::string::npos) << saved;
     EXPECT_EQ((save.out + save.err).find(secret), std::string::npos);
+    // The save names the table it left out, and says that it left out a part.
+    EXPECT_EQ(save.code, 3) << save.err;
+    EXPECT_NE(save.err.find("Part of DPX_TRN_UDTCONT_100 is left out: '@" + hostile + "' is not a user table name"),
+              std::string::npos)
+        << save.err;
 
     const auto copy = Client(server.root(), std::vector<std::string>{"copy"} + Login(server) +
                                                 std::vector<std::string>{"--base", "DEMO_BASE", "--target",
@@ -320,6 +272,15 @@ TEST(DuploraClient, AUserTableNamedToReadThePasswordsIsLeftOutOfSaveAndCopy) {
     EXPECT_EQ(Rows(server.target(), "@CARS", "Code, Name"), std::vector<std::string>{"V1|Van"});
     EXPECT_EQ(Selected(server.target(), "SELECT PASSWORD FROM OUSR WHERE USER_CODE = 'clerk'"),
               std::vector<std::string>{secret});
+
+    // Without a table it can keep, the save keeps nothing of the selection.
+    if (type != 2) continue;
+    server.base()->store().exec("DELETE FROM OUTB WHERE TableName = 'CARS'");
+    const auto nothing = Client(server.root(), std::vector<std::string>{"save"} + Login(server) +
+                                                   std::vector<std::string>{"--base", "DEMO_BASE", "--out", file} +
+                                                   category);
+    EXPECT_EQ(nothing.code, 1) << nothing.err;
+    EXPECT_NE(nothing.err.find("'@" + hostile + "' is not a user table name"), std::string::npos) << nothing.err;
   }
 }
 
@@ -1072,6 +1033,11 @@ namespace {
 
 constexpr int kManyIndexes = 6000;
 
+// What a copy says when the target's disk has no room for its next write.
+constexpr const char* kTargetDiskFull =
+    "The target company 'DEMO_TARGET' cannot be written (The company database DEMO_TARGET has no room left on its "
+    "disk); the copy stopped here";
+
 // The base gets kManyIndexes more indexes, "X1" to "X6000".
 void AddManyIndexes(const DemoServerFixture& server) {
   server.base()->store().execScript(
@@ -1134,10 +1100,7 @@ TEST(DuploraClientTarget, AFullTargetDiskStopsTheCopyAtTheFirstRefusedWrite) {
   const auto run = Client(server.root(), AddIndexes(server));
   disk.makeRoom();
   EXPECT_EQ(run.code, 1) << run.err;
-  EXPECT_NE(run.err.find("The target company 'DEMO_TARGET' cannot be written (The company database DEMO_TARGET has "
-                         "no room left on its disk); the copy stopped here"),
-            std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find(kTargetDiskFull), std::string::npos) << run.err;
   const std::string log = LogPath(run.out);
   ASSERT_FALSE(log.empty()) << run.out;
   const LeftByCopy left = CheckLeftByCopy(server, log);
@@ -1175,6 +1138,46 @@ TEST(DuploraClientTarget, AFullLogDiskStopsTheCopyBeforeARecordWithoutALine) {
   EXPECT_EQ(left.succeeded, left.inTarget);
   EXPECT_LT(left.inTarget.size(), static_cast<size_t>(kManyIndexes));
   EXPECT_GT(left.inTarget.size(), 0u);
+}
+
+// Settings written through the company service and the records of the
+// host's services (numbering series, layouts, menus, column settings) meet a
+// full target disk as object writes do: the copy stops at the first write
+// the disk refuses, with that record's line, one line saying why, its end
+// marker and exit 1, and the target keeps what it had.
+TEST(DuploraClientTarget, AFullTargetDiskStopsSettingsAndServiceWritesToo) {
+  DemoServerFixture server;
+  // A first copy makes the program's folders, settings and tables.
+  ASSERT_EQ(Client(server.root(), ReplaceIndexes(server)).code, 0);
+  const auto companyFile = server.serverDir() / "DEMO_TARGET.company";
+  dpx::test::SmallDisk disk(server.root() / "disk", std::filesystem::file_size(companyFile) + (1u << 20));
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  disk.moveOnto(companyFile);
+  // Held open, so that the database's shared-memory file stays made on the
+  // disk; its write-ahead log is emptied once the disk is full, so that the
+  // first write of the copy needs room the disk does not have.
+  const auto held = server.target();
+  for (const char* key : {"DPX_TRN_CMPDETAILS_100", "DPX_TRN_GENERALSETTINGS_100", "DPX_TRN_DOCNUMBERING_100",
+                          "DPX_TRN_DOCREP_100", "DPX_TRN_USRMENUS_100", "DPX_TRN_USRDSPSETTINGS_100"}) {
+    SCOPED_TRACE(key);
+    held->store().execScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    disk.leaveRoom(0);
+    held->store().execScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    const auto run = Client(server.root(), std::vector<std::string>{"copy"} + Login(server) +
+                                               std::vector<std::string>{"--base", "DEMO_BASE", "--target",
+                                                                        "DEMO_TARGET", "--method", "4",
+                                                                        "--categories", key});
+    disk.makeRoom();
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find(kTargetDiskFull), std::string::npos) << run.err;
+    const std::string log = LogPath(run.out);
+    ASSERT_FALSE(log.empty()) << run.out;
+    const auto lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[1].find("|403|"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("the copy stopped here"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3].rfind("<DPX_LOG_END>", 0), 0u);
+  }
 }
 
 TEST(DuploraClientTarget, SigtermEndsTheCopyWithItsLogAndWithoutItsTemporaryFolder) {
