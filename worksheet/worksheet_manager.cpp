@@ -248,6 +248,8 @@ HRESULT DPX_WorksheetManager::saveWorksheet(DPX_Worksheet& worksheet, const std:
   DPX_LogScope log("DPX_WorksheetManager::saveWorksheet");
   HRESULT status = E_FAIL;
   bool report = true;
+  failure_.clear();
+  std::string reason;  // why the file could not be written, shown with the message
   DPX_DOMParser dom;
   [&] {
     if (!dom.loadXML(fmt::sprintf("<%s></%s>", kRoot, kRoot))) {
@@ -298,11 +300,12 @@ HRESULT DPX_WorksheetManager::saveWorksheet(DPX_Worksheet& worksheet, const std:
     if (text.size() < closing.size() || text.compare(text.size() - closing.size(), closing.size(), closing) != 0 ||
         !dpx::WriteUtf16File(path, text, true)) {
       const int error = errno;
-      failure_ = text.size() < closing.size() || text.compare(text.size() - closing.size(), closing.size(), closing) != 0
-                     ? "the worksheet's text could not be made whole" + (dom.firstError().empty() ? std::string()
-                                                                          : ": " + dom.firstError())
-                     : fmt::sprintf("the file '%s' could not be written: %s", path,
-                                    error != 0 ? std::strerror(error) : "the write failed");
+      const bool whole =
+          text.size() >= closing.size() && text.compare(text.size() - closing.size(), closing.size(), closing) == 0;
+      reason = whole ? std::string(error != 0 ? std::strerror(error) : "the write failed")
+                     : "the worksheet's text could not be made whole" +
+                           (dom.firstError().empty() ? std::string() : ": " + dom.firstError());
+      failure_ = whole ? fmt::sprintf("the file '%s' could not be written: %s", path, reason) : reason;
       log.LogError("Failed to save worksheet: %s", failure_);
       status = E_FAIL;
       return;
@@ -312,7 +315,7 @@ HRESULT DPX_WorksheetManager::saveWorksheet(DPX_Worksheet& worksheet, const std:
   if (status < 0) {
     if (!report) return status;
     log.LogError("Failed to save worksheet to file '%s'", path);
-    DPX_Util::ShowError(fmt::sprintf(HostText(kFailedToSave), path), false);
+    DPX_Util::ShowError(fmt::sprintf(HostText(kFailedToSave), path) + (reason.empty() ? "" : ": " + reason), false);
     return status;
   }
   if (context_ != nullptr) context_->setWorksheetFile(path);

@@ -11,6 +11,7 @@
 
 #include "engine/dom_parser.h"
 #include "platform/framework/text.h"
+#include "tests/support/scripted_ui.h"
 #include "tests/support/test_dir.h"
 #include "worksheet/worksheet_manager.h"
 
@@ -359,8 +360,10 @@ TEST(WorksheetFile, AFileThatIsNoWorksheetSaysWhy) {
 }
 
 // A save that cannot write the whole file (here: a file-size limit, as a full
-// disk would) fails, and the previous file, the path and the modified flag stay.
+// disk would) fails and says why, and the previous file, the path and the
+// modified flag stay.
 TEST(WorksheetFile, ASaveThatCannotBeCompletedKeepsTheOldFile) {
+  dpx::test::ScriptedUi ui;
   TestDir dir;
   const std::string path = (dir / "w.xml").string();
   DPX_WorksheetManager manager(nullptr);
@@ -386,6 +389,8 @@ TEST(WorksheetFile, ASaveThatCannotBeCompletedKeepsTheOldFile) {
 
   EXPECT_EQ(hr, dpx::E_FAIL);
   EXPECT_EQ(manager.lastError(), "the file '" + path + "' could not be written: File too large");
+  EXPECT_EQ(ui.statusErrors(),
+            std::vector<std::string>{"Failed to save worksheet to file '" + path + "': File too large"});
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(big.getFilePath(), "/elsewhere/old.xml");
   EXPECT_TRUE(big.isModified());

@@ -277,7 +277,9 @@ TEST_F(OpenTest, AFailedSaveIsShownAndTheWorksheetStaysModified) {
   const std::string path = (server.root() / "no such folder" / "w.xml").string();
   context.setWorksheetFile(path);
   EXPECT_EQ(selection.saveWorksheet(false), dpx::E_FAIL);
-  EXPECT_EQ(ui.statusErrors(), std::vector<std::string>{fmt::sprintf(dpx::StringTable::Load(10017), path)});
+  // The message says why.
+  EXPECT_EQ(ui.statusErrors(), std::vector<std::string>{fmt::sprintf(dpx::StringTable::Load(10017), path) +
+                                                        ": No such file or directory"});
   EXPECT_TRUE(ws.isModified());
   EXPECT_TRUE(ws.isFilePathEmpty());
 }
