@@ -7,6 +7,7 @@
 
 #include <fmt/printf.h>
 
+#include "engine/ui_services.h"
 #include "engine/util.h"
 #include "platform/framework/log_scope.h"
 #include "worksheet/worksheet_manager.h"
@@ -44,6 +45,9 @@ DPX_WorksheetTemplateManager& DPX_WorksheetTemplateManager::getInstance(DPX_Conn
   DPX_WorksheetTemplateManager& one = instance();
   one.context_ = context;
   if (!one.initialized_) one.initialize();
+  // The add-on may start again in a client whose language changed while it
+  // was not loaded: the names come in the language of the day.
+  else if (one.language_ != dpx::Ui().getLanguage()) one.updateStrings();
   return one;
 }
 
@@ -75,6 +79,7 @@ HRESULT DPX_WorksheetTemplateManager::initialize() {
     return status;
   }
   initialized_ = true;
+  language_ = dpx::Ui().getLanguage();
   const std::vector<DPX_WorksheetNode>& nodes = template_.getNodes();
   for (size_t i = 0; i < nodes.size(); ++i) {
     nodeMap_.emplace_back(nodes[i].getLeafId(), i);
@@ -223,6 +228,7 @@ HRESULT DPX_WorksheetTemplateManager::updateFlags() {
 }
 
 HRESULT DPX_WorksheetTemplateManager::updateStrings() {
+  language_ = dpx::Ui().getLanguage();
   DPX_WorksheetManager manager(context_);
   return manager.updateStrings(template_);
 }

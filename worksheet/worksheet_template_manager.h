@@ -62,6 +62,8 @@ class DPX_WorksheetTemplateManager {
 
   DPX_ConnectionContext* context_ = nullptr;
   bool initialized_ = false;
+  // The language of the template's names and notes; -1 before the first read.
+  int language_ = -1;
   DPX_Worksheet template_;
   // Leaf id to index into the template's nodes, in node order; the first match wins.
   std::vector<std::pair<std::string, size_t>> nodeMap_;
