@@ -98,6 +98,9 @@ class DPX_TableCategory : public DPX_DIInterface {
   // Matches one slice of the main table's rows with the target and writes it by the method.
   void writeRows(DPX_OperationArgs& block, const std::vector<std::string>& match, uint8_t method);
   void writeDependent(DPX_OperationArgs& block, const DPX_DependentBlock& dependent);
+  // Names, on the lines of the main rows about to be written, their rows in
+  // `blocks` that a record they name keeps out of the target.
+  void noteDependentsLeftOut(DPX_OperationArgs& main, const std::vector<DPX_OperationArgs>& blocks);
   // The removal pass: the dependents' rows its filters select, before the main rows.
   void removeDependents();
   // The removal pass of the main table: the rows its filter selects, but
