@@ -101,6 +101,10 @@ class DPX_TableCategory : public DPX_DIInterface {
   // Names, on the lines of the main rows about to be written, their rows in
   // `blocks` that a record they name keeps out of the target.
   void noteDependentsLeftOut(DPX_OperationArgs& main, const std::vector<DPX_OperationArgs>& blocks);
+  // A dependent row's line names it as a user knows it, not by the keys it
+  // took in the target: its main row by that row's name, a referenced row by
+  // its shown values (an alert's recipient: the alert's name, the user's code).
+  void nameDependentRows(DPX_OperationArgs& block, const DPX_DependentBlock& dependent);
   // The removal pass: the dependents' rows its filters select, before the main rows.
   void removeDependents();
   // The removal pass of the main table: the rows its filter selects, but
@@ -117,6 +121,8 @@ class DPX_TableCategory : public DPX_DIInterface {
   std::vector<dpx::records::FieldInfo> m_targetFields;
   bool m_targetFieldsRead = false;
   std::map<std::string, std::string> m_writtenKeys;
+  // The name of each row written (its last list column), by its key in the target.
+  std::map<std::string, std::string> m_writtenNames;
   // The key the row being written takes (base key, target key, mode): kept
   // in m_writtenKeys only once the row is in the target under it, so that a
   // refused row's dependents never follow the next row that takes its key.
@@ -124,6 +130,7 @@ class DPX_TableCategory : public DPX_DIInterface {
     std::string baseKey;
     std::string targetKey;
     int32_t mode = 0;
+    std::string name;
   };
   std::optional<PendingKey> m_pendingKey;
   void keepPendingKey();
