@@ -1,8 +1,13 @@
 // Shared pieces of the category managers.
 #include "categories/category_support.h"
 
+#include <map>
+#include <utility>
+
 #include "engine/di_interface.h"
 #include "engine/di_record_support.h"
+#include "engine/left_out_field.h"
+#include "engine/record_text.h"
 #include "engine/util.h"
 #include "platform/host/company.h"
 #include "platform/host/host_object.h"
@@ -20,6 +25,43 @@ std::string ErrorText(const dpx::HostError& e) {
 }
 
 std::string NoTargetUser(const std::string& userCode) { return "The target has no user '" + userCode + "'"; }
+
+std::vector<DPX_DIInterface::DroppedRow> NoteOnMainRows(DPX_OperationArgs& main, const std::string& mainColumn,
+                                                        std::vector<DPX_DIInterface::DroppedRow> dropped,
+                                                        const std::string& rowColumn, const std::string& what,
+                                                        const std::string& reason) {
+  namespace rt = dpx::recordtext;
+  if (dropped.empty()) return dropped;
+  // Where each main row stands: its data item and its place among the item's rows.
+  std::map<std::string, std::pair<size_t, size_t>> rows;
+  for (size_t i = 0; i < main.dataItems.size(); ++i) {
+    const std::string& xml = main.dataItems[i].xml;
+    const size_t root = rt::RootElement(xml);
+    if (root == rt::npos) continue;
+    size_t ordinal = 0;
+    for (size_t row = rt::FindDescendant(xml, root, "row"); row != rt::npos && rt::TagName(xml, row) == "row";
+         row = rt::NextSiblingElement(xml, row), ++ordinal) {
+      const size_t end = rt::ElementEnd(xml, row);
+      std::string key;
+      if (end != rt::npos && rt::ElementValue(xml, mainColumn, row, end, key)) rows.emplace(key, std::pair{i, ordinal});
+    }
+  }
+  std::vector<DPX_DIInterface::DroppedRow> unclaimed;
+  for (DPX_DIInterface::DroppedRow& row : dropped) {
+    std::string key;
+    const auto parent = rt::ElementValue(row.row, rowColumn, 0, row.row.size(), key) ? rows.find(key) : rows.end();
+    if (parent == rows.end()) {
+      unclaimed.push_back(std::move(row));
+      continue;
+    }
+    main.dataItems[parent->second.first].leaveOut(what, row.value, reason, parent->second.second);
+  }
+  return unclaimed;
+}
+
+std::string TargetHasNoSuch(const std::string& what) {
+  return what.empty() ? std::string(dpx::records::kTargetHasNone) : "the target has no such " + what;
+}
 
 dpx::Variant GetProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std::string& property) {
   dpx::Variant value;

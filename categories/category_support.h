@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/di_interface.h"
 #include "engine/operation_args.h"
 #include "platform/framework/host_error.h"
 #include "platform/framework/variant.h"
@@ -30,6 +32,21 @@ std::string ErrorText(const dpx::HostError& e);
 // The reason on the line of a record that belongs to a user (found in the
 // target by user code) when the target has no such user.
 std::string NoTargetUser(const std::string& userCode);
+
+// Names rows the target cannot take (rows of another table that belong to
+// the rows of `main`: an alert's recipients, a template's lines) on the line
+// of the row they belong to, before that row is written: the row of `main`
+// whose `mainColumn` holds the dropped row's `rowColumn` (or, where that is
+// a dependency record, its first identifying value). Each note reads
+// "Written without <what> '<value>': <reason>". Returns the dropped rows no
+// row of `main` claims.
+std::vector<DPX_DIInterface::DroppedRow> NoteOnMainRows(DPX_OperationArgs& main, const std::string& mainColumn,
+                                                        std::vector<DPX_DIInterface::DroppedRow> dropped,
+                                                        const std::string& rowColumn, const std::string& what,
+                                                        const std::string& reason);
+// The reason of a row whose reference names a record the target lacks:
+// "the target has no such user", or without `what` "the target has none".
+std::string TargetHasNoSuch(const std::string& what);
 
 // A property by name; a read the host refuses raises HostError.
 dpx::Variant GetProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std::string& property);

@@ -51,8 +51,10 @@ struct DPX_DependentBlock {
   // target; a row whose main row was not written is dropped (table family).
   std::string parentColumn = {};
   // Fields translated into the target's keys; a row whose reference the
-  // target cannot satisfy is dropped (table family).
+  // target cannot satisfy is dropped (table family), and the line of the
+  // main row it belongs to names it as `rowWhat` ("Recipient").
   std::vector<DPX_ReferenceField> references = {};
+  std::string rowWhat = {};
   // The rows the removal pass deletes before it deletes the main rows, as
   // the default dialect and as server type 5 read it (table family).
   std::string removalFilter = {};

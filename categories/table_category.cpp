@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "categories/category_support.h"
 #include "categories/key_by_name.h"
 #include "engine/configuration_source.h"
 #include "engine/connection_context.h"
@@ -190,6 +191,7 @@ void DPX_TableCategory::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t
       continue;
     }
     dpx::categories::MapReferencesToTarget(*this, m_context, block, m_definition.references);
+    noteDependentsLeftOut(block, blocks);
     // The rows are matched and written a bounded slice at a time, unless
     // the category needs them all at once.
     if (writesInSlices())
@@ -201,9 +203,16 @@ void DPX_TableCategory::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t
 
 bool DPX_TableCategory::writesInSlices() const {
   // A row that names another row of its own table must meet the target as
-  // the whole category's comparison met it.
+  // the whole category's comparison met it; a row whose line names the rows
+  // of its dependents that the target cannot take waits for those rows.
+  const auto other = [this](const DPX_ReferenceField& ref) { return ref.table != m_definition.table; };
   return std::none_of(m_definition.references.begin(), m_definition.references.end(),
-                      [this](const DPX_ReferenceField& ref) { return ref.table == m_definition.table; });
+                      [this](const DPX_ReferenceField& ref) { return ref.table == m_definition.table; }) &&
+         std::none_of(m_definition.dependents.begin(), m_definition.dependents.end(),
+                      [&other](const DPX_DependentBlock& dependent) {
+                        return !dependent.parentColumn.empty() &&
+                               std::any_of(dependent.references.begin(), dependent.references.end(), other);
+                      });
 }
 
 void DPX_TableCategory::writeRows(DPX_OperationArgs& block, const std::vector<std::string>& match, uint8_t method) {
@@ -242,6 +251,26 @@ void DPX_TableCategory::keepPendingKey() {
   }
   m_writtenKeys.emplace(pending.baseKey, pending.targetKey);
   m_writtenNames.emplace(pending.targetKey, pending.name);
+}
+
+void DPX_TableCategory::noteDependentsLeftOut(DPX_OperationArgs& main, const std::vector<DPX_OperationArgs>& blocks) {
+  for (const DPX_DependentBlock& dependent : m_definition.dependents) {
+    if (dependent.parentColumn.empty()) continue;
+    for (const DPX_OperationArgs& rows : blocks) {
+      if (rows.tableName != dependent.table) continue;
+      DPX_OperationArgs found;
+      found.setWithValues(m_categoryKey, dependent.table, m_context, 1, DPX_OperationArgs::kTableRows);
+      found.dataItems = rows.dataItems;
+      // A row naming its own main row follows that row's fate, which the row's line tells.
+      for (const DPX_ReferenceField& ref : dependent.references) {
+        if (ref.table == m_definition.table) continue;
+        dpx::categories::NoteOnMainRows(
+            main, m_definition.counterKeyColumn, rowsTheTargetCannotTake(found, ref.field, "row", ref.declared()),
+            dependent.parentColumn, dependent.rowWhat.empty() ? dependent.table + " row" : dependent.rowWhat,
+            dpx::categories::TargetHasNoSuch(ref.what));
+      }
+    }
+  }
 }
 
 void DPX_TableCategory::writeDependent(DPX_OperationArgs& block, const DPX_DependentBlock& dependent) {

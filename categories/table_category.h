@@ -98,6 +98,9 @@ class DPX_TableCategory : public DPX_DIInterface {
   // Matches one slice of the main table's rows with the target and writes it by the method.
   void writeRows(DPX_OperationArgs& block, const std::vector<std::string>& match, uint8_t method);
   void writeDependent(DPX_OperationArgs& block, const DPX_DependentBlock& dependent);
+  // Names, on the lines of the main rows about to be written, their rows in
+  // `blocks` that a record they name keeps out of the target.
+  void noteDependentsLeftOut(DPX_OperationArgs& main, const std::vector<DPX_OperationArgs>& blocks);
   // A dependent row's line names it as a user knows it, not by the keys it
   // took in the target: its main row by that row's name, a referenced row by
   // its shown values (an alert's recipient: the alert's name, the user's code).

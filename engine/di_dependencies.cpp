@@ -299,6 +299,30 @@ bool WalksAllRows(const DPX_OperationArgs& block, const std::string& parentName)
   return block.severalRows == 1 || !parentName.empty();
 }
 
+// What the target holds for one row's reference field (TargetKeyLookup::find).
+struct RowLookup {
+  size_t row = 0;
+  int32_t found = -1;
+  std::string key;
+  size_t at = 0, after = 0;
+};
+
+// The lookups of the rows of a record: every row when `allRows`; otherwise
+// the first, and the rows after it while the one before cannot be written.
+std::vector<RowLookup> LookUpRows(std::string_view xml, const std::string& rowName, bool allRows,
+                                  TargetKeyLookup& lookup, const std::string& field) {
+  std::vector<RowLookup> hits;
+  for (size_t row = FirstRow(xml, rowName, "", false); row != rt::npos;) {
+    RowLookup hit;
+    hit.row = row;
+    hit.found = lookup.find(xml, row, field, hit.at, hit.after, hit.key);
+    const bool dropped = hit.found == 0 || hit.found == DPX_DIInterface::kRefusedReference;
+    hits.push_back(std::move(hit));
+    row = dropped || allRows ? rt::NextSiblingElement(xml, row) : rt::npos;
+  }
+  return hits;
+}
+
 }  // namespace
 
 int32_t DPX_DIInterface::findChildElement(DPX_DOMParser& parser, const std::string& name, std::string& text) {
@@ -541,38 +565,55 @@ int32_t DPX_DIInterface::keepBaseKeysInTarget(DPX_OperationArgs& block, const st
   return 1;
 }
 
-int32_t DPX_DIInterface::mapDependenciesToTarget(DPX_OperationArgs& block, const std::string& field,
-                                                 const std::string& rowName, const DPX_DeclaredReferences& declared) {
+std::vector<DPX_DIInterface::DroppedRow> DPX_DIInterface::mapDependenciesToTarget(
+    DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
+    const DPX_DeclaredReferences& declared) {
   dpx::DPX_LogScope scope("DPX_DIInterface::mapDependenciesToTarget");
   DPX_ConnectionContext* context = block.context ? block.context : m_context;
   TargetKeyLookup lookup(context, field, declared);
-
-  for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+  std::vector<DroppedRow> dropped;
+  for (size_t i = 0; i < block.dataItems.size(); ++i) {
+    DPX_OperationArgs::DataItem& item = block.dataItems[i];
     const std::string& xml = item.xml;
     RecordEdit edit(xml);
-    size_t row = FirstRow(xml, rowName, "", false);
-    while (row != rt::npos) {
-      std::string key;
-      size_t at = 0, after = 0;
-      const int32_t found = lookup.find(xml, row, field, at, after, key);
-      const size_t next = rt::NextSiblingElement(xml, row);
-      if (found == 1) {
-        edit.moveToEnd(row, at, after, rt::TextElement(field, key));
-      } else if (found == 0 || found == kRefusedReference) {
-        if (found == kRefusedReference) LogRefusedReference(block, context, m_listColumns, xml, row, key);
-        // The row cannot be satisfied in the target: it is not written, and
-        // the row after it takes its place.
-        const size_t rowEnd = rt::ElementEnd(xml, row);
-        if (rowEnd != rt::npos) edit.remove(row, rowEnd);
-        row = next;
+    for (const RowLookup& hit : LookUpRows(xml, rowName, block.severalRows == 1, lookup, field)) {
+      if (hit.found == 1) {
+        edit.moveToEnd(hit.row, hit.at, hit.after, rt::TextElement(field, hit.key));
         continue;
       }
-      row = block.severalRows == 1 ? next : rt::npos;
+      if (hit.found != 0 && hit.found != kRefusedReference) continue;
+      // The row cannot be satisfied in the target: it is not written, and
+      // the row after it takes its place.
+      if (hit.found == kRefusedReference) LogRefusedReference(block, context, m_listColumns, xml, hit.row, hit.key);
+      const size_t rowEnd = rt::ElementEnd(xml, hit.row);
+      if (rowEnd == rt::npos) continue;
+      if (hit.found == 0) {
+        dropped.push_back({i, xml.substr(hit.row, rowEnd - hit.row), dpx::records::DependencyKeyText(xml, hit.at)});
+        scope.LogError("A row of %s is not written: its %s names '%s', which the target lacks", block.tableName,
+                       field, dropped.back().value);
+      }
+      edit.remove(hit.row, rowEnd);
     }
     std::string edited;
     if (edit.finish(edited)) item.xml = std::move(edited);
   }
-  return 1;
+  return dropped;
+}
+
+std::vector<DPX_DIInterface::DroppedRow> DPX_DIInterface::rowsTheTargetCannotTake(
+    const DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
+    const DPX_DeclaredReferences& declared) {
+  TargetKeyLookup lookup(block.context ? block.context : m_context, field, declared);
+  std::vector<DroppedRow> dropped;
+  for (size_t i = 0; i < block.dataItems.size(); ++i) {
+    const std::string& xml = block.dataItems[i].xml;
+    for (const RowLookup& hit : LookUpRows(xml, rowName, block.severalRows == 1, lookup, field)) {
+      const size_t rowEnd = hit.found == 0 ? rt::ElementEnd(xml, hit.row) : rt::npos;
+      if (rowEnd != rt::npos)
+        dropped.push_back({i, xml.substr(hit.row, rowEnd - hit.row), dpx::records::DependencyKeyText(xml, hit.at)});
+    }
+  }
+  return dropped;
 }
 
 std::vector<std::string> DPX_DIInterface::parseKeyValues(const DPX_OperationArgs::DataItem& item,

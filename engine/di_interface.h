@@ -207,8 +207,25 @@ class DPX_DIInterface {
   int32_t keepBaseKeysInTarget(DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
                                const DPX_DeclaredReference& declared, const std::string& reason,
                                const std::string& parentName = "");
-  int32_t mapDependenciesToTarget(DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
-                                  const DPX_DeclaredReferences& declared);
+  // A row of a block whose `field` names a record the target lacks: it is
+  // taken out of the block and not written. The caller names it where the
+  // user sees it: on the line of the record the row belongs to, or on a
+  // line of its own when the row is a record of the category's list.
+  struct DroppedRow {
+    size_t item = 0;    // the data item it stood in
+    std::string row;    // the row's text as the block held it
+    std::string value;  // the natural key of the record the target lacks
+  };
+  // The target's keys of `field` in every row; a row whose record the target
+  // lacks leaves the block and is returned. A dependency record that names
+  // what `declared` does not allow costs its row a "403" line of its own.
+  std::vector<DroppedRow> mapDependenciesToTarget(DPX_OperationArgs& block, const std::string& field,
+                                                  const std::string& rowName, const DPX_DeclaredReferences& declared);
+  // The rows mapDependenciesToTarget would take out of `block` for a record
+  // the target lacks, found before the records they belong to are written
+  // (their lines can still name them); the block stays as it is.
+  std::vector<DroppedRow> rowsTheTargetCannotTake(const DPX_OperationArgs& block, const std::string& field,
+                                                  const std::string& rowName, const DPX_DeclaredReferences& declared);
   // 1 with the target's key in `value`; 0 when the target has no such row;
   // kRefusedReference when the dependency record is not one `declared` allows.
   static constexpr int32_t kRefusedReference = -2;

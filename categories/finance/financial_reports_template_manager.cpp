@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "categories/category_support.h"
 #include "engine/connection_context.h"
 #include "engine/detail_record.h"
 #include "engine/di_record_support.h"
@@ -79,6 +80,7 @@ void DPX_FinancialReportsTemplateManager::writeData(std::vector<DPX_OperationArg
   dpx::DPX_LogScope scope("DPX_FinancialReportsTemplateManager::writeData");
   for (DPX_OperationArgs& block : blocks) {
     if (block.tableName == "OFRT") {
+      if (method != 0) noteLinesLeftOut(block, blocks);
       writeTemplates(block, method);
     } else if (method == 0) {
       // The removal pass removed the categories and lines with their templates;
@@ -94,6 +96,21 @@ void DPX_FinancialReportsTemplateManager::writeData(std::vector<DPX_OperationArg
     }
   }
   m_logRecords = 1;
+}
+
+void DPX_FinancialReportsTemplateManager::noteLinesLeftOut(DPX_OperationArgs& templates,
+                                                           const std::vector<DPX_OperationArgs>& blocks) {
+  for (const DPX_OperationArgs& block : blocks) {
+    if (block.tableName != "FRC1") continue;
+    DPX_OperationArgs lines;
+    lines.setWithValues(m_categoryKey, "FRC1", m_context, 1, DPX_OperationArgs::kTableRows);
+    lines.dataItems = block.dataItems;
+    // A line names its template by the template's name.
+    dpx::categories::NoteOnMainRows(
+        templates, "Name", rowsTheTargetCannotTake(lines, "AcctCode", "row", DPX_AccountByCodeOrName()),
+        "TemplateId",
+        "Account line", dpx::categories::TargetHasNoSuch("account"));
+  }
 }
 
 void DPX_FinancialReportsTemplateManager::writeTemplates(DPX_OperationArgs& block, uint8_t method) {

@@ -24,6 +24,8 @@ class DPX_FinancialReportsTemplateManager : public DPX_TableCategory {
   // The rows of a template's table (OFRC, FRC1) that belong to the chosen templates (all without a choice).
   DPX_OperationArgs readTemplateRows(const std::string& table, const std::vector<DPX_DetailRecord>& chosen);
   void writeTemplates(DPX_OperationArgs& block, uint8_t method);
+  // Names on each template's line its account lines that name an account the target lacks.
+  void noteLinesLeftOut(DPX_OperationArgs& templates, const std::vector<DPX_OperationArgs>& blocks);
   // Categories and lines: add-or-update, without copy-log lines, whatever the copy method.
   void writeTemplateRows(DPX_OperationArgs& block, const std::vector<std::string>& references,
                          const std::vector<std::string>& matchColumns,

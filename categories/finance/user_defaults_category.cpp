@@ -2,6 +2,7 @@
 #include "categories/finance/user_defaults_category.h"
 
 #include <iterator>
+#include <set>
 
 #include "categories/category_support.h"
 #include "engine/copy_log.h"
@@ -153,20 +154,25 @@ DPX_OperationArgs DPX_UserDefaultsCategory::readUserRows(const DPX_UserRowTable&
   return block;
 }
 
-void DPX_UserDefaultsCategory::prepareRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows,
-                                           uint8_t method) {
+std::vector<DPX_DIInterface::DroppedRow> DPX_UserDefaultsCategory::prepareRows(DPX_OperationArgs& block,
+                                                                              const DPX_UserRowTable& rows,
+                                                                              uint8_t method) {
   block.context = m_context;
   block.setWithValues(m_categoryKey, rows.table, m_context, 1, DPX_OperationArgs::kTableRows);
   // A row of a user the target lacks is not written: nothing is made for
   // such a user, and its line says so.
+  std::vector<DroppedRow> dropped;
   std::vector<DPX_ReferenceField> others;
   for (const DPX_ReferenceField& reference : rows.references)
-    if (reference.field == rows.userColumn)
-      mapDependenciesToTarget(block, reference.field, "row", reference.declared());
-    else
+    if (reference.field == rows.userColumn) {
+      std::vector<DroppedRow> more = mapDependenciesToTarget(block, reference.field, "row", reference.declared());
+      std::move(more.begin(), more.end(), std::back_inserter(dropped));
+    } else {
       others.push_back(reference);
+    }
   dpx::categories::MapReferencesToTarget(*this, m_context, block, others);
   buildTableXml(block, rows.keyColumns, rows.columns, rows.keyColumns, method);
+  return dropped;
 }
 
 void DPX_UserDefaultsCategory::writeUserRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows, uint8_t method) {
@@ -187,10 +193,11 @@ void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& bl
                                                                  : nullptr;
     if (to) std::move(from.dataItems.begin(), from.dataItems.end(), std::back_inserter(to->dataItems));
   }
-  prepareRows(block, rows, method);
+  const std::vector<DroppedRow> dropped = prepareRows(block, rows, method);
   auto target = dpx::records::TargetCompany(m_context);
   DPX_CopyLog* log = dpx::records::CurrentCopyLog(m_context);
   std::vector<bool> claimed(block.dataItems.size(), false);
+  std::set<std::string> codes;  // of the users copied
   dpx::TargetBatch batch(m_context);
   for (const DPX_OperationArgs::DataItem& user : users.dataItems) {
     std::string code, name;
@@ -205,6 +212,7 @@ void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& bl
       line.write(true);
       continue;
     }
+    codes.insert(code);
     const TargetUser found = FindTargetUser(*target, code);
     std::vector<size_t> own;
     for (size_t i = 0; found.exists && i < block.dataItems.size(); ++i)
@@ -224,6 +232,17 @@ void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& bl
     dpx::records::LogLine line(log);
     line.start(m_categoryKey, block.dataItems[i].exists ? 2 : 3, RowName(block.dataItems[i], rows), "");
     line.fail("Not written: the row's user is none of the users copied");
+    line.write(true);
+  }
+  // A row of a user the target lacks is told on that user's line; one of a
+  // user none of the block's is not, and gets its own.
+  for (const DroppedRow& row : dropped) {
+    if (codes.count(row.value)) continue;
+    DPX_OperationArgs::DataItem item;
+    item.xml = row.row;
+    dpx::records::LogLine line(log);
+    line.start(m_categoryKey, 3, RowName(item, rows), "");
+    line.fail("Not written: the row's user is none of the users copied; " + dpx::categories::NoTargetUser(row.value));
     line.write(true);
   }
 }

@@ -52,8 +52,9 @@ class DPX_UserDefaultsCategory : public DPX_ObjectCategory {
 
  private:
   // The rows translated into the target's keys and matched there, one data
-  // item per row.
-  void prepareRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows, uint8_t method);
+  // item per row. Returns the rows of users the target lacks, which leave
+  // the block.
+  std::vector<DroppedRow> prepareRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows, uint8_t method);
   // Writes a user's rows (those at `own` in the prepared block) and the
   // user's one line; targetName is the target's user's name, null when the
   // target has no such user (nothing is written then).

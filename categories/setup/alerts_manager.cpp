@@ -22,7 +22,8 @@ DPX_TableCategoryDefinition DPX_AlertsManager::Definition() {
       DPX_PlainRows("ALT1", {"Code", "UserSign"}, {"Code", "UserSign"}, -1, "Code");
   recipients.afterMainTable = true;
   recipients.parentColumn = "Code";
-  recipients.references = {{"UserSign", "", "OUSR", "USERID", {"USER_CODE"}}};
+  recipients.references = {{"UserSign", "", "OUSR", "USERID", {"USER_CODE"}, 2, DPX_ReferenceCondition::kAlways, "user"}};
+  recipients.rowWhat = "Recipient";
   recipients.removalFilter = "WHERE Code IN (SELECT Code FROM OALT WHERE Type = 'U')";
   recipients.removalFilterQuoted = "WHERE \"Code\" IN (SELECT \"Code\" FROM OALT WHERE \"Type\" = 'U')";
   d.dependents = {recipients};

@@ -15,8 +15,12 @@
 
 #include "categories/category_classes.h"
 #include "engine/category_factory.h"
+#include "engine/di_interface.h"
 #include "tests/support/copy_fixture.h"
 #include "tests/support/stored_blocks.h"
+#include "tests/support/test_dir.h"
+#include "worksheet/configuration_manager.h"
+#include "worksheet/worksheet.h"
 
 namespace dpx::test {
 
@@ -57,6 +61,30 @@ inline void WriteCategory(CopyFixture& fx, const std::string& key, std::vector<D
                           uint8_t method) {
   RegisterCategoryClasses();
   DPX_CategoryFactory(&fx.context).createManager(key)->writeData(std::move(blocks), method);
+}
+
+// A worksheet that copies one whole category by `method`.
+inline DPX_Worksheet WholeCategoryWorksheet(const std::string& key, uint8_t method) {
+  DPX_Worksheet worksheet;
+  worksheet.setCopyMethod(method);
+  DPX_WorksheetNode node;
+  node.setLeafId("1");
+  node.setStringKey(key);
+  node.setIsLeaf(true);
+  node.setSelected(DPX_WorksheetNode::kSelectedWhole);
+  worksheet.getNodes().push_back(node);
+  return worksheet;
+}
+
+// Copies the whole category from the base company by `method` as the copy
+// driver does: a slice at a time where the manager takes slices.
+inline dpx::HRESULT CopyThroughDriver(CopyFixture& fx, const std::string& key, uint8_t method) {
+  RegisterCategoryClasses();
+  TestDir dir;
+  fx.context.setTargetFile((dir / "DPX_Config.xml").string());
+  fx.context.setCopyMethod(method);
+  DPX_Worksheet worksheet = WholeCategoryWorksheet(key, method);
+  return DPX_ConfigurationManager(&fx.context).writeConfiguration(worksheet, false);
 }
 
 }  // namespace dpx::test

@@ -18,6 +18,7 @@
 #include "categories/setup/indexes_manager.h"
 #include "categories/setup/setup_category_tables.h"
 #include "engine/category_factory.h"
+#include "tests/categories/category_copy.h"
 #include "tests/support/copy_fixture.h"
 #include "tests/support/test_dir.h"
 #include "worksheet/configuration_manager.h"
@@ -132,14 +133,7 @@ Outcome CopyThroughDriver(CopyFixture& fx, const Case& c, bool whole) {
   dpx::test::TestDir dir;
   fx.context.setTargetFile((dir / "DPX_Config.xml").string());
   fx.context.setCopyMethod(c.method);
-  DPX_Worksheet worksheet;
-  worksheet.setCopyMethod(c.method);
-  DPX_WorksheetNode node;
-  node.setLeafId("1");
-  node.setStringKey(c.key);
-  node.setIsLeaf(true);
-  node.setSelected(DPX_WorksheetNode::kSelectedWhole);
-  worksheet.getNodes().push_back(node);
+  DPX_Worksheet worksheet = dpx::test::WholeCategoryWorksheet(c.key, static_cast<uint8_t>(c.method));
 
   Outcome outcome;
   outcome.result = DPX_ConfigurationManager(&fx.context).writeConfiguration(worksheet, false);

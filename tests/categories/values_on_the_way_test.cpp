@@ -14,6 +14,7 @@
 
 #include "categories/category_classes.h"
 #include "platform/framework/text.h"
+#include "tests/categories/category_copy.h"
 #include "tests/support/copy_fixture.h"
 #include "tests/support/test_dir.h"
 #include "worksheet/configuration_manager.h"
@@ -93,18 +94,6 @@ void Seed(CopyFixture& fx, const Category& c) {
                                 "INSERT INTO OQCN (CategoryId, CatName) VALUES (1, 'General');");
 }
 
-DPX_Worksheet WorksheetOf(const std::string& key) {
-  DPX_Worksheet worksheet;
-  worksheet.setCopyMethod(4);
-  DPX_WorksheetNode node;
-  node.setLeafId("1");
-  node.setStringKey(key);
-  node.setIsLeaf(true);
-  node.setSelected(DPX_WorksheetNode::kSelectedWhole);
-  worksheet.getNodes().push_back(node);
-  return worksheet;
-}
-
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream all;
@@ -118,7 +107,7 @@ std::string FileText(const std::filesystem::path& path) {
 // left at `file`.
 void Copy(CopyFixture& fx, const Category& c, bool throughSavedFile, const std::filesystem::path& file) {
   RegisterCategoryClasses();
-  DPX_Worksheet worksheet = WorksheetOf(c.key);
+  DPX_Worksheet worksheet = dpx::test::WholeCategoryWorksheet(c.key, 4);
   fx.context.setCopyMethod(4);
   if (!throughSavedFile) {
     fx.context.setTargetFile(file.string());

@@ -55,7 +55,7 @@ TEST_P(RecordFamilies, ChosenRowsAreReadByTheirKeys) {
   EXPECT_TRUE(manager.readBaseRows("OIDX", {Chosen("IdexCode", "NONE")}).dataItems.empty());
 }
 
-TEST_P(RecordFamilies, ChildRowsWhoseReferenceTheTargetLacksAreLeftOut) {
+TEST_P(RecordFamilies, ChildRowsWhoseReferenceTheTargetLacksAreLeftOutAndReturned) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.target, "DELETE FROM OQCN; INSERT INTO OQCN (CategoryId, CatName) VALUES (7, 'Sales'), (8, 'Stock');");
   auto dep = [](const std::string& name) {
@@ -76,7 +76,19 @@ TEST_P(RecordFamilies, ChildRowsWhoseReferenceTheTargetLacksAreLeftOut) {
              "</T></BO></BOM>";
   block.dataItems.push_back(item);
   BareManager manager(&fx.context, "K");
-  manager.mapDependenciesToTarget(block, "Cat", "row", {{"OQCN", "CategoryId", {"CatName"}}});
+  // Found beforehand, the rows that will leave are the same, and the block stays as it is.
+  const auto rowsOf = [](const std::vector<DPX_DIInterface::DroppedRow>& dropped) {
+    std::vector<std::string> out;
+    for (const auto& row : dropped) out.push_back(std::to_string(row.item) + " " + row.row + " " + row.value);
+    return out;
+  };
+  const std::vector<std::string> expected = {"0 <row><N>2</N>" + dep("Missing") + "</row> Missing",
+                                             "0 <row><N>5</N>" + dep("Missing") + "</row> Missing"};
+  EXPECT_EQ(rowsOf(manager.rowsTheTargetCannotTake(block, "Cat", "row", {{"OQCN", "CategoryId", {"CatName"}}})),
+            expected);
+  EXPECT_EQ(block.dataItems[0].xml, item.xml);
+  EXPECT_EQ(rowsOf(manager.mapDependenciesToTarget(block, "Cat", "row", {{"OQCN", "CategoryId", {"CatName"}}})),
+            expected);
   const std::string& xml = block.dataItems[0].xml;
   EXPECT_NE(xml.find("<row><N>1</N><Cat>7</Cat></row><row><N>3</N><Cat>8</Cat></row><row><N>4</N><Cat>-1</Cat></row>"
                      "<row><N>6</N><Cat>7</Cat></row>"),

@@ -389,8 +389,10 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
       if (line.action == "404") continue;  // the removal pass of Replace All
       // A record that travels along with the category's own (the employee of
       // a sales employee) has a line only to name the fields it was written
-      // without: it is none of the category's records.
-      if (line.result == "402" && line.error.rfind("Written without ", 0) == 0 && !list.texts.count(line.baseCode))
+      // without: it is none of the category's records. A list that shows a
+      // record by its name and not its code (an alert) knows it by that name.
+      if (line.result == "402" && line.error.rfind("Written without ", 0) == 0 && !list.texts.count(line.baseCode) &&
+          !list.texts.count(line.baseDescription))
         continue;
       ++written[method];
       shown += " [" + line.action + " " + line.result + " '" + line.baseCode + "' " + line.error + "]";
