@@ -12,6 +12,7 @@
 #include "platform/framework/host_error.h"
 #include "platform/framework/variant.h"
 
+class DPX_ConnectionContext;
 class DPX_DIInterface;
 
 namespace dpx::host {
@@ -30,6 +31,11 @@ std::string ErrorText(const dpx::HostError& e);
 // The reason on the line of a record that belongs to a user (found in the
 // target by user code) when the target has no such user.
 std::string NoTargetUser(const std::string& userCode);
+
+// Takes out of a block compared as add-or-update, each with a "403" line of
+// its own, the records the target has no counterpart for: a category that
+// only updates what the target has still owes every record its line.
+void RefuseUnmatched(DPX_ConnectionContext* context, const std::string& categoryKey, DPX_OperationArgs& block);
 
 // A property by name; a read the host refuses raises HostError.
 dpx::Variant GetProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std::string& property);
