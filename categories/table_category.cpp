@@ -241,6 +241,7 @@ void DPX_TableCategory::keepPendingKey() {
     if (recordset->RecordCount() < 1) return;
   }
   m_writtenKeys.emplace(pending.baseKey, pending.targetKey);
+  m_writtenNames.emplace(pending.targetKey, pending.name);
 }
 
 void DPX_TableCategory::writeDependent(DPX_OperationArgs& block, const DPX_DependentBlock& dependent) {
@@ -254,6 +255,7 @@ void DPX_TableCategory::writeDependent(DPX_OperationArgs& block, const DPX_Depen
   const std::vector<std::string> match =
       dependent.matchColumns.empty() ? std::vector<std::string>{dependent.matchColumn} : dependent.matchColumns;
   buildTableXml(block, match, dependent.listColumns, match, dependent.fixedMethod);
+  nameDependentRows(block, dependent);
   if (dependent.fixedMethod == 2)
     updateTargetRows(block);
   else if (dependent.fixedMethod == 3)
@@ -261,6 +263,45 @@ void DPX_TableCategory::writeDependent(DPX_OperationArgs& block, const DPX_Depen
   else
     copyTableRecords(block, dependent.counterObjectType, dependent.keyColumns.front());
   m_logRecords = 1;
+}
+
+void DPX_TableCategory::nameDependentRows(DPX_OperationArgs& block, const DPX_DependentBlock& dependent) {
+  if (dependent.parentColumn.empty() && dependent.references.empty()) return;
+  dpx::DPX_LogScope scope("DPX_TableCategory::nameDependentRows");
+  auto target = dpx::records::TargetCompany(m_context);
+  auto recordset = target->NewRecordset();
+  std::map<std::string, std::string> shown;  // by column + "\n" + the target's key
+  auto nameOf = [&](const std::string& column, const std::string& value) -> std::string {
+    if (value.empty()) return value;
+    if (column == dependent.parentColumn) {
+      const auto name = m_writtenNames.find(value);
+      return name == m_writtenNames.end() || name->second.empty() ? value : name->second;
+    }
+    const auto ref = std::find_if(dependent.references.begin(), dependent.references.end(),
+                                  [&](const DPX_ReferenceField& r) { return r.field == column && r.enclosing.empty(); });
+    if (ref == dependent.references.end()) return value;
+    const std::string key = column + '\n' + value;
+    if (const auto known = shown.find(key); known != shown.end()) return known->second;
+    std::string text;
+    try {
+      DPX_SqlStatement select(target->DbServerType());
+      select.setTable(ref->table);
+      for (const std::string& c : ref->shownColumns) select.addColumn(c);
+      select.addValue(ref->keyColumn, value, ref->valueKind);
+      recordset->DoQuery(select.buildSelect());
+      if (recordset->RecordCount() > 0)
+        for (int i = 0; i < recordset->FieldCount(); ++i)
+          text += (i ? ", " : "") + DPX_Util::VariantToDisplayText(recordset->Field(i));
+    } catch (const std::exception& e) {
+      // The line names the row by its key then, as it did before it was translated.
+      scope.LogWarning("%s '%s' not named by %s: %s", column, value, ref->table, e.what());
+    }
+    return shown.emplace(key, text.empty() ? value : text).first->second;
+  };
+  for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+    if (!dependent.listColumns.empty()) item.baseCode = nameOf(dependent.listColumns[0], item.baseCode);
+    if (dependent.listColumns.size() > 1) item.baseDescription = nameOf(dependent.listColumns[1], item.baseDescription);
+  }
 }
 
 void DPX_TableCategory::removeDependents() {
@@ -351,8 +392,11 @@ void DPX_TableCategory::mapReferences(std::string table, std::string& xml, int32
   if (m_definition.newKeys)
     mapByColumnsOrNextNumber(table, xml, mode, m_definition.counterKeyColumn, matchColumns(), {});
   std::string targetKey;
-  if (keyed && rt::ElementValue(xml, m_definition.counterKeyColumn, 0, xml.size(), targetKey))
-    m_pendingKey = PendingKey{baseKey, targetKey, mode};
+  if (keyed && rt::ElementValue(xml, m_definition.counterKeyColumn, 0, xml.size(), targetKey)) {
+    std::string name;
+    if (!m_listColumns.empty()) rt::ElementValue(xml, m_listColumns.back(), 0, xml.size(), name);
+    m_pendingKey = PendingKey{baseKey, targetKey, mode, name};
+  }
 }
 
 void DPX_TableCategory::mapByNameOrNextNumber(const std::string& table, std::string& xml, int32_t mode,

@@ -98,6 +98,10 @@ class DPX_TableCategory : public DPX_DIInterface {
   // Matches one slice of the main table's rows with the target and writes it by the method.
   void writeRows(DPX_OperationArgs& block, const std::vector<std::string>& match, uint8_t method);
   void writeDependent(DPX_OperationArgs& block, const DPX_DependentBlock& dependent);
+  // A dependent row's line names it as a user knows it, not by the keys it
+  // took in the target: its main row by that row's name, a referenced row by
+  // its shown values (an alert's recipient: the alert's name, the user's code).
+  void nameDependentRows(DPX_OperationArgs& block, const DPX_DependentBlock& dependent);
   // The removal pass: the dependents' rows its filters select, before the main rows.
   void removeDependents();
   // The removal pass of the main table: the rows its filter selects, but
@@ -114,6 +118,8 @@ class DPX_TableCategory : public DPX_DIInterface {
   std::vector<dpx::records::FieldInfo> m_targetFields;
   bool m_targetFieldsRead = false;
   std::map<std::string, std::string> m_writtenKeys;
+  // The name of each row written (its last list column), by its key in the target.
+  std::map<std::string, std::string> m_writtenNames;
   // The key the row being written takes (base key, target key, mode): kept
   // in m_writtenKeys only once the row is in the target under it, so that a
   // refused row's dependents never follow the next row that takes its key.
@@ -121,6 +127,7 @@ class DPX_TableCategory : public DPX_DIInterface {
     std::string baseKey;
     std::string targetKey;
     int32_t mode = 0;
+    std::string name;
   };
   std::optional<PendingKey> m_pendingKey;
   void keepPendingKey();

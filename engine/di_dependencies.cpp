@@ -384,7 +384,9 @@ int32_t DPX_DIInterface::resolveDependencies(DPX_OperationArgs& block, const std
         element += "</fKeyFields><fKeyValues>";
         for (const std::string& v : keyValues) element += rt::TextElement("fValue", v);
         element += "</fKeyValues>";
-        if (keepsBaseKey) element += rt::TextElement("fBaseKey", value);
+        // A row the base itself lacks has no values to name it by: its key
+        // travels along, so that a line can still say what the record held.
+        if (keepsBaseKey || !haveRow) element += rt::TextElement("fBaseKey", value);
         element += "</dep></" + field + ">";
       }
     } catch (const DPX_SqlValueRefused& e) {
@@ -449,6 +451,10 @@ int32_t DPX_DIInterface::mapDependencyToTarget(DPX_OperationArgs& block, const s
       std::string key;
       size_t at = 0, after = 0;
       int32_t found = lookup.find(xml, row, field, at, after, key);
+      // Update Existing Records only: a record that cannot go without a row
+      // the target lacks has no counterpart there to update (none can name
+      // that row), and a record without one gets no line by this method.
+      const bool noCounterpart = found == 0 && required && context && context->getCopyMethod() == 2;
       if (found == 0 && required) {
         // The record cannot go without the row: it is refused, and its line
         // says what the target lacks.
@@ -456,8 +462,9 @@ int32_t DPX_DIInterface::mapDependencyToTarget(DPX_OperationArgs& block, const s
         key = MissingRowText(xml, at, declared);
       }
       if (found == kRefusedReference) {
-        LogRefusedReference(block, context, m_listColumns, xml,
-                            rowsAreRecords ? row : FirstRow(xml, rowName, "", false), key, required);
+        if (!noCounterpart)
+          LogRefusedReference(block, context, m_listColumns, xml,
+                              rowsAreRecords ? row : FirstRow(xml, rowName, "", false), key, required);
         if (!rowsAreRecords) {
           refused[i] = true;
           break;

@@ -180,6 +180,8 @@ class DPX_DIInterface {
   // With keepsBaseKey the dependency record also keeps the base's key
   // ("fBaseKey"), so that a target that cannot find the row by its shown
   // values may still take the field as it stands (keepBaseKeysInTarget).
+  // A row the base itself lacks keeps its key there too, so that the line
+  // of a record refused or written without it names what the record held.
   int32_t resolveDependencies(DPX_OperationArgs& block, const std::string& field, int32_t fieldType,
                               const std::string& table, const std::string& keyField,
                               const std::vector<std::string>& keyFields, const std::string& rowName,
@@ -190,7 +192,9 @@ class DPX_DIInterface {
   // a table block, the whole record of a business object). A row the target
   // lacks leaves the field out (the target's default), named on the record's
   // line; or, for a field the record cannot go without (`required`: a key),
-  // refuses the record with a "403" line naming the row the target lacks.
+  // refuses the record with a "403" line naming the row the target lacks
+  // (by Update Existing Records without a line: the target has no such
+  // record to update).
   int32_t mapDependencyToTarget(DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
                                 const DPX_DeclaredReferences& declared, const std::string& fallback = "",
                                 const std::string& parentName = "", bool required = false);

@@ -79,19 +79,19 @@ size_t RecordRow(std::string_view xml) {
 // Adds every element of the row that the target's field list knows to the
 // statement (the assignments), with the target's spelling and type, and the
 // key columns among them to keyStatement (the WHERE). Returns the number
-// added; unknown names are collected for the log.
+// added; unknown names are collected with the values they held.
 size_t AddRowFields(std::string_view xml, size_t row, const std::vector<FieldInfo>& fields,
                     DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
-                    const std::vector<std::string>& upperKeys, std::vector<std::string>& unknown) {
+                    const std::vector<std::string>& upperKeys, std::vector<DPX_LeftOutField>& unknown) {
   size_t added = 0;
   for (size_t child = rt::FirstChildElement(xml, row); child != rt::npos; child = rt::NextSiblingElement(xml, child)) {
     const std::string name(rt::TagName(xml, child));
     const FieldInfo* field = dpx::records::FindField(fields, name);
+    const std::string text = rt::FirstText(xml, child);
     if (!field) {
-      unknown.push_back(name);
+      unknown.push_back({0, name, text, dpx::records::kTargetHasNone});
       continue;
     }
-    const std::string text = rt::FirstText(xml, child);
     // A memo cannot be compared on every server, so the builder leaves memo
     // values out there; as an assigned value it is plain text, and leaving it
     // out would copy the row without it (an address format without its format).
@@ -114,19 +114,26 @@ std::string Join(const std::vector<std::string>& names) {
 }
 
 // Reads a row's record and adds its fields that the target knows to
-// `statement` (and its key columns to `keyStatement`). False, with the
-// reason logged, when the record is not shaped as a table row.
+// `statement` (and its key columns to `keyStatement`). A field the target's
+// table lacks (a column of another version, any name a file carries) goes
+// without its value, and the row's line names it when it held one. False,
+// with the reason logged, when the record is not shaped as a table row.
 bool ReadRowFields(const std::string& xml, const std::string& table, const std::vector<FieldInfo>& fields,
                    DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
-                   const std::vector<std::string>& upperKeys, dpx::DPX_LogScope& scope) {
+                   const std::vector<std::string>& upperKeys, dpx::DPX_LogScope& scope, LogLine& line) {
   const size_t row = RecordRow(xml);
   if (row == rt::npos) {
     scope.LogError("Row of %s is not shaped as a table row; nothing written", table);
     return false;
   }
-  std::vector<std::string> unknown;
+  std::vector<DPX_LeftOutField> unknown;
   AddRowFields(xml, row, fields, statement, keyStatement, upperKeys, unknown);
-  if (!unknown.empty()) scope.LogWarning("Fields unknown to the target left out: %s", Join(unknown));
+  if (unknown.empty()) return true;
+  std::vector<std::string> names;
+  for (const DPX_LeftOutField& field : unknown) names.push_back(field.field);
+  scope.LogWarning("Fields unknown to the target left out: %s", Join(names));
+  std::erase_if(unknown, [](const DPX_LeftOutField& field) { return field.value.empty(); });
+  line.leftOut(unknown);
   return true;
 }
 
@@ -465,7 +472,7 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
 
     std::vector<std::string> upperKeys;
     for (const std::string& k : keyColumns) upperKeys.push_back(dpx::records::UpperAscii(k));
-    if (!ReadRowFields(item.xml, table, fields.of(*target), assignments, &keys, upperKeys, scope)) return 1;
+    if (!ReadRowFields(item.xml, table, fields.of(*target), assignments, &keys, upperKeys, scope, line)) return 1;
 
     if (keys.values().empty()) {
       // Without a key the UPDATE would change every row of the table.
@@ -510,7 +517,7 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, DPX_OperationA
 
     mapReferences(table, item.xml, 3);
 
-    if (!ReadRowFields(item.xml, table, fields.of(*target), statement, nullptr, {}, scope)) return 1;
+    if (!ReadRowFields(item.xml, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
 
     if (statement.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);

@@ -39,12 +39,20 @@ std::string DependencyKeyText(std::string_view xml, size_t field) {
   std::string text;
   if (values == rt::npos) return text;
   bool first = true;
+  bool named = false;
   for (size_t value = rt::FirstChildElement(xml, values); value != rt::npos;
        value = rt::NextSiblingElement(xml, value)) {
     if (!first) text += ", ";
-    text += rt::FirstText(xml, value);
+    const std::string part = rt::FirstText(xml, value);
+    text += part;
+    named = named || !part.empty();
     first = false;
   }
+  // A row the base lacks (or one without the values that name it) is named
+  // by the key the record held, where the dependency record kept it.
+  if (!named)
+    if (const size_t kept = rt::FindChild(xml, dep, "fBaseKey"); kept != rt::npos && !rt::FirstText(xml, kept).empty())
+      return rt::FirstText(xml, kept);
   return text;
 }
 

@@ -8,8 +8,10 @@ DPX_TableCategoryDefinition Definition() {
   d.table = "ITM1";
   d.listSql = "SELECT ItemCode, PriceList, ItemCode, PriceList, Price, Currency FROM ITM1";
   d.counterKeyColumn = "Code";
-  // A price belongs to its list: without the list in the target it has no place there.
-  d.references = {{"PriceList", "", "OPLN", "ListNum", {"ListName"}, 2, DPX_ReferenceCondition::kRequired, "price list"}};
+  // A price belongs to its list and its item: without either in the target
+  // it has no place there (an item is the same code in every company).
+  d.references = {{"PriceList", "", "OPLN", "ListNum", {"ListName"}, 2, DPX_ReferenceCondition::kRequired, "price list"},
+                  {"ItemCode", "", "OITM", "ItemCode", {"ItemCode"}, 0, DPX_ReferenceCondition::kRequired, "item"}};
   d.listTexts = {DPX_ListText::ObjectNameByCode(0, 4, "ItemName"), DPX_ListText::ObjectName(1, 6, "PriceListName")};
   d.textColumns = {1};
   d.keyColumns = {"ItemCode", "PriceList"};

@@ -21,6 +21,7 @@ namespace rt = dpx::recordtext;
 namespace {
 
 constexpr int32_t kFormatCounter = 183;
+constexpr const char* kDefaultAccount = "DefaultBankAccountKey";
 const std::vector<std::string> kFormatMatch = {"Name", "FrmatType"};
 
 DPX_ObjectCategoryDefinition Definition() {
@@ -112,8 +113,15 @@ DPX_TableInfo* DPX_HouseBanksAccountsManager::readFromFile(dpx::ConfigurationSou
 
 void DPX_HouseBanksAccountsManager::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) {
   dpx::DPX_LogScope scope("DPX_HouseBanksAccountsManager::writeData");
+  m_banksInCopy.clear();
+  m_accountsInCopy.clear();
   for (DPX_OperationArgs& block : blocks) {
     if (block.tableName == m_definition.table) {
+      for (const DPX_OperationArgs::DataItem& item : block.dataItems) {
+        const std::string bankCode = Child(item.xml, "BankCode");
+        m_banksInCopy.insert(bankCode);
+        m_accountsInCopy.insert(bankCode + '\n' + Child(item.xml, "AccNo"));
+      }
       writeMainBlock(block, method);
     } else if (method == 0) {
       continue;  // the removal pass removes the accounts only
@@ -172,20 +180,27 @@ void DPX_HouseBanksAccountsManager::resolveBankKeys(const std::string& xml) {
   auto target = dpx::records::TargetCompany(m_context);
   dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
   line.start(m_categoryKey, 2, bankCode, account);
+  dpx::Variant bankKey;
   try {
     // A record of a file written before the country travelled names the bank by its code alone.
-    dpx::Variant bankKey;
     const dpx::Variant accountKey = DPX_BanksManager::targetAccountKey(*target, country, bankCode, account, &bankKey);
-    if (accountKey.isEmpty()) return;
-
     auto object = target->NewBusinessObject(3);
-    if (!dpx::records::GetByKey(*object, {bankKey})) return;
-    dpx::categories::PutProperty(object, "DefaultBankAccountKey", accountKey, target.get());
-    if (object->Update() == 0) return;
-    line.fail(dpx::records::LastErrorText(*target));
+    if (accountKey.isEmpty() || !dpx::records::GetByKey(*object, {bankKey})) {
+      // The bank keeps the default account it has (or the target has no such
+      // bank), and the line says which account it went without: for a bank
+      // whose accounts this copy carries, unless the account itself was one
+      // of them, whose own line says why the target lacks it.
+      if (!m_banksInCopy.count(bankCode) || m_accountsInCopy.count(bankCode + '\n' + account)) return;
+      line.leftOut({{0, kDefaultAccount, country + ", " + bankCode + ", " + account, dpx::records::kTargetHasNone}});
+      line.result("402");
+    } else {
+      dpx::categories::PutProperty(object, kDefaultAccount, accountKey, target.get());
+      if (object->Update() == 0) return;
+      line.fail(dpx::records::LastErrorText(*target));
+    }
   } catch (const dpx::HostError& e) {
     line.fail(dpx::categories::ErrorText(e));
   }
-  line.targetCode(bankCode);
+  if (!bankKey.isEmpty()) line.targetCode(bankCode);
   line.write(m_logRecords);
 }

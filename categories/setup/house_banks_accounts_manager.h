@@ -6,6 +6,7 @@
 // accounts only.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,14 @@ class DPX_HouseBanksAccountsManager : public DPX_ObjectCategory {
   // Sets one bank's default account in the target from a default-account
   // record: the bank of that code (and country), and that bank's account of
   // that number. A bank or account the target lacks leaves the bank as it
-  // is; a refused update of the bank is logged "403".
+  // is, and a bank whose accounts the copy carries gets a line naming the
+  // account it went without; a refused update of the bank is logged "403".
   void resolveBankKeys(const std::string& xml);
 
  private:
   void writeFormats(DPX_OperationArgs& block);
+
+  // The bank codes, and bank code + "\n" + account number, of the accounts this write carries.
+  std::set<std::string> m_banksInCopy;
+  std::set<std::string> m_accountsInCopy;
 };

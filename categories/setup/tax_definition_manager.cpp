@@ -7,6 +7,7 @@
 #include <map>
 
 #include "categories/category_support.h"
+#include "categories/reference_field.h"
 #include "engine/di_record_support.h"
 #include "engine/operation_args.h"
 #include "engine/record_text.h"
@@ -61,6 +62,42 @@ const std::vector<TaxTable>& Tables() {
       {"OWHT", 178, {"WTCode"}, {"WTCode"}, {"WTCode"}, {"WTCode", "WTName"}, {Account("Account")}, true},
   };
   return tables;
+}
+
+// An account reference as every category maps it.
+DPX_ReferenceField AccountField(const TaxReference& ref) { return DPX_AccountReference(ref.field, ref.parent); }
+
+// Whether the record's first row holds the field as a dependency record.
+bool HoldsDependency(const std::string& xml, const char* field) {
+  namespace rt = dpx::recordtext;
+  const size_t root = rt::RootElement(xml);
+  const size_t row = root == rt::npos ? rt::npos : rt::FindDescendant(xml, root, "row");
+  const size_t at = row == rt::npos ? rt::npos : rt::FindChild(xml, row, field);
+  return at != rt::npos && rt::HasChildElement(xml, at);
+}
+
+// The account field of the block's records by the rule every category
+// follows: the target's account of the base's format code under the
+// target's flag, else the account as it stands where the target has it,
+// else left out and named on the record's line. One exception: an account
+// an added record names by its code alone (the base does not name its
+// accounts by format code) stays as it is, so that the transport account
+// stands in for one the target lacks (authorities, VAT groups) and a
+// withholding tax naming one is refused, as the removal pass foresaw.
+void MapAccount(DPX_DIInterface& manager, DPX_ConnectionContext* context, DPX_OperationArgs& block,
+                const TaxReference& ref) {
+  std::vector<DPX_OperationArgs::DataItem> all = std::move(block.dataItems);
+  block.dataItems.clear();
+  DPX_OperationArgs mapped = block;
+  std::vector<size_t> taken;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].exists || HoldsDependency(all[i].xml, ref.field)) {
+      taken.push_back(i);
+      mapped.dataItems.push_back(std::move(all[i]));
+    }
+  dpx::categories::MapReferencesToTarget(manager, context, mapped, {AccountField(ref)});
+  for (size_t k = 0; k < taken.size() && k < mapped.dataItems.size(); ++k) all[taken[k]] = std::move(mapped.dataItems[k]);
+  block.dataItems = std::move(all);
 }
 
 const TaxTable* FindTable(const std::string& name) {
@@ -201,7 +238,6 @@ DPX_TableInfo* DPX_TaxDefinitionManager::collectDetails() { return &m_tableInfo;
 
 int32_t DPX_TaxDefinitionManager::readFromDB(std::vector<DPX_OperationArgs>& blocks, std::vector<DPX_DetailRecord>) {
   dpx::DPX_LogScope scope("DPX_TaxDefinitionManager::readFromDB");
-  const bool byFormatCode = DPX_Util::QueryHostFlag(dpx::records::BaseCompany(m_context));
 
   DPX_OperationArgs indicators = readBaseTable(kIndicators, "", 0);
   if (!indicators.dataItems.empty()) blocks.push_back(std::move(indicators));
@@ -209,7 +245,12 @@ int32_t DPX_TaxDefinitionManager::readFromDB(std::vector<DPX_OperationArgs>& blo
     DPX_OperationArgs block = readBaseRecords(t.objectType, t.table, t.keyColumns, "");
     if (block.dataItems.empty()) continue;
     for (const TaxReference& ref : t.references) {
-      if (ref.accountFormatOnly && !byFormatCode) continue;
+      if (ref.accountFormatOnly) {
+        // An account travels as every account does: by its format code under
+        // the base's flag, keeping its own code beside it.
+        dpx::categories::ResolveReferences(*this, m_context, block, {AccountField(ref)});
+        continue;
+      }
       resolveDependency(block, ref.field, ref.fieldType, ref.table, ref.keyColumn, ref.shownBy, "row", ref.parent);
     }
     blocks.push_back(std::move(block));
@@ -240,7 +281,6 @@ void DPX_TaxDefinitionManager::writeIndicators(DPX_OperationArgs& block, uint8_t
 
 void DPX_TaxDefinitionManager::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) {
   dpx::DPX_LogScope scope("DPX_TaxDefinitionManager::writeData");
-  const bool byFormatCode = DPX_Util::QueryHostFlag(dpx::records::TargetCompany(m_context));
   // Removing in reading order would remove tax types while authorities and
   // codes still name them, and the target refuses that.
   if (method == 0) std::reverse(blocks.begin(), blocks.end());
@@ -253,28 +293,30 @@ void DPX_TaxDefinitionManager::writeData(std::vector<DPX_OperationArgs> blocks, 
     const TaxTable* t = FindTable(block.tableName);
     if (!t) continue;  // not a table of this category
     block.setWithValues(m_categoryKey, t->table, m_context, 0, t->objectType);
-    auto mapReferences = [&] {
-      for (const TaxReference& ref : t->references) {
-        if (ref.accountFormatOnly && !byFormatCode) {
-          // Read by format code, yet the target names accounts otherwise: its default.
-          for (DPX_OperationArgs::DataItem& item : block.dataItems)
-            dpx::records::LeaveOutDependencyRecords(item.xml, ref.field, dpx::records::kAccountsNamedOtherwise,
-                                                    item.leftOut);
-          continue;
-        }
-        mapDependencyToTarget(block, ref.field, "row", {{ref.table, ref.keyColumn, {ref.shownBy}}}, "", ref.parent);
-      }
+    auto mapOthers = [&] {
+      for (const TaxReference& ref : t->references)
+        if (!ref.accountFormatOnly)
+          mapDependencyToTarget(block, ref.field, "row", {{ref.table, ref.keyColumn, {ref.shownBy}}}, "", ref.parent);
+    };
+    auto mapAccounts = [&] {
+      for (const TaxReference& ref : t->references)
+        if (ref.accountFormatOnly) MapAccount(*this, m_context, block, ref);
     };
     if (method == 0) {
-      RemoveUnlessRefused(*this, block, *t, mapReferences);
+      RemoveUnlessRefused(*this, block, *t, [&] {
+        mapOthers();
+        mapAccounts();
+      });
       continue;
     }
-    if (!t->mapAfterCompare) mapReferences();
+    if (!t->mapAfterCompare) mapOthers();
     if (t->matchProperties.size() == 1)
       compareWithTarget(block, t->matchProperties[0], t->matchColumns[0], t->keyColumns, t->listColumns, method);
     else
       compareRecordsWithTarget(block, t->matchProperties, t->matchColumns, t->keyColumns, t->listColumns, method);
-    if (t->mapAfterCompare) mapReferences();
+    if (t->mapAfterCompare) mapOthers();
+    // The accounts once the records are compared: whether a record is added decides what stands in.
+    mapAccounts();
     // An account the base leaves empty is filled on an add (the transport
     // account); an update keeps what the target's record has there, so that
     // a second copy does not empty what the first one filled.

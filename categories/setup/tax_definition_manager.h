@@ -3,7 +3,9 @@
 // authorities (126), codes (128), VAT groups (5), deduction groups (117) and
 // withholding taxes (178) as business objects, in that order, so that tax
 // types are written before the authorities and codes that name them. Account
-// references travel by their format code when both companies say so. An
+// references follow the rule of every category: by their format code when
+// both companies say so, else as they stand where the target has that
+// account, else left out and named on the record's line. An
 // added authority or VAT group names the transport account "DXTRANSACCT" in
 // place of each account of the base's that the target does not hold yet, and
 // an added withholding tax in place of the account it lacks; the

@@ -277,33 +277,38 @@ TEST_P(Prices, AlternativeItemsReplaceAllDeletesOnceThenWritesTheBasesRows) {
 
 namespace {
 
-// A price list, a discount object or a partner the target lacks: the row
+// A price list, an item, a discount object or a partner the target lacks: the row
 // is not written under another list's or object's key, and its line names
-// what the target lacks by its name.
+// what the target lacks by its name (a partner the base lacks too, by its code).
 TEST_P(Prices, ARowNamingWhatTheTargetLacksIsRefusedAndTheNextWritten) {
   CopyFixture fx(GetParam());
   SeedDiscountGroups(fx);
   CopyFixture::Exec(*fx.base, "INSERT INTO OPLN (ListNum, ListName) VALUES (4, 'Base only');"
+                              "INSERT INTO OITM (ItemCode, ItemName) VALUES ('I7', 'Base only');"
                               "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
-                              "('I1', 4, 1, 'USD'), ('I2', 3, 2, 'USD');"
+                              "('I1', 4, 1, 'USD'), ('I2', 3, 2, 'USD'), ('I7', 3, 3, 'USD'), ('I8', 3, 4, 'USD');"
                               "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (4, 'Base only');"
                               "INSERT INTO OMRC (FirmCode, FirmName) VALUES (5, 'Base''s & <firm>');"
                               "INSERT INTO OITG (ItmsTypCod, ItmsGrpNam) VALUES (6, 'Base kit');"
                               "INSERT INTO OCRD (CardCode, CardType, CardName) VALUES ('C9', 'C', 'Base only');"
                               "DELETE FROM OSPG; INSERT INTO OSPG (CardCode, ObjType, ObjKey, Discount) VALUES "
                               "('C1', '52', '4', 1), ('C1', '43', '5', 1), ('C1', '8', '6', 1), ('C9', '52', '3', 1), "
-                              "('C1', '52', '3', 2);");
+                              "('C8', '52', '3', 1), ('C1', '52', '3', 2);");
   CopyCategory<DPX_PriceListManager>(fx, kPricesKey, 4);
   CopyCategory<DPX_DiscountGroupsManager>(fx, kDiscountsKey, 4);
   EXPECT_EQ(CopyFixture::Column(*fx.target, kPriceRows), "I2:5:2.0");
   EXPECT_EQ(CopyFixture::Column(*fx.target, kDiscountRows), "C1:52:7:2.0");
   EXPECT_EQ(fx.logLines(),
             (Lines{"DPX_TRN_PRICELISTSLEAF_100|212|403|I1|Base only||||The target has no price list 'Base only'",
+                   "DPX_TRN_PRICELISTSLEAF_100|212|403|I7|5||||The target has no item 'I7'",
+                   "DPX_TRN_PRICELISTSLEAF_100|212|403|I8|5||||The target has no item 'I8'",
                    "DPX_TRN_PRICELISTSLEAF_100|212|402|I2|5||||",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|52||||The target has no item group 'Base only'",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|43||||The target has no manufacturer 'Base's & <firm>'",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|8||||The target has no item property 'Base kit'",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C9|52||||The target has no business partner 'C9'",
+                   // A partner the base itself lacks is named by the code the row held.
+                   "DPX_TRN_DISCOUNTGROUPS_100|212|403|C8|52||||The target has no business partner 'C8'",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|402|C1|52||||"}));
 }
 

@@ -58,7 +58,7 @@ TEST_P(RecordFaults, TableRowsAreWrittenByTheirOwnFields) {
   item.baseDescription = "B";
   manager.updateTableRows("OADF", item, {"Name"});
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name || ':' || Format FROM OADF"), "5:B:kept");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_ADDRESSFORMAT_100|213|402|2|B||B||"}));
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_ADDRESSFORMAT_100|213|402|2|B||B||Written without Bogus 'x': the target has none"}));
 }
 
 TEST_P(RecordFaults, ARowTheBuilderRefusesIsLoggedAndTheNextIsInserted) {
@@ -187,6 +187,21 @@ TEST_P(RecordFaults, ATableRowWithAMissingUserFieldIsLeftOutByItself) {
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_ADDRESSFORMAT_100||10024|2|B||||Missing User Defined Fields",
                                   "DPX_TRN_ADDRESSFORMAT_100|212|402|1|A||||",
                                   "DPX_TRN_ADDRESSFORMAT_100|212|402|3|C||||"}));
+}
+
+// A field of a table row that the target's table lacks and that is no user
+// field (a name a file carries) is left out, added or updated, and the
+// row's line names it with the value it held; an empty one goes unnamed.
+TEST_P(RecordFaults, ATableRowsFieldTheTargetLacksIsNamedOnItsLine) {
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.target, "DELETE FROM OADF; INSERT INTO OADF (Code, Name, Format) VALUES (1, 'A', 'old');");
+  DPX_OperationArgs block = AddressBlock(fx, {RowRecord("<row><Code>1</Code><Name>A</Name><Odd>x &amp; y</Odd></row>"
+                                                        "<row><Code>2</Code><Name>B</Name><Odd>z</Odd><Bare/></row>")});
+  DPX_AddressFormatManager(&fx.context, "DPX_TRN_ADDRESSFORMAT_100").writeData({block}, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OADF ORDER BY Code"), "1:A,2:B");
+  EXPECT_EQ(fx.logLines(),
+            (Lines{"DPX_TRN_ADDRESSFORMAT_100|213|402|1|A|1|A|A|Written without Odd 'x & y': the target has none",
+                   "DPX_TRN_ADDRESSFORMAT_100|212|402|2|B||||Written without Odd 'z': the target has none"}));
 }
 
 TEST_P(RecordFaults, RowsWithoutUserFieldsComeOutAsTheUserFieldCheckLeavesThem) {
@@ -397,7 +412,8 @@ TEST_P(RecordFaults, ARefusedAccompanyingRowHasItsOwnFailedLine) {
        "INSERT INTO OALT VALUES (2, 'Late', 'U', 1, NULL); INSERT INTO ALT1 VALUES (2, 10), (2, 2);",
        "INSERT INTO OUSR (INTERNAL_K, USERID, USER_CODE, U_NAME, SUPERUSER, Locked) VALUES "
        "(20, 20, 'auditor', 'Auditor', 'N', 'N');",
-       "1", "SELECT Code || ':' || UserSign FROM ALT1 ORDER BY UserSign", "1:20"},
+       // Named by the alert's name and the user's code, not by the keys they have in the target.
+       "Late|clerk", "SELECT Code || ':' || UserSign FROM ALT1 ORDER BY UserSign", "1:20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);

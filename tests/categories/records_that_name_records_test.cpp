@@ -418,6 +418,31 @@ TEST_P(NamedRecords, AnAccountTakesTheBankOfItsCountryAndEachBankItsOwnDefaultAc
   EXPECT_NE(lines.back().find("Bank's update refused"), std::string::npos) << lines.back();
 }
 
+// A bank whose default account the target lacks keeps its own, and the
+// line says which account it went without. The copy carries only Dublin:
+// the default Cork was not picked, and the target has only Galway.
+TEST_P(NamedRecords, ABankWhoseDefaultAccountTheTargetLacksNamesItOnItsLine) {
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.base,
+                    "INSERT INTO ODSC (AbsEntry, CountryCod, BankCode, DfltAcct, DfltActKey) VALUES"
+                    " (1, 'IE', 'AIB', '2002', 2);"
+                    "INSERT INTO DSC1 (AbsEntry, BankCode, Account, Branch, BankKey) VALUES"
+                    " (1, 'AIB', '1001', 'Dublin', 1), (2, 'AIB', '2002', 'Cork', 1)");
+  CopyFixture::Exec(*fx.target,
+                    "INSERT INTO ODSC (AbsEntry, CountryCod, BankCode) VALUES (7, 'IE', 'AIB');"
+                    "INSERT INTO DSC1 (AbsEntry, BankCode, Account, Branch, BankKey) VALUES (9, 'AIB', '3003', 'Galway', 7);"
+                    "UPDATE ODSC SET DfltAcct = '3003', DfltActKey = 9");
+  DPX_DetailRecord dublin;
+  dublin.addKeyValue("AbsEntry", dpx::Variant(1));
+  Copy(fx, kHouseBankAccounts, 4, {dublin});
+  EXPECT_EQ(Target(fx, "SELECT d.Branch FROM ODSC o JOIN DSC1 d ON d.AbsEntry = o.DfltActKey"), "Galway");
+  EXPECT_EQ(Target(fx, "SELECT Branch FROM DSC1 ORDER BY Branch"), "Dublin,Galway");
+  EXPECT_EQ(fx.logLines(),
+            (Lines{"DPX_TRN_HOUSEBANKACCOUNTS_100|212|402|AIB|1001||||",
+                   "DPX_TRN_HOUSEBANKACCOUNTS_100|213|402|AIB|2002|AIB|||Written without DefaultBankAccountKey "
+                   "'IE, AIB, 2002': the target has none"}));
+}
+
 // --- Price lists and territories.
 
 DPX_DetailRecord Chosen(const std::string& column, int key) {

@@ -200,14 +200,19 @@ TEST_P(TaxDefinitions, ReplaceAllKeepsTheTargetsRecordWhenTheBasesOneWouldBeRefu
       << ::testing::PrintToString(lines);
   EXPECT_EQ(Count(lines, "|403|"), 1) << ::testing::PrintToString(lines);
   EXPECT_EQ(Column(fx, "SELECT WTCode || ':' || WTName || ':' || Account FROM OWHT"), "W1:old:_T03");
+  // The kept record is then updated without the account it lacks, which its line names.
   Copy(fx, 1);
   EXPECT_EQ(Column(fx, "SELECT WTCode || ':' || WTName || ':' || IFNULL(Account, '') FROM OWHT ORDER BY WTCode"),
-            "W1:old:_T03,W2:None:DXTRANSACCT,W3:Set:_SYS004");
+            "W1:Ten:_T03,W2:None:DXTRANSACCT,W3:Set:_SYS004");
+  lines = fx.logLines();
+  EXPECT_EQ(Count(lines, "|213|402|W1|Ten|W1|Ten|old|Written without Account '_SYS001': the target has none"), 1)
+      << ::testing::PrintToString(lines);
   EXPECT_EQ(Column(fx, "SELECT Code FROM OVTG ORDER BY Code"), "V1,V2");
 }
 
 // A second identical copy changes no account the first one gave: an added
-// authority or VAT group names the accounts the target has, and a
+// authority or VAT group names the accounts the target has, an update
+// leaves out those the target lacks, and a
 // withholding tax the base names no account for keeps the transport account
 // it was added with. A withholding tax's named account is still updated.
 TEST_P(TaxDefinitions, ASecondCopyKeepsTheAccountsTheFirstGave) {
@@ -226,9 +231,46 @@ TEST_P(TaxDefinitions, ASecondCopyKeepsTheAccountsTheFirstGave) {
     CopyFixture::Exec(*fx.target, "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('_SYS002', 'Other', '9200');");
     Copy(fx, again);
     EXPECT_EQ(Column(fx, withholding), "W1:_SYS004,W2:DXTRANSACCT,W3:_SYS002");
-    EXPECT_EQ(Column(fx, kAuthorities), authorities);
+    // NY's deferred account _SYS002 stands as it is now that the target has it; the rest stays.
+    EXPECT_EQ(authorities, "EMP:2::::,NY:2:_T01:::,OWN:5:DXTRANSACCT:DXTRANSACCT::_SYS004,TGT:4::::");
+    EXPECT_EQ(Column(fx, kAuthorities), "EMP:2::::,NY:2:_T01::_SYS002:,OWN:5:DXTRANSACCT:DXTRANSACCT::_SYS004,TGT:4::::");
     EXPECT_EQ(Column(fx, vatGroups), "V1::_VAT,V2:_VAT:_VAT");
-    EXPECT_EQ(Count(fx.logLines(), "|403|W"), 0) << ::testing::PrintToString(fx.logLines());
+    EXPECT_EQ(Count(fx.logLines(), "|403|"), 0) << ::testing::PrintToString(fx.logLines());
+  }
+}
+
+// An update takes an account as every category does: as it stands where
+// the target has it, and otherwise without it, named on the record's line
+// (never refused for it). NY names _SYS001 and _SYS002, which the target
+// lacks; W1 names _SYS004, which the target has under that code.
+TEST_P(TaxDefinitions, AnUpdateWritesAnAccountAsItStandsOrNamesItsAbsence) {
+  struct Case {
+    bool baseByFormatCode;
+    const char* authorities;
+    const char* withholding;
+    std::vector<std::string> named;  // sentences NY's line holds
+  };
+  const Case cases[] = {
+      {false, "NY:2:_T01:::,TGT:4::::", "W1:_SYS004",
+       {"Written without AOrPTaxAccount '_SYS001': the target has none",
+        "Written without DeferredTaxAccount '_SYS002': the target has none"}},
+      {true, "NY:2:_T01:::,TGT:4::::", "W1:_SYS004",
+       {"Written without AOrPTaxAccount '1100': the target names its accounts otherwise",
+        "Written without DeferredTaxAccount '1200': the target names its accounts otherwise"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baseByFormatCode ? "base by format code" : "neither by format code");
+    CopyFixture fx(GetParam());
+    Seed(fx);
+    if (c.baseByFormatCode) CopyFixture::Exec(*fx.base, "UPDATE CINF SET EnableAccountSegmentation = 1;");
+    Copy(fx, 2);
+    const Lines lines = fx.logLines();
+    EXPECT_EQ(Count(lines, "|403|"), 0) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Column(fx, kAuthorities), c.authorities);
+    EXPECT_EQ(Column(fx, "SELECT WTCode || ':' || IFNULL(Account, '') FROM OWHT ORDER BY WTCode"), c.withholding);
+    EXPECT_EQ(Count(lines, "|213|402|NY|"), 1) << ::testing::PrintToString(lines);
+    for (const std::string& sentence : c.named)
+      EXPECT_EQ(Count(lines, sentence), 1) << sentence << ::testing::PrintToString(lines);
   }
 }
 
