@@ -63,6 +63,17 @@ std::string TargetHasNoSuch(const std::string& what) {
   return what.empty() ? std::string(dpx::records::kTargetHasNone) : "the target has no such " + what;
 }
 
+void RefuseUnmatched(DPX_ConnectionContext* context, const std::string& categoryKey, DPX_OperationArgs& block) {
+  std::erase_if(block.dataItems, [&](const DPX_OperationArgs::DataItem& item) {
+    if (item.exists) return false;
+    dpx::records::LogLine line(dpx::records::CurrentCopyLog(context));
+    line.start(categoryKey, 2, item.baseCode, item.baseDescription);
+    line.fail("The target has no such record to update; this category adds none");
+    line.write(true);
+    return true;
+  });
+}
+
 dpx::Variant GetProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std::string& property) {
   dpx::Variant value;
   const dpx::HRESULT hr = DPX_Util::GetPropertyByName(object, property, value);

@@ -14,6 +14,7 @@
 #include "platform/framework/host_error.h"
 #include "platform/framework/variant.h"
 
+class DPX_ConnectionContext;
 class DPX_DIInterface;
 
 namespace dpx::host {
@@ -47,6 +48,10 @@ std::vector<DPX_DIInterface::DroppedRow> NoteOnMainRows(DPX_OperationArgs& main,
 // The reason of a row whose reference names a record the target lacks:
 // "the target has no such user", or without `what` "the target has none".
 std::string TargetHasNoSuch(const std::string& what);
+// Takes out of a block compared as add-or-update, each with a "403" line of
+// its own, the records the target has no counterpart for: a category that
+// only updates what the target has still owes every record its line.
+void RefuseUnmatched(DPX_ConnectionContext* context, const std::string& categoryKey, DPX_OperationArgs& block);
 
 // A property by name; a read the host refuses raises HostError.
 dpx::Variant GetProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std::string& property);

@@ -17,6 +17,16 @@ constexpr int32_t kUserTableType = 153;
 
 // The copy-log action of a write by the method: removal, update or add.
 int32_t ActionOf(uint8_t method) { return method == 0 ? 0 : method == 2 ? 2 : 3; }
+
+// A row's line names its table before the row's name: two tables may each
+// hold a row of the same Code.
+void NameTheTable(DPX_OperationArgs& block) {
+  auto named = [&](const std::string& name) { return name.empty() ? block.tableName : block.tableName + ": " + name; };
+  for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+    item.baseDescription = named(item.baseDescription);
+    if (item.exists) item.targetFormerDescription = named(item.targetFormerDescription);
+  }
+}
 }  // namespace
 
 std::string DPX_UserDefinedTablesContentManager::listSql() {
@@ -154,14 +164,17 @@ void DPX_UserDefinedTablesContentManager::writeData(std::vector<DPX_OperationArg
         break;
       case 2:
         buildTableXml(block, {"Code"}, m_listColumns, {"Code"}, method);
+        NameTheTable(block);
         updateTargetRows(block);
         break;
       case 3:
         buildTableXml(block, {"Code"}, m_listColumns, {"Code"}, method);
+        NameTheTable(block);
         addTargetRows(block, -1, "Code");
         break;
       default:
         buildTableXml(block, {"Code"}, m_listColumns, {"Code"}, method);
+        NameTheTable(block);
         copyTableRecords(block, -1, "Code");
         break;
     }

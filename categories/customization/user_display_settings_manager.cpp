@@ -202,47 +202,36 @@ int32_t DPX_UserDisplaySettingsManager::readFromDB(std::vector<DPX_OperationArgs
 void DPX_UserDisplaySettingsManager::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) {
   dpx::DPX_LogScope scope("DPX_UserDisplaySettingsManager::writeData");
   if (method == 0 || blocks.empty()) return;
-  DPX_UserColumnsPreferences group;
-  std::string groupCode;
-  bool open = false;
-  auto flush = [&] {
-    if (!open) return;
-    if (group.user != -1) {
-      writeUserPreferences(groupCode, group);
-      return;
-    }
-    dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
-    line.start(m_categoryKey, 2, groupCode, "");
-    line.fail(dpx::categories::NoTargetUser(groupCode));
-    line.write(true);
-  };
+  // One write and one line for each record, as the record list shows one
+  // record for each form and user: the service replaces a user's
+  // preferences form by form, so the records of one user need not be
+  // gathered.
   for (const DPX_OperationArgs::DataItem& item : blocks.front().dataItems) {
     const std::string code = userCodeOf(item.xml);
-    const int64_t user = TargetUserId(m_context, code);
-    if (!open || user != group.user) {
-      flush();
-      group = {user, ""};
-      groupCode = code;
-      open = true;
+    DPX_UserColumnsPreferences preferences{TargetUserId(m_context, code), "", extractFormId(item.xml)};
+    if (preferences.user == -1) {
+      dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+      line.start(m_categoryKey, 2, code, preferences.form);
+      line.fail(dpx::categories::NoTargetUser(code));
+      line.write(true);
+      continue;
     }
-    std::string entries = item.xml;
-    RemoveAll(entries, "<BOM>");
-    RemoveAll(entries, "</BOM>");
-    removeUserElement(entries);
-    DPX_Util::RemoveUpToMarker(entries);
-    RemoveAll(entries, kFirstTag);
-    RemoveAll(entries, kLastTag);
-    group.text += entries;
+    preferences.text = item.xml;
+    RemoveAll(preferences.text, "<BOM>");
+    RemoveAll(preferences.text, "</BOM>");
+    removeUserElement(preferences.text);
+    DPX_Util::RemoveUpToMarker(preferences.text);
+    RemoveAll(preferences.text, kFirstTag);
+    RemoveAll(preferences.text, kLastTag);
+    writeUserPreferences(code, preferences);
   }
-  flush();
 }
 
 int32_t DPX_UserDisplaySettingsManager::writeUserPreferences(const std::string& userCode,
                                                              const DPX_UserColumnsPreferences& group) {
   dpx::DPX_LogScope scope("DPX_UserDisplaySettingsManager::writeUserPreferences");
   dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
-  line.start(m_categoryKey, 2);
-  line.baseCode(userCode);
+  line.start(m_categoryKey, 2, userCode, group.form);
   line.targetCode(userCode);
   int32_t result = -1;
   try {

@@ -13,10 +13,11 @@
 
 #include "engine/di_interface.h"
 
-// The preferences collected for one target user.
+// The preferences of one record, for one target user.
 struct DPX_UserColumnsPreferences {
   int64_t user = -1;  // the target user's internal key; -1: none
-  std::string text;   // the entries of one or more records, one after the other
+  std::string text;   // the record's entries
+  std::string form = {};  // the form they are of, as the line names it
 };
 
 // Puts "<User>code</User>" right after the first "<ColumnsPreferences>".
@@ -43,6 +44,6 @@ class DPX_UserDisplaySettingsManager : public DPX_DIInterface {
   // has one), " [User-Defined Fields]" for a negative id, then " (id)". 1
   // when the client described the form.
   int32_t formLabel(const std::string& formId, std::string& label);
-  // Stores one group into its target user and writes the group's line.
+  // Stores one record's preferences into its target user and writes its line.
   int32_t writeUserPreferences(const std::string& userCode, const DPX_UserColumnsPreferences& group);
 };

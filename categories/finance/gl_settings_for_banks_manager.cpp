@@ -90,14 +90,16 @@ void DPX_GLSettingsForBanksManager::writeData(std::vector<DPX_OperationArgs> blo
       block.set(m_categoryKey, "DSC1", 0, 231);
       dpx::categories::MapReferencesToTarget(*this, m_context, block, AccountReferences());
       compareRecordsWithTarget(block, {"BankKey", "AccNo"}, {"BankKey", "Account"}, {"AbsEntry"},
-                               {"BankCode", "AccNo"}, 2);
+                               {"BankCode", "AccNo"}, 4);
+      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block);
       updateTargetRecords(block);
     } else if (block.tableName == "ODSC") {
       block.set(m_categoryKey, "ODSC", 0, 3);
       mapReferencesToTarget(block);
       // A bank is its country and code, as the banks category finds it.
       compareRecordsWithTarget(block, m_definition.matchProperties, m_definition.matchColumns, m_keyColumns,
-                               m_listColumns, 2);
+                               m_listColumns, 4);
+      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block);
       updateTargetRecords(block);
     } else if (block.tableName == "OADM") {
       dpx::categories::WriteAdminSettings(m_context, m_categoryKey, block, kRoot, BankSettings());

@@ -1,8 +1,8 @@
 // G/L settings for banks: the account side of the bank set-up put into the
 // house bank accounts and banks the target already has, and the company's
 // default bank settings. Nothing is added or removed: a base record without
-// a counterpart leaves no line, and the removal pass updates nothing. Every
-// write ends by taking the transport account out of the target's chart.
+// a counterpart gets a "403" line that says so, and the removal pass updates
+// nothing. Every write ends by taking the transport account out of the target's chart.
 // The record list is the banks' (their initialize and collectDetails).
 #pragma once
 

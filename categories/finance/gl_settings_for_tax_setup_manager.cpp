@@ -88,17 +88,20 @@ void DPX_GLSettingsForTaxSetupManager::writeData(std::vector<DPX_OperationArgs> 
       logUnknownTable(block.tableName, method);
       continue;
     }
-    // Only what the target has is written, whatever the method.
+    // Only what the target has is written, whatever the method; the rest is
+    // compared as add-or-update only to be refused on lines of its own.
     if (tax->objectType == DPX_OperationArgs::kTableRows) {
       block.setWithValues(m_categoryKey, tax->table, m_context, 1, DPX_OperationArgs::kTableRows);
-      buildTableXml(block, tax->matchColumns, tax->listProperties, tax->matchColumns, 2);
+      buildTableXml(block, tax->matchColumns, tax->listProperties, tax->matchColumns, 4);
+      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block);
       updateTargetRows(block);
       continue;
     }
     block.setWithValues(m_categoryKey, tax->table, m_context, 0, tax->objectType);
     dpx::categories::MapReferencesToTarget(*this, m_context, block, tax->references);
     if (std::string(tax->table) == "OWHT") mapDependencyToTarget(block, "Account", "row", DPX_AccountByCodeOrName());
-    compareRecordsWithTarget(block, tax->matchProperties, tax->matchColumns, tax->keyColumns, tax->listProperties, 2);
+    compareRecordsWithTarget(block, tax->matchProperties, tax->matchColumns, tax->keyColumns, tax->listProperties, 4);
+    dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block);
     updateTargetRecords(block);
   }
   deleteTransportAccount();

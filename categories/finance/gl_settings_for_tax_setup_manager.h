@@ -2,7 +2,8 @@
 // into the tax records the target already has (indicators, sales tax types,
 // authorities and codes, VAT groups, deduction groups, withholding taxes).
 // Nothing is added or removed: a base record without a counterpart in the
-// target leaves no line, and the removal pass updates nothing. Every write
+// target gets a "403" line that says so, and the removal pass updates
+// nothing. Every write
 // ends by taking the transport account out of the target's chart, which the
 // host refuses while a record still names it.
 #pragma once

@@ -231,6 +231,14 @@ void DPX_PeriodAccountsCategory::writeCategory(const std::string& xml) {
     line.write(true);
     return;  // a record updates the first category of its start only
   }
+  // No category is ever added: a base category the target has no
+  // counterpart for is refused on a line of its own.
+  dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+  const std::string begins = getChildText(parser, kStart);
+  line.start(m_categoryKey, 2);
+  line.baseCode(begins);
+  line.fail("The target has no period category whose financial year begins on " + begins);
+  line.write(true);
 }
 
 namespace dpx::categories {

@@ -168,6 +168,11 @@ void SeedPeriods(CopyFixture& fx) {
                     " ('T24B', 'Second', '20240101', 0, NULL, NULL, NULL)");
 }
 
+// The line of the base's 2023 category, which no target category matches.
+std::string No2023Category(const std::string& key) {
+  return key + "|213|403|2023-01-01|||||The target has no period category whose financial year begins on 2023-01-01";
+}
+
 const char* const kPeriodAccounts =
     "SELECT PeriodCat || ':' || IFNULL(DebitorsFollowUpAccount, '') || ':' || IFNULL(StockAccount, '') || ':' ||"
     " IFNULL(DecreaseGLAcc, '') FROM OACP ORDER BY PeriodCat";
@@ -180,10 +185,11 @@ TEST_P(AccountSettings, AnAccountsRecordUpdatesTheFirstTargetCategoryOfItsStart)
   };
   const std::vector<Case> cases = {
       {kDetermination, "T24:A1:A2:A1,T24B:::,T25:::",
-       {"DPX_TRN_GLACCTDETERMINATION_100|213|402|T24||T24|||",
+       {No2023Category(kDetermination), "DPX_TRN_GLACCTDETERMINATION_100|213|402|T24||T24|||",
         "DPX_TRN_GLACCTDETERMINATION_100|213|402|OADM||OADM|Target Ltd||"}},
       // The inventory accounts leave the receivables account alone.
-      {kInventoryAccounts, "T24::A2:A1,T24B:::,T25:::", {"DPX_TRN_GLINVNTRYSETTINGS_100|213|402|T24||T24|||"}},
+      {kInventoryAccounts, "T24::A2:A1,T24B:::,T25:::",
+       {No2023Category(kInventoryAccounts), "DPX_TRN_GLINVNTRYSETTINGS_100|213|402|T24||T24|||"}},
   };
   for (const Case& c : cases) {
     for (uint8_t method : {1, 2, 3, 4}) {
@@ -220,8 +226,9 @@ TEST_P(AccountSettings, AccountsTravelByFormatCodeWhereEachCompanysFlagSaysSo) {
     Copy(fx, kInventoryAccounts, 4);
     EXPECT_EQ(Target(fx, kPeriodAccounts).substr(0, std::string(c.rows).size()), c.rows);
     const Lines lines = fx.logLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], No2023Category(kInventoryAccounts));
+    EXPECT_NE(lines[1].find(c.line), std::string::npos) << lines[1];
   }
 }
 
@@ -252,8 +259,8 @@ TEST_P(AccountSettings, AnAccountTheTargetLacksIsNamedAndTheOthersAreWritten) {
     Copy(fx, c.key, 4);
     EXPECT_EQ(Target(fx, kPeriodAccounts), c.rows);
     const Lines lines = fx.logLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], c.line);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], c.line);
   }
 }
 
@@ -264,7 +271,8 @@ TEST_P(AccountSettings, ACategoryTheTargetCannotFetchIsPassedOverAndARefusedUpda
   fx.target->InjectFault("GetPeriodCategory", 4);
   Copy(fx, kInventoryAccounts, 4);
   EXPECT_EQ(Target(fx, kPeriodAccounts), "T24:::,T24B::A2:A1,T25:::");
-  EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_GLINVNTRYSETTINGS_100|213|402|T24B||T24B|||"});
+  EXPECT_EQ(fx.logLines(),
+            (Lines{No2023Category(kInventoryAccounts), "DPX_TRN_GLINVNTRYSETTINGS_100|213|402|T24B||T24B|||"}));
 
   fx.target->InjectFault("UpdatePeriodCategory", 1, -99, "Period's accounts locked");
   Copy(fx, kInventoryAccounts, 4);
@@ -329,8 +337,16 @@ TEST_P(AccountSettings, TaxRecordsTheTargetHasGetTheBasesAccountsAndNothingIsAdd
               "W1:Ten:T2,WT:Target:");
     EXPECT_EQ(Target(fx, "SELECT Code || ':' || Name FROM OIND ORDER BY Code"), "I1:Index & <1>,IT:Target");
     EXPECT_EQ(Target(fx, "SELECT AbsId || Name FROM OSTT"), "7State");
-    for (const std::string& line : fx.logLines()) EXPECT_NE(line.find("|213|402|"), std::string::npos) << line;
-    EXPECT_EQ(fx.logLines().size(), 4u);
+    // A record the target lacks is refused on a line of its own.
+    const std::string none = "||||The target has no such record to update; this category adds none";
+    EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_GLTAXDEFSETTINGS_100|213|403|IB|Base" + none,
+                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|I1|Index & <1>|I1|Index & <1>|Old|",
+                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|2|County" + none,
+                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|1|State|7|State|State|",
+                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|BO|" + none,
+                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|NY|7|NY|7|7|",
+                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|WB|Base" + none,
+                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|W1|Ten|W1|Ten|Old|"}));
   }
 }
 
@@ -375,9 +391,13 @@ TEST_P(AccountSettings, BankSettingsUpdateWhatTheTargetHasAndTheDefaultBankButNo
             "5:Main:A1:INV17");
   EXPECT_EQ(Target(fx, "SELECT BankCountry || DefaultBankNo || DefaultBankAccount || DefaultBranch FROM OADM"),
             "IEBK11Paris");
-  const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
-  EXPECT_EQ(lines[2], "DPX_TRN_GLBANKSETTINGS_100|213|402|OADM||OADM|Target Ltd||");
+  // The account and the bank the target lacks are refused on lines of their own.
+  const std::string none = "||||The target has no such record to update; this category adds none";
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_GLBANKSETTINGS_100|213|403|BO|22" + none,
+                                  "DPX_TRN_GLBANKSETTINGS_100|213|402|BK|11|BK|11|11|",
+                                  "DPX_TRN_GLBANKSETTINGS_100|213|403|BO|Base only" + none,
+                                  "DPX_TRN_GLBANKSETTINGS_100|213|402|BK|Bank & <Co>'s|BK|Bank & <Co>'s|Old|",
+                                  "DPX_TRN_GLBANKSETTINGS_100|213|402|OADM||OADM|Target Ltd||"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerTypes, AccountSettings, ::testing::ValuesIn(dpx::test::kServerTypes));

@@ -6,6 +6,7 @@
 // as server type 5 and with the default dialect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,11 +228,11 @@ const std::vector<MethodCase> kContentCases = {
     {0, "", {"DPX_TRN_UDTCONT_100|404|402|||B|Old car||", "DPX_TRN_UDTCONT_100|404|402|||C|Truck||",
              "DPX_TRN_UDTCONT_100|404|402|||E|target only||"}},
     {1, "A:Van & <trailer>:White,B:Boss's car:Black,C:Truck:Red",
-     {"DPX_TRN_UDTCONT_100|212|402|A|Van & <trailer>||||", "DPX_TRN_UDTCONT_100|213|402|B|Boss's car|B|Boss's car|Old car|"}},
-    {2, "B:Boss's car:Black,C:Truck:Red", {"DPX_TRN_UDTCONT_100|213|402|B|Boss's car|B|Boss's car|Old car|"}},
-    {3, "A:Van & <trailer>:White,B:Old car:Grey,C:Truck:Red", {"DPX_TRN_UDTCONT_100|212|402|A|Van & <trailer>||||"}},
+     {"DPX_TRN_UDTCONT_100|212|402|A|@CARS: Van & <trailer>||||", "DPX_TRN_UDTCONT_100|213|402|B|@CARS: Boss's car|B|@CARS: Boss's car|@CARS: Old car|"}},
+    {2, "B:Boss's car:Black,C:Truck:Red", {"DPX_TRN_UDTCONT_100|213|402|B|@CARS: Boss's car|B|@CARS: Boss's car|@CARS: Old car|"}},
+    {3, "A:Van & <trailer>:White,B:Old car:Grey,C:Truck:Red", {"DPX_TRN_UDTCONT_100|212|402|A|@CARS: Van & <trailer>||||"}},
     {4, "A:Van & <trailer>:White,B:Boss's car:Black,C:Truck:Red",
-     {"DPX_TRN_UDTCONT_100|212|402|A|Van & <trailer>||||", "DPX_TRN_UDTCONT_100|213|402|B|Boss's car|B|Boss's car|Old car|"}},
+     {"DPX_TRN_UDTCONT_100|212|402|A|@CARS: Van & <trailer>||||", "DPX_TRN_UDTCONT_100|213|402|B|@CARS: Boss's car|B|@CARS: Boss's car|@CARS: Old car|"}},
 };
 
 TEST_P(UserDefinitions, TableContentsByCopyMethod) {
@@ -254,10 +255,10 @@ TEST_P(UserDefinitions, TableContentsByCopyMethod) {
 TEST_P(UserDefinitions, ARowsValueInAFieldTheTargetLacksIsNamedOnItsLine) {
   const std::string without = "Written without U_Bought '2024-01-31': the target has none";
   for (const MethodCase& c : std::vector<MethodCase>{
-           {2, "", {"DPX_TRN_UDTCONT_100|213|402|B|Boss's car|B|Boss's car|Old car|" + without}},
+           {2, "", {"DPX_TRN_UDTCONT_100|213|402|B|@CARS: Boss's car|B|@CARS: Boss's car|@CARS: Old car|" + without}},
            {4, "",
-            {"DPX_TRN_UDTCONT_100|212|402|A|Van & <trailer>||||",
-             "DPX_TRN_UDTCONT_100|213|402|B|Boss's car|B|Boss's car|Old car|" + without}}}) {
+            {"DPX_TRN_UDTCONT_100|212|402|A|@CARS: Van & <trailer>||||",
+             "DPX_TRN_UDTCONT_100|213|402|B|@CARS: Boss's car|B|@CARS: Boss's car|@CARS: Old car|" + without}}}) {
     SCOPED_TRACE("method " + std::to_string(c.method));
     CopyFixture fx(GetParam());
     SeedContents(fx);
@@ -269,6 +270,20 @@ TEST_P(UserDefinitions, ARowsValueInAFieldTheTargetLacksIsNamedOnItsLine) {
     std::erase_if(lines, [](const std::string& line) { return line.find("|@EMPTY|") != std::string::npos; });
     EXPECT_EQ(lines, c.lines);
   }
+}
+
+// Two tables may each hold a row of one Code: the lines name their tables.
+TEST_P(UserDefinitions, RowsOfOneCodeInTwoTablesAreToldApartOnTheirLines) {
+  CopyFixture fx(GetParam());
+  SeedContents(fx);
+  for (auto* company : {fx.base.get(), fx.target.get()}) AddTable(*company, "BIKES", "Bikes");
+  CopyFixture::Exec(*fx.base, "INSERT INTO \"@BIKES\" (Code, Name) VALUES ('A', 'Racer');");
+  dpx::test::CopyCategory(fx, kContentsKey, 4);
+  Lines added = fx.logLines();
+  std::erase_if(added, [](const std::string& line) { return line.find("|212|402|A|") == std::string::npos; });
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (Lines{"DPX_TRN_UDTCONT_100|212|402|A|@BIKES: Racer||||",
+                          "DPX_TRN_UDTCONT_100|212|402|A|@CARS: Van & <trailer>||||"}));
 }
 
 TEST_P(UserDefinitions, ReplaceAllEmptiesExactlyTheTablesWithABlockAndLeavesTheCounters) {

@@ -60,9 +60,9 @@ TEST_P(UserSettings, PreferencesGoToTheTargetUserOfTheSameCodeFormByForm) {
     dpx::test::CopyCategory<DPX_UserDisplaySettingsManager>(fx, kPreferences, method);
     EXPECT_EQ(Preferences(*fx.target), "2:139:38:1:120,2:139:38:3:80,20:134:5:-1:60,20:150:5:-1:55");
     // oneil, whom the target lacks, gets a line that says so.
-    EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRDSPSETTINGS_100|213|402|" + kOdd + "||" + kOdd + "|||",
-                                    "DPX_TRN_USRDSPSETTINGS_100|213|402|clerk||clerk|||",
-                                    "DPX_TRN_USRDSPSETTINGS_100|213|403|oneil|||||The target has no user 'oneil'"}));
+    EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRDSPSETTINGS_100|213|402|" + kOdd + "|134|" + kOdd + "|||",
+                                    "DPX_TRN_USRDSPSETTINGS_100|213|402|clerk|139|clerk|||",
+                                    "DPX_TRN_USRDSPSETTINGS_100|213|403|oneil|150||||The target has no user 'oneil'"}));
   }
   CopyFixture fx(GetParam());
   SeedUsers(fx);
@@ -72,7 +72,9 @@ TEST_P(UserSettings, PreferencesGoToTheTargetUserOfTheSameCodeFormByForm) {
   EXPECT_TRUE(fx.logLines().empty());
 }
 
-TEST_P(UserSettings, FormsOfOneUserApartInTheBlockAllArrive) {
+// The record list shows a record for each form and user: each has its line,
+// whether the records of one user stand together in the block or apart.
+TEST_P(UserSettings, EveryFormOfEveryUserHasItsOwnLine) {
   CopyFixture fx(GetParam());
   SeedUsers(fx);
   auto record = [](const std::string& user, const std::string& form) {
@@ -83,13 +85,16 @@ TEST_P(UserSettings, FormsOfOneUserApartInTheBlockAllArrive) {
   };
   DPX_OperationArgs block;
   block.set(kPreferences, "CPRF", 1, 300);
-  block.dataItems = {record("clerk", "139"), record("o'b&amp;&lt;c&gt;", "134"), record("nobody", "1"),
-                     record("clerk", "134")};
+  block.dataItems = {record("clerk", "139"), record("clerk", "150"), record("o'b&amp;&lt;c&gt;", "134"),
+                     record("nobody", "1"),  record("nobody", "2"),   record("clerk", "134")};
   DPX_UserDisplaySettingsManager(&fx.context, kPreferences).writeData({block}, 4);
-  EXPECT_EQ(Preferences(*fx.target), "2:134:5:-1:9,2:139:5:-1:9,20:134:5:-1:9");
-  const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[2], "DPX_TRN_USRDSPSETTINGS_100|213|403|nobody|||||The target has no user 'nobody'");
+  EXPECT_EQ(Preferences(*fx.target), "2:134:5:-1:9,2:139:5:-1:9,2:150:5:-1:9,20:134:5:-1:9");
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRDSPSETTINGS_100|213|402|clerk|139|clerk|||",
+                                  "DPX_TRN_USRDSPSETTINGS_100|213|402|clerk|150|clerk|||",
+                                  "DPX_TRN_USRDSPSETTINGS_100|213|402|" + kOdd + "|134|" + kOdd + "|||",
+                                  "DPX_TRN_USRDSPSETTINGS_100|213|403|nobody|1||||The target has no user 'nobody'",
+                                  "DPX_TRN_USRDSPSETTINGS_100|213|403|nobody|2||||The target has no user 'nobody'",
+                                  "DPX_TRN_USRDSPSETTINGS_100|213|402|clerk|134|clerk|||"}));
 }
 
 TEST_P(UserSettings, AnUnknownTargetUserOrARefusedUpdateLogs403) {

@@ -1815,12 +1815,27 @@ TEST(DuploraClientAccountSettings, EveryCategoryCopiesUnderEveryMethod) {
       const auto osta = Rows(target, "OSTA", "Code, Type");
       const auto before = Rows(target, "ODSC", "AbsEntry");
       const auto run = CopyDemoCategories(server, keys, method);
+      // The base's records the target has no counterpart for are refused,
+      // each on a line of its own that says so; nothing else fails.
       std::vector<std::string> failed;
-      for (const auto& line : LogLines(LogPath(run.out)))
-        if (line.find("|403|") != std::string::npos) failed.push_back(line);
+      size_t refusedAsMissing = 0;
+      for (const auto& line : LogLines(LogPath(run.out))) {
+        if (line.find("|403|") == std::string::npos) continue;
+        if (line.find("|The target has no such record to update; this category adds none") != std::string::npos ||
+            line.find("|The target has no period category whose financial year begins on ") != std::string::npos)
+          ++refusedAsMissing;
+        else
+          failed.push_back(line);
+      }
       EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
-      ASSERT_EQ(run.code, 0) << run.err << run.out;
-      ExpectEveryLineSucceeded(run.out, keys);
+      EXPECT_GT(refusedAsMissing, 0u);
+      ASSERT_EQ(run.code, 3) << run.err << run.out;
+      for (const auto& key : keys) {
+        const auto lines = LogLines(LogPath(run.out));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+          return line.rfind(key + "|", 0) == 0 && line.find("|402|") != std::string::npos;
+        })) << key;
+      }
 
       EXPECT_EQ(Rows(target, "OADM",
                      "PriceSystem, DefaultWarehouse, WithholdingTaxPHandle, BankCountry, DefaultBankNo, "
