@@ -47,16 +47,71 @@ std::set<std::string> LineTables() {
   return out;
 }
 
+// Tables whose Add only checks that the parent a row names exists: the
+// clones name rows of their own company, so plain SQL makes them as the host
+// would.
+const std::set<std::string> kCheckedOnAdd = {"OPLN", "OTER"};
+
 // Tables whose Add does more than its row (a user table makes its @-table),
 // or whose key the host numbers from a counter: plain SQL cannot make those
 // records as the host would.
 std::set<std::string> HostMadeTables() {
   std::set<std::string> out;
   for (const auto& t : ObjectRegistry::Instance().types())
-    if (t.hooks.afterAdd || t.keyPolicy == dpx::host::KeyPolicy::ObjectCounter || t.type < 0) out.insert(t.mainTable);
+    if ((t.hooks.afterAdd && !kCheckedOnAdd.count(t.mainTable)) ||
+        t.keyPolicy == dpx::host::KeyPolicy::ObjectCounter || t.type < 0)
+      out.insert(t.mainTable);
   // The host's own numbering and settings rows.
   for (const char* table : {"ONNM", "HOST_SETTINGS", "NNM1"}) out.insert(table);
   return out;
+}
+
+// Tables whose rows are of kinds that categories list apart, and the kind of
+// a row (customer and vendor groups; postable accounts, titles, and the top
+// level's titles no list shows; the users' alerts and the system's; layouts
+// of documents and of queries): each kind's first row is cloned, so every
+// category that lists one kind gets records of its own.
+const std::map<std::string, std::string> kKinds = {
+    {"OCRG", "GroupType"},
+    {"OACT", "Postable || CASE WHEN Levels = 1 THEN ' top' ELSE '' END"},
+    {"OALT", "Type"},
+    {"RDOC", "CASE WHEN Author = 'System' THEN 'system' WHEN TypeCode LIKE 'USRT%' THEN 'query' ELSE '' END"},
+};
+
+// The free-text columns of a table, whose values the generator rewrites: not
+// its key, codes, flags, references or the columns other tables name its
+// rows by.
+Plan PlanOf(const TableDef* table) {
+  const auto& registry = ObjectRegistry::Instance();
+  Plan plan{table, table->primaryKey.empty() ? std::string() : table->primaryKey[0], false, {}};
+  const auto* type = registry.findTypeByTable(table->name);
+  const auto kind = kKinds.find(table->name);
+  for (const auto& column : table->columns) {
+    // A row keeps its kind.
+    if (kind != kKinds.end() && kind->second.find(column.name) != std::string::npos) continue;
+    if (column.name == plan.key) {
+      plan.numericKey = column.type == dpx::host::db_Numeric;
+      continue;
+    }
+    if (column.type != dpx::host::db_Alpha && column.type != dpx::host::db_Memo) continue;
+    if (column.size != 0 && column.size < 10) continue;  // codes and flags, not texts
+    if (type) {
+      const auto* property = type->findByColumn(column.name);
+      if (property && property->kind != dpx::host::PropKind::Text) continue;
+      bool reference = false;
+      for (const auto& ref : type->references)
+        if (property && ref.property == property->property) reference = true;
+      if (reference) continue;
+    }
+    if (!registry.referencesTo(table->name).empty()) {
+      bool named = false;  // a column other tables name the rows by stays as it is
+      for (const auto& in : registry.referencesTo(table->name))
+        if (in.toColumn == column.name) named = true;
+      if (named) continue;
+    }
+    plan.texts.push_back(column.name);
+  }
+  return plan;
 }
 
 std::vector<Plan> Plans() {
@@ -71,42 +126,27 @@ std::vector<Plan> Plans() {
     if (!table || table->primaryKey.size() != 1 || lines.count(table->name) || hostMade.count(table->name) ||
         table->name[0] == '@')
       continue;
-    Plan plan{table, table->primaryKey[0], false, {}};
-    const auto* type = registry.findTypeByTable(table->name);
-    for (const auto& column : table->columns) {
-      if (column.name == plan.key) {
-        plan.numericKey = column.type == dpx::host::db_Numeric;
-        continue;
-      }
-      if (column.type != dpx::host::db_Alpha && column.type != dpx::host::db_Memo) continue;
-      if (column.size != 0 && column.size < 10) continue;  // codes and flags, not texts
-      if (type) {
-        const auto* property = type->findByColumn(column.name);
-        if (property && property->kind != dpx::host::PropKind::Text) continue;
-        bool reference = false;
-        for (const auto& ref : type->references)
-          if (property && ref.property == property->property) reference = true;
-        if (reference) continue;
-      }
-      if (!registry.referencesTo(table->name).empty()) {
-        bool named = false;  // a column other tables name the rows by stays as it is
-        for (const auto& in : registry.referencesTo(table->name))
-          if (in.toColumn == column.name) named = true;
-        if (named) continue;
-      }
-      plan.texts.push_back(column.name);
-    }
-    plans.push_back(std::move(plan));
+    plans.push_back(PlanOf(table));
   }
   return plans;
 }
 
-bool FirstRow(CompanyStore& store, const Plan& plan, Row& row) {
-  auto result = store.query("SELECT * FROM " + Q::Quote(plan.table->name) + " ORDER BY rowid LIMIT 1");
-  if (result.rows.empty()) return false;
-  row.columns = result.columns;
-  row.values = result.rows[0];
-  return true;
+
+// The first row of each kind of the table (the table's first row alone where
+// it has no kinds), by kind, in the order the rows stand.
+std::vector<std::pair<std::string, Row>> FirstRows(CompanyStore& store, const Plan& plan) {
+  const auto kind = kKinds.find(plan.table->name);
+  auto result = store.query("SELECT " + (kind == kKinds.end() ? std::string("''") : kind->second) + ", * FROM " +
+                            Q::Quote(plan.table->name) + " ORDER BY rowid");
+  std::set<std::string> seen;
+  std::vector<std::pair<std::string, Row>> rows;
+  for (auto& values : result.rows) {
+    const std::string of = values[0].toText();
+    if (!seen.insert(of).second) continue;
+    values.erase(values.begin());
+    rows.emplace_back(of, Row{{result.columns.begin() + 1, result.columns.end()}, std::move(values)});
+  }
+  return rows;
 }
 
 void Insert(CompanyStore& store, const std::string& table, Row& row) {
@@ -144,41 +184,63 @@ std::vector<std::string> GeneratedRecords::Add(dpx::host::Company& baseCompany, 
   std::map<std::string, std::vector<Variant>> keys;
   int counter = 0;
   for (const Plan& plan : Plans()) {
-    Row baseRow, targetRow;
-    if (!FirstRow(base, plan, baseRow) || !FirstRow(target, plan, targetRow)) continue;
-    int64_t next = 0;
-    if (plan.numericKey)
-      for (CompanyStore* store : {&base, &target}) {
-        auto max = store->query("SELECT MAX(" + Q::Quote(plan.key) + ") FROM " + Q::Quote(plan.table->name));
-        next = std::max<int64_t>(next, max.rows.empty() ? 0 : max.rows[0][0].toInt64());
-      }
-    auto fresh = [&] {
-      ++counter;
-      return plan.numericKey ? Variant(static_cast<int64_t>(++next)) : Variant("G" + std::to_string(counter) + "'&<");
-    };
-    auto& made = keys[plan.table->name];
-    for (int i = 0; i < 4; ++i) made.push_back(fresh());
-    made.push_back(baseRow[plan.key]);
-    const std::string n = std::to_string(counter);
+    const auto targetRows = FirstRows(target, plan);
+    bool first = true;  // the references below use the first kind's keys
+    // Each kind of the base's; the target's clones of a kind it has.
+    for (auto& [kind, baseRow] : FirstRows(base, plan)) {
+      const auto other =
+          std::find_if(targetRows.begin(), targetRows.end(), [&](const auto& t) { return t.first == kind; });
+      const bool inTarget = other != targetRows.end();
+      if (first && !inTarget) continue;
+      Row targetRow = inTarget ? other->second : Row{};
+      int64_t next = 0;
+      if (plan.numericKey)
+        for (CompanyStore* store : {&base, &target}) {
+          auto max = store->query("SELECT MAX(" + Q::Quote(plan.key) + ") FROM " + Q::Quote(plan.table->name));
+          next = std::max<int64_t>(next, max.rows.empty() ? 0 : max.rows[0][0].toInt64());
+        }
+      auto fresh = [&] {
+        ++counter;
+        return plan.numericKey ? Variant(static_cast<int64_t>(++next))
+                               : Variant("G" + std::to_string(counter) + "'&<");
+      };
+      std::vector<Variant> made;
+      for (int i = 0; i < 4; ++i) made.push_back(fresh());
+      made.push_back(baseRow[plan.key]);
+      if (first) keys[plan.table->name] = made;
+      first = false;
+      const std::string n = std::to_string(counter);
 
-    Row hostile = baseRow;
-    hostile[plan.key] = made[0];
-    SetTexts(hostile, plan, "O'Hara & <Sons> " + n + "\r\nsecond line");
-    Row pairBase = baseRow, pairTarget = targetRow, targetOnly = targetRow;
-    pairBase[plan.key] = made[1];
-    pairTarget[plan.key] = made[2];
-    SetTexts(pairBase, plan, "Pair " + n + " 'a' & <b>");
-    SetTexts(pairTarget, plan, "Pair " + n + " 'a' & <b>");
-    targetOnly[plan.key] = made[3];
-    SetTexts(targetOnly, plan, "Target only " + n + " & <'>");
-    Insert(base, plan.table->name, hostile);
-    Insert(base, plan.table->name, pairBase);
-    Insert(target, plan.table->name, pairTarget);
-    Insert(target, plan.table->name, targetOnly);
-    for (const auto& [company, key] : std::vector<std::pair<const char*, Variant>>{
-             {"base", made[0]}, {"base", made[1]}, {"target", made[2]}, {"target", made[3]}})
-      added.push_back(plan.table->name + " key '" + key.toText() + "' in the " + company);
+      Row hostile = baseRow;
+      hostile[plan.key] = made[0];
+      SetTexts(hostile, plan, "O'Hara & <Sons> " + n + "\r\nsecond line");
+      Row pairBase = baseRow, pairTarget = targetRow, targetOnly = targetRow;
+      pairBase[plan.key] = made[1];
+      pairTarget[plan.key] = made[2];
+      SetTexts(pairBase, plan, "Pair " + n + " 'a' & <b>");
+      SetTexts(pairTarget, plan, "Pair " + n + " 'a' & <b>");
+      targetOnly[plan.key] = made[3];
+      SetTexts(targetOnly, plan, "Target only " + n + " & <'>");
+      Insert(base, plan.table->name, hostile);
+      Insert(base, plan.table->name, pairBase);
+      if (inTarget) {
+        Insert(target, plan.table->name, pairTarget);
+        Insert(target, plan.table->name, targetOnly);
+      }
+      for (const auto& [company, key] : std::vector<std::pair<const char*, Variant>>{
+               {"base", made[0]}, {"base", made[1]}, {"target", made[2]}, {"target", made[3]}})
+        if (company[0] == 'b' || inTarget)
+          added.push_back(plan.table->name + " key '" + key.toText() + "' in the " + company);
+    }
   }
+
+  // The administration record, one row per company, has no clones: the
+  // base's free texts in it (not its codes, which name other records) take
+  // the hostile texts.
+  for (const char* column : {"CompnyName", "CompnyAddr", "CmpnyAddrF", "PrintHeadr"})
+    base.exec("UPDATE OADM SET " + Q::Quote(column) + " = ?",
+              {Variant("O'Hara & <Sons>\r\nsecond line " + std::string(column))});
+  added.push_back("OADM's texts in the base");
 
   // References among the clones: the target's records name the target-only
   // record of the table they refer to; a table that names itself gets a
