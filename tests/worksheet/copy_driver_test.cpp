@@ -465,3 +465,19 @@ TEST_F(CopyFixture, AManagerThatTakesSlicesGetsTheCategoryInBoundedSlices) {
   ASSERT_EQ(slicedTexts.size(), removalTexts + 4500 + 4);
   EXPECT_TRUE(std::equal(slicedTexts.begin() + removalTexts, slicedTexts.end(), journal.texts.begin()));
 }
+
+// An element of a file's table that is no record is left out of the copy
+// with a failed line of its category that names it; the records around it
+// are copied.
+TEST_F(CopyFixture, AnElementInATableThatIsNoRecordGetsAFailedLine) {
+  std::string file = BaseFile();
+  const std::string table = "<table name=\"TB\">";
+  file.insert(file.find(table) + table.size(), "\n<note>keep me</note>");
+  ASSERT_TRUE(dpx::WriteUtf16File(dir / "base.xml", file, true));
+  EXPECT_EQ(copy(4), dpx::S_OK);
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"A 4 2", "B 4 1", "C 4 1"}));
+  for (const std::string& text : journal.texts) EXPECT_EQ(text.find("keep me"), std::string::npos) << text;
+  EXPECT_EQ(logLines(), std::vector<std::string>{Key('B') + "|212|403||||||Part of " + Key('B') +
+                                                 " is left out: line 9, column 7: the table TB holds the element "
+                                                 "'note', which is not a record; it is left out"});
+}
