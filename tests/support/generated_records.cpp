@@ -234,13 +234,19 @@ std::vector<std::string> GeneratedRecords::Add(dpx::host::Company& baseCompany, 
     }
   }
 
-  // The administration record, one row per company, has no clones: the
-  // base's free texts in it (not its codes, which name other records) take
-  // the hostile texts.
-  for (const char* column : {"CompnyName", "CompnyAddr", "CmpnyAddrF", "PrintHeadr"})
-    base.exec("UPDATE OADM SET " + Q::Quote(column) + " = ?",
-              {Variant("O'Hara & <Sons>\r\nsecond line " + std::string(column))});
-  added.push_back("OADM's texts in the base");
+  // The tables of one row per company have no clones: the base's free texts
+  // in them (not their codes, which name other records) take the hostile
+  // texts.
+  const std::map<std::string, std::vector<std::string>> singleRowTexts = {
+      {"OADM", {"CompnyName", "CompnyAddr", "CmpnyAddrF", "PrintHeadr"}},
+      {"OADP", {"WordPath", "BitmapPath", "AttachPath"}},
+  };
+  for (const auto& [table, columns] : singleRowTexts) {
+    for (const std::string& column : columns)
+      base.exec("UPDATE " + Q::Quote(table) + " SET " + Q::Quote(column) + " = ?",
+                {Variant("O'Hara & <Sons>\r\nsecond line " + column)});
+    added.push_back(table + "'s texts in the base");
+  }
 
   // References among the clones: the target's records name the target-only
   // record of the table they refer to; a table that names itself gets a

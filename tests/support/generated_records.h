@@ -9,7 +9,8 @@
 //   - in the target, a record the base does not have, which the target's
 //     records of tables that refer to it name;
 //   - where a table refers to itself, two-level parent chains in both.
-// The base's administration record has its free texts made hostile.
+// The base's rows of tables of one row per company have their free texts made
+// hostile.
 // Every reference the clones hold names a row of their own company, so a
 // company stays one that a careful host could hold.
 #pragma once
