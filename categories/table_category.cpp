@@ -372,9 +372,15 @@ void DPX_TableCategory::removeRows(DPX_OperationArgs& block) {
   std::string namers;
   for (const DPX_NamingColumn& naming : m_definition.keptWhileNamed) {
     const std::string column = DPX_SqlStatement::ColumnName(serverType, naming.column);
+    std::string kind;
+    if (!naming.kindColumn.empty()) {
+      DPX_SqlStatement of(serverType);
+      of.addValue(naming.kindColumn, naming.kind, DPX_SqlStatement::kAlpha);
+      kind = " AND " + of.buildWhere().str().substr(std::string(" WHERE ").size());
+    }
     named += (named.empty() ? "" : " OR ") + DPX_SqlStatement::ColumnName(serverType, naming.keyColumn) +
              " IN (SELECT " + column + " FROM " + DPX_SqlStatement::TableName(serverType, naming.table) +
-             " WHERE " + column + " IS NOT NULL)";
+             " WHERE " + column + " IS NOT NULL" + kind + ")";
     if (namers.find(naming.table) == std::string::npos) namers += (namers.empty() ? "" : ", ") + naming.table;
   }
 

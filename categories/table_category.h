@@ -24,6 +24,11 @@ struct DPX_NamingColumn {
   std::string keyColumn;  // the category's column that is named
   std::string table;      // the table of the records that name it
   std::string column;     // their column holding the name
+  // Where the rows of `table` name records of several kinds, the column that
+  // holds the kind and the kind that names the category's rows (a discount
+  // group names an item property under object type 8); empty: every row.
+  std::string kindColumn{};
+  std::string kind{};
 };
 
 // Every member has an initializer, so a category may give only the leading

@@ -114,10 +114,12 @@ std::vector<DPX_TableCategoryRow> BuildRows() {
                                   {"Name"}, "Code", 146, true),
                               1, 21),
                      {{"Code", "OITB", "CycleCode"}, {"Code", "OITM", "OrderIntervals"}, {"Code", "ITM5", "CycleCode"}}),
-      Row("DPX_TRN_ITEMPROPERTIES_100", "DPX_ItemPropertiesManager", "OITG",
-          "SELECT ItmsTypCod, ItmsTypCod, ItmsGrpNam FROM OITG",
-          {{"ItmsTypCod"}, {"ItmsTypCod", "ItmsGrpNam"}, {0, 1}, {"ItmsTypCod", "ItmsGrpNam"}}, {"ItmsTypCod"},
-          "ItmsTypCod", 8, false),
+      // Discount groups name item properties under object type 8.
+      KeptWhileNamed(Row("DPX_TRN_ITEMPROPERTIES_100", "DPX_ItemPropertiesManager", "OITG",
+                         "SELECT ItmsTypCod, ItmsTypCod, ItmsGrpNam FROM OITG",
+                         {{"ItmsTypCod"}, {"ItmsTypCod", "ItmsGrpNam"}, {0, 1}, {"ItmsTypCod", "ItmsGrpNam"}},
+                         {"ItmsTypCod"}, "ItmsTypCod", 8, false),
+                     {{"ItmsTypCod", "OSPG", "ObjKey", "ObjType", "8"}}),
       Row("DPX_TRN_PREDEFINEDTEXT_100", "DPX_PredefinedTextManager", "OPDT", "SELECT TextCode, TextCode, Text FROM OPDT",
           {{"TextCode"}, {"TextCode", "Text"}, {0, 1}, {"TextCode", "Text"}}, {"TextCode"}, "AbsEntry", 215, true),
   };

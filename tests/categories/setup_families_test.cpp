@@ -502,6 +502,15 @@ const std::vector<KeptCase> kKeptCases = {
       "DPX_TRN_INVENTORYCYCLES_100|404|403|||5|By item||Kept while used: records of OITB, OITM, ITM5 in the target still name it",
       "DPX_TRN_INVENTORYCYCLES_100|404|403|||6|By count||Kept while used: records of OITB, OITM, ITM5 in the target still name it",
       "DPX_TRN_INVENTORYCYCLES_100|404|402|||7|Unused||"}},
+    // A discount group names an item property by its key under object type
+    // 8; the same key under another type names something else.
+    {"DPX_TRN_ITEMPROPERTIES_100", "INSERT INTO OITG VALUES (1, 'Base')",
+     "INSERT INTO OITG VALUES (4, 'Owner''s & <kit>'), (5, 'Group key'), (6, 'Unused');"
+     "INSERT INTO OSPG (CardCode, ObjType, ObjKey, Discount) VALUES ('C200', '8', '4', 3), ('C200', '52', '5', 1)",
+     "SELECT ItmsTypCod || ':' || ItmsGrpNam FROM OITG ORDER BY ItmsTypCod", "4:Owner's & <kit>",
+     {"DPX_TRN_ITEMPROPERTIES_100|404|403|||4|Owner's & <kit>||Kept while used: records of OSPG in the target still "
+      "name it",
+      "DPX_TRN_ITEMPROPERTIES_100|404|402|||5|Group key||", "DPX_TRN_ITEMPROPERTIES_100|404|402|||6|Unused||"}},
 };
 
 TEST_P(SetupRules, ReplaceAllKeepsWhatTargetRecordsStillName) {

@@ -453,6 +453,47 @@ TEST_P(CopyIntegrityTest, CopiesKeepTheirPromises) {
   }
 }
 
+// The demo companies use no account segmentation. Records whose fields and
+// child rows name accounts take them by format code where both companies
+// use it, and otherwise as they stand or left out and named: they keep their
+// promises under the other three combinations of the two flags too.
+class SegmentedCopyIntegrityTest : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
+
+enum SegmentedCompanies { kBaseSegmented = 1, kTargetSegmented = 2 };
+
+TEST_P(SegmentedCopyIntegrityTest, CopiesKeepTheirPromises) {
+  const auto& [key, flags] = GetParam();
+  Reporter report{key, true, {}};
+  const std::string companies = std::string("generated records, segmentation in ") +
+                                (flags == (kBaseSegmented | kTargetSegmented) ? "both companies"
+                                 : flags == kBaseSegmented                    ? "the base only"
+                                                                              : "the target only");
+  for (int type : {5, 6}) {
+    DemoServerFixture demo(type);
+    dpx::test::GeneratedRecords::Add(*demo.base(), *demo.target());
+    demo.base()->store().exec(std::string("UPDATE CINF SET EnableAccountSegmentation = ") +
+                              ((flags & kBaseSegmented) ? "1" : "0"));
+    demo.target()->store().exec(std::string("UPDATE CINF SET EnableAccountSegmentation = ") +
+                                ((flags & kTargetSegmented) ? "1" : "0"));
+    CheckCopies(report, demo.serverDir(), type, companies.c_str());
+  }
+}
+
+std::string SegmentedTestName(const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
+  std::string name;
+  for (char c : std::get<0>(info.param)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  const int flags = std::get<1>(info.param);
+  return name + "_base" + ((flags & kBaseSegmented) ? "Segmented" : "Plain") + "_target" +
+         ((flags & kTargetSegmented) ? "Segmented" : "Plain");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AccountSegmentation, SegmentedCopyIntegrityTest,
+    ::testing::Combine(::testing::Values("DPX_TRN_BPGENERALINFO_100", "DPX_TRN_ITEMGROUPS_100",
+                                         "DPX_TRN_WAREHOUSES_100", "DPX_TRN_ITEMSLEAF_100"),
+                       ::testing::Values(kBaseSegmented, kTargetSegmented, kBaseSegmented | kTargetSegmented)),
+    SegmentedTestName);
+
 std::vector<std::string> CopyableKeys() {
   RegisterCategoryClasses();
   std::vector<std::string> keys;
