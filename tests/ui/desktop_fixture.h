@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
@@ -140,6 +142,20 @@ inline QString Plain(const QString& caption) {
     out += caption[i];
   }
   return out;
+}
+
+// A window as the user sees it with a popup (a combo box's open list) over
+// it: the popup is a window of its own, which a grab of the window leaves out.
+inline QImage ShotWithPopup(QWidget* window, QWidget* popup) {
+  const QRect own(window->mapToGlobal(QPoint(0, 0)), window->size());
+  const QRect over(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+  const QRect all = own.united(over);
+  QImage shot(all.size(), QImage::Format_ARGB32);
+  shot.fill(window->palette().color(QPalette::Window));
+  QPainter painter(&shot);
+  painter.drawPixmap(own.topLeft() - all.topLeft(), window->grab());
+  painter.drawPixmap(over.topLeft() - all.topLeft(), popup->grab());
+  return shot;
 }
 
 // The application object with the result of Connect put by the test.
