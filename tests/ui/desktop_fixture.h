@@ -45,7 +45,8 @@ struct ModalSeen {
 // A modal window that stays the active one for kPatienceMs while no handler
 // is at work on it (its answer did not close it, or it opened from inside a
 // handler, where the driver's poll cannot run) fails the test with its name
-// and is closed, so that no test waits for ever on a dialog. The watch runs
+// and is closed, so that no test waits for ever on a dialog; so does a popup
+// left open that long. The watch runs
 // on a timer of its own, which fires also while a handler waits in a
 // window's event loop.
 class ModalDriver {
@@ -58,7 +59,10 @@ class ModalDriver {
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
     timer_.start();
     watch_.setInterval(500);
-    QObject::connect(&watch_, &QTimer::timeout, [this] { watch(); });
+    QObject::connect(&watch_, &QTimer::timeout, [this] {
+      watch();
+      watchPopup();
+    });
     watch_.start();
   }
 
@@ -126,11 +130,29 @@ class ModalDriver {
     else modal->close();
   }
 
+  // A popup (a context menu a test opens and means to close from a timer)
+  // holds the test in its own event loop just as a modal window does.
+  void watchPopup() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup != popupWatched_) {
+      popupWatched_ = popup;
+      popupSince_.start();
+      return;
+    }
+    if (!popup || popupSince_.elapsed() < kPatienceMs) return;
+    ADD_FAILURE() << "the popup '" << popup->objectName().toStdString() << "' (" << popup->metaObject()->className()
+                  << ") was still open " << kPatienceMs / 1000 << " s after it appeared";
+    popupSince_.start();
+    popup->close();
+  }
+
   QTimer timer_;
   QTimer watch_;
   QPointer<QWidget> last_;
   QPointer<QWidget> watched_;
   QElapsedTimer since_;
+  QPointer<QWidget> popupWatched_;
+  QElapsedTimer popupSince_;
   int answering_ = 0;
 };
 
