@@ -9,6 +9,7 @@
 
 #include <fmt/printf.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -671,9 +672,18 @@ TEST_F(SmallWorksheet, TheDataMenuSortsAndFiltersTheRecordsShown) {
   modals.script = {[&](QWidget* w) {
     auto* rule = w->findChild<QComboBox*>("1102");
     for (int i = 0; i < rule->count(); ++i) rules << rule->itemText(i);
+    // Chosen as the user chooses it, so the value boxes follow the rule.
     rule->setCurrentIndex(9);
-    w->findChild<QComboBox*>("1202")->setEditText("1");
-    EXPECT_TRUE(w->grab().save(QString::fromStdString(screenshot("filter-table.png").string())));
+    emit rule->activated(9);
+    auto* value = w->findChild<QComboBox*>("1202");
+    EXPECT_TRUE(value->isEnabled());
+    value->setEditText("1");
+    // The screenshot shows the rule list open over the dialog.
+    rule->showPopup();
+    QWidget* list = rule->view()->window();
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 5000);
+    EXPECT_TRUE(ShotWithPopup(w, list).save(QString::fromStdString(screenshot("filter-table.png").string())));
+    rule->hidePopup();
     static_cast<QDialog*>(w)->accept();
   }};
   frame()->command(522)->trigger();

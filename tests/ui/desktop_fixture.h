@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
@@ -43,7 +45,8 @@ struct ModalSeen {
 // A modal window that stays the active one for kPatienceMs while no handler
 // is at work on it (its answer did not close it, or it opened from inside a
 // handler, where the driver's poll cannot run) fails the test with its name
-// and is closed, so that no test waits for ever on a dialog. The watch runs
+// and is closed, so that no test waits for ever on a dialog; so does a popup
+// left open that long. The watch runs
 // on a timer of its own, which fires also while a handler waits in a
 // window's event loop.
 class ModalDriver {
@@ -56,7 +59,10 @@ class ModalDriver {
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
     timer_.start();
     watch_.setInterval(500);
-    QObject::connect(&watch_, &QTimer::timeout, [this] { watch(); });
+    QObject::connect(&watch_, &QTimer::timeout, [this] {
+      watch();
+      watchPopup();
+    });
     watch_.start();
   }
 
@@ -124,11 +130,29 @@ class ModalDriver {
     else modal->close();
   }
 
+  // A popup (a context menu a test opens and means to close from a timer)
+  // holds the test in its own event loop just as a modal window does.
+  void watchPopup() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup != popupWatched_) {
+      popupWatched_ = popup;
+      popupSince_.start();
+      return;
+    }
+    if (!popup || popupSince_.elapsed() < kPatienceMs) return;
+    ADD_FAILURE() << "the popup '" << popup->objectName().toStdString() << "' (" << popup->metaObject()->className()
+                  << ") was still open " << kPatienceMs / 1000 << " s after it appeared";
+    popupSince_.start();
+    popup->close();
+  }
+
   QTimer timer_;
   QTimer watch_;
   QPointer<QWidget> last_;
   QPointer<QWidget> watched_;
   QElapsedTimer since_;
+  QPointer<QWidget> popupWatched_;
+  QElapsedTimer popupSince_;
   int answering_ = 0;
 };
 
@@ -140,6 +164,20 @@ inline QString Plain(const QString& caption) {
     out += caption[i];
   }
   return out;
+}
+
+// A window as the user sees it with a popup (a combo box's open list) over
+// it: the popup is a window of its own, which a grab of the window leaves out.
+inline QImage ShotWithPopup(QWidget* window, QWidget* popup) {
+  const QRect own(window->mapToGlobal(QPoint(0, 0)), window->size());
+  const QRect over(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+  const QRect all = own.united(over);
+  QImage shot(all.size(), QImage::Format_ARGB32);
+  shot.fill(window->palette().color(QPalette::Window));
+  QPainter painter(&shot);
+  painter.drawPixmap(own.topLeft() - all.topLeft(), window->grab());
+  painter.drawPixmap(over.topLeft() - all.topLeft(), popup->grab());
+  return shot;
 }
 
 // The application object with the result of Connect put by the test.

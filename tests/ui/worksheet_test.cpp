@@ -194,6 +194,27 @@ TEST_F(WorksheetOnScreen, ATickedCurrencyIsWhatTheFileHoldsAndTheWorksheetKeepsT
   EXPECT_TRUE(frame()->grab().save(QString::fromStdString(screenshot("worksheet.png").string())));
 }
 
+TEST_F(WorksheetOnScreen, TheWorksheetAndConfigurationSaveDialogsAddXmlToANameTypedWithoutIt) {
+  showCurrencies();
+  tickRow(0);
+  struct Case {
+    const char* name;
+    std::function<HRESULT()> save;
+  };
+  const Case cases[] = {
+      {"Save Worksheet As", [&] { return gui().saveWorksheet(true, true); }},
+      {"Save Configuration File", [&] { return gui().saveConfigurationFile(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto typed = server.root() / (std::string(c.name) + " typed");
+    modals.script = {ChooseFile(typed.string())};
+    ASSERT_EQ(c.save(), S_OK) << ::testing::PrintToString(modals.names());
+    EXPECT_TRUE(std::filesystem::exists(typed.string() + ".xml"));
+    EXPECT_FALSE(std::filesystem::exists(typed));
+  }
+}
+
 TEST_F(WorksheetOnScreen, ANewFileBaseShowsOnlyTheFilesCategoriesAndRecords) {
   auto* model = showCurrencies();
   ASSERT_GE(model->rowCount(), 2);
