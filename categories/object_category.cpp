@@ -232,18 +232,22 @@ DPX_TableInfo* DPX_ObjectCategory::collectDetails() {
   initialize();
   const std::string& query = m_definition.listQuery.empty() ? m_definition.keyQuery : m_definition.listQuery;
   auto recordset = query.empty() ? listObjectKeys(m_definition.table, m_keyColumns) : queryBaseList(query);
+  DPX_ListTextObjects objects;  // one per named type, for every row
+  auto list = [&](std::vector<std::string>& texts) {
+    ApplyListTexts(m_context, m_definition.listTexts, texts, &objects);
+    m_tableInfo.addListRow(std::move(texts));
+  };
+  if (!m_definition.listFromKeys && readRecordList(m_definition.objectType, m_definition.table, *recordset,
+                                                   m_keyColumns, m_keyProperties, m_columns, m_properties, list))
+    return &m_tableInfo;
   recordset->MoveFirst();
   const int count = recordset->RecordCount();
-  DPX_ListTextObjects objects;  // one per named type, for every row
   for (int i = 0; i < count; ++i) {
     std::vector<std::string> texts =
         m_definition.listFromKeys
             ? readKeyRow(*recordset)
             : readRecordKeys(m_definition.objectType, *recordset, m_keyColumns, m_keyProperties, m_properties);
-    if (!texts.empty()) {
-      ApplyListTexts(m_context, m_definition.listTexts, texts, &objects);
-      m_tableInfo.addListRow(texts);
-    }
+    if (!texts.empty()) list(texts);
     recordset->MoveNext();
   }
   return &m_tableInfo;

@@ -299,6 +299,17 @@ class DPX_DIInterface {
                                           const std::vector<std::string>& keyColumns,
                                           const std::vector<std::string>& keyProperties,
                                           const std::vector<std::string>& textProperties);
+  // The same rows for a whole key query, read from the table in bounded
+  // queries of the listed keys rather than through one business object per
+  // record: columns[i] holds textProperties[i], and every key property is
+  // one of them. The texts of each listed row go to `take`, in the key
+  // query's order; a key the table lacks is not listed. False, with nothing
+  // read, when the lists do not allow it.
+  using ListRowSink = std::function<void(std::vector<std::string>&)>;
+  bool readRecordList(int32_t objectType, const std::string& table, dpx::host::Recordset& keys,
+                      const std::vector<std::string>& keyColumns, const std::vector<std::string>& keyProperties,
+                      const std::vector<std::string>& columns, const std::vector<std::string>& textProperties,
+                      const ListRowSink& take);
   std::vector<std::string> readListRowsWithPeriods(dpx::host::Recordset& fields,
                                                    const std::vector<std::string>& keyColumns,
                                                    const std::vector<std::string>& listColumns,

@@ -2,7 +2,10 @@
 // company are fetched by key ("GetByKey") and carried as the host's record
 // XML ("GetAsXML"); the record list shows properties of each record.
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "engine/connection_context.h"
 #include "engine/detail_record.h"
@@ -25,6 +28,80 @@ std::string RecordXml(dpx::host::Company& company, int32_t objectType, const std
   if (dpx::Failed(hx)) throw dpx::HostError(hx, object->typeName(), "Call of GetAsXML failed");
   return xml.toText();
 }
+
+// The listed properties of the record with these keys, read through its
+// business object; false when it cannot be fetched or is not found. A record
+// of several keys that is not found is asked for once more, with its key
+// values read again.
+bool ListedProperties(dpx::host::HostObject& object, const std::vector<dpx::Variant>& keys,
+                      const std::function<std::vector<dpx::Variant>()>& readKeysAgain,
+                      const std::vector<std::string>& properties, std::vector<dpx::Variant>& values) {
+  dpx::Variant found;
+  if (dpx::Failed(object.invoke("GetByKey", keys, found))) return false;
+  if (!found.toBool() && keys.size() > 1 && dpx::Failed(object.invoke("GetByKey", readKeysAgain(), found)))
+    return false;
+  if (!found.toBool()) return false;
+  values.assign(properties.size(), dpx::Variant());
+  for (size_t i = 0; i < properties.size(); ++i) object.get(properties[i], values[i]);
+  return true;
+}
+
+std::vector<std::string> KeyTexts(const std::vector<dpx::Variant>& key) {
+  std::vector<std::string> texts;
+  texts.reserve(key.size());
+  for (const dpx::Variant& value : key) texts.push_back(value.toText());
+  return texts;
+}
+
+// How one listed property stands for its column's values. The host's
+// business object is the judge: a kind of value it showed as the column
+// holds it (a text, a number, a date) is taken that way for every record,
+// and any other value (a Y/N flag shown as 1/0, a letter shown as its
+// number) is remembered value by value. A value met for the first time is
+// not known: its record is then read through the business object.
+class ListedValue {
+ public:
+  bool value(const dpx::Variant& column, dpx::Variant& out) const {
+    if (column.isEmpty()) {
+      out = dpx::Variant();  // NULL is no value, whatever the property
+      return true;
+    }
+    const auto rule = m_rules.find(column.type());
+    if (rule != m_rules.end()) {
+      switch (rule->second) {
+        case Rule::kSame: out = column; return true;
+        case Rule::kText: out = dpx::Variant(column.toText()); return true;
+        case Rule::kInt32: out = dpx::Variant(column.toInt32()); return true;
+      }
+    }
+    const auto known = m_values.find({column.type(), column.toText()});
+    if (known == m_values.end()) return false;
+    out = known->second;
+    return true;
+  }
+
+  void learn(const dpx::Variant& column, const dpx::Variant& property) {
+    if (column.isEmpty() || m_rules.count(column.type())) return;
+    const std::string text = column.toText();
+    if (property == column && (column.isInteger() || column.isReal() || column.type() == dpx::VarType::Date))
+      m_rules[column.type()] = Rule::kSame;
+    else if (property.type() == dpx::VarType::Text && property.toText() == text && !text.empty())
+      m_rules[column.type()] = Rule::kText;
+    else if (column.isInteger() && property.type() == dpx::VarType::I4 && property.toInt64() == column.toInt64())
+      m_rules[column.type()] = Rule::kInt32;
+    else
+      m_values[{column.type(), text}] = property;
+  }
+
+ private:
+  enum class Rule : uint8_t { kSame, kText, kInt32 };
+  std::map<dpx::VarType, Rule> m_rules;
+  std::map<std::pair<dpx::VarType, std::string>, dpx::Variant> m_values;
+};
+
+// The keys one query of the record list asks for: its alternatives nest
+// one level each, and SQLite takes no more than 1,000 levels.
+constexpr size_t kListChunk = 500;
 
 }  // namespace
 
@@ -118,30 +195,121 @@ std::vector<std::string> DPX_DIInterface::readRecordKeys(int32_t objectType, dpx
     record.addKeyValue(keyColumns.at(static_cast<size_t>(j)), value);
     keys.push_back(value);
   }
-  dpx::Variant found;
-  if (dpx::Failed(object->invoke("GetByKey", keys, found))) return texts;
-  if (!found.toBool() && count > 1) {
-    // A record of several keys that is not found is asked for once more,
-    // with the row's values read again.
-    keys.clear();
-    for (int j = 0; j < count; ++j) keys.push_back(fields.Field(j));
-    if (dpx::Failed(object->invoke("GetByKey", keys, found))) return texts;
-  }
-  if (!found.toBool()) return texts;
-
+  std::vector<dpx::Variant> values;
+  if (!ListedProperties(*object, keys, [&fields] { return dpx::records::RowValues(fields, fields.FieldCount()); },
+                        textProperties, values))
+    return texts;
   for (const std::string& property : keyProperties) {
     dpx::Variant value;
     object->get(property, value);
     record.addValue(property, value);
   }
   m_tableInfo.addRow(record);
-  for (const std::string& property : textProperties) {
-    dpx::Variant value;
-    object->get(property, value);
-    texts.push_back(DPX_Util::VariantToDisplayText(value));
-  }
+  for (const dpx::Variant& value : values) texts.push_back(DPX_Util::VariantToDisplayText(value));
   m_tableInfo.setTextList(textProperties);
   return texts;
+}
+
+bool DPX_DIInterface::readRecordList(int32_t objectType, const std::string& table, dpx::host::Recordset& keys,
+                                     const std::vector<std::string>& keyColumns,
+                                     const std::vector<std::string>& keyProperties,
+                                     const std::vector<std::string>& columns,
+                                     const std::vector<std::string>& textProperties, const ListRowSink& take) {
+  const size_t k = keyColumns.size();
+  if (k == 0 || static_cast<size_t>(keys.FieldCount()) != k || textProperties.empty() ||
+      columns.size() != textProperties.size())
+    return false;
+  std::vector<size_t> keyPlaces;  // where each key property stands among the listed ones
+  for (const std::string& property : keyProperties) {
+    const auto at = std::find(textProperties.begin(), textProperties.end(), property);
+    if (at == textProperties.end()) return false;
+    keyPlaces.push_back(static_cast<size_t>(at - textProperties.begin()));
+  }
+  auto base = dpx::records::BaseCompany(m_tableInfo.getContext() ? m_tableInfo.getContext() : m_context);
+  auto object = base->GetBusinessObject(objectType);
+  const int32_t serverType = base->DbServerType();
+  std::vector<ListedValue> listed(columns.size());
+  m_tableInfo.setTextList(textProperties);
+
+  // The list's share done moves the progress bar (0 to 100) between the
+  // queries, and the window is painted meanwhile.
+  const size_t total = static_cast<size_t>(std::max(keys.RecordCount(), 1));
+  size_t done = 0;
+  std::vector<std::vector<dpx::Variant>> chunk;
+  std::vector<dpx::Variant> values(columns.size());
+  auto list = [&](const std::vector<dpx::Variant>& key, const std::vector<dpx::Variant>* row) {
+    bool known = row != nullptr;
+    for (size_t i = 0; known && i < values.size(); ++i) known = listed[i].value((*row)[k + i], values[i]);
+    if (!known) {
+      // A value not met before: the record's business object says what it
+      // stands for, and the list keeps that for the records that follow.
+      if (!ListedProperties(*object, key, [&key] { return key; }, textProperties, values)) return;
+      if (row)
+        for (size_t i = 0; i < values.size(); ++i) listed[i].learn((*row)[k + i], values[i]);
+    }
+    DPX_DetailRecord record;
+    for (size_t j = 0; j < k; ++j) record.addKeyValue(keyColumns[j], key[j]);
+    for (size_t j = 0; j < keyPlaces.size(); ++j) record.addValue(keyProperties[j], values[keyPlaces[j]]);
+    m_tableInfo.addRow(std::move(record));
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const dpx::Variant& value : values) texts.push_back(DPX_Util::VariantToDisplayText(value));
+    take(texts);
+  };
+  auto readChunk = [&] {
+    // The rows of the chunk's keys, found by their first key column.
+    DPX_SqlStatement statement(serverType);
+    for (const std::string& c : keyColumns) statement.addColumn(c);
+    for (const std::string& c : columns) statement.addColumn(c);
+    statement.setTable(table);
+    std::set<std::string> asked;
+    bool plain = true;  // every first key is a number or a text
+    for (const auto& key : chunk) {
+      const dpx::Variant& first = key.front();
+      if (!first.isInteger() && first.type() != dpx::VarType::Text) {
+        plain = false;
+        continue;
+      }
+      if (asked.insert(first.toText()).second)
+        statement.addValue(keyColumns.front(), first.toText(),
+                           first.isInteger() ? DPX_SqlStatement::kNumeric : DPX_SqlStatement::kAlpha, true);
+    }
+    std::map<std::vector<std::string>, std::vector<dpx::Variant>> rows;
+    if (!asked.empty()) {
+      auto found = base->NewRecordset();
+      try {
+        found->DoQuery(statement.buildSelect());
+      } catch (const dpx::HostError&) {
+        // Columns the table does not have: the list is read a record at a time.
+        if (done > 0) throw;
+        return false;
+      }
+      for (found->MoveFirst(); !found->EoF(); found->MoveNext()) {
+        std::vector<dpx::Variant> row = dpx::records::RowValues(*found, k + columns.size());
+        std::vector<dpx::Variant> key(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(k));
+        rows.try_emplace(KeyTexts(key), std::move(row));  // the first of equal keys, as a fetch by key finds
+      }
+    }
+    for (const auto& key : chunk) {
+      const auto at = rows.find(KeyTexts(key));
+      if (at != rows.end()) list(key, &at->second);
+      else if (!plain) list(key, nullptr);  // a key the query could not ask for is fetched by itself
+    }
+    chunk.clear();
+    return true;
+  };
+  auto step = [&] {
+    const size_t size = chunk.size();
+    if (!readChunk()) return false;
+    done += size;
+    DPX_Util::SetProgressPosition(static_cast<int32_t>(done * 100 / total));
+    return true;
+  };
+  for (keys.MoveFirst(); !keys.EoF(); keys.MoveNext()) {
+    chunk.push_back(dpx::records::RowValues(keys, k));
+    if (chunk.size() == kListChunk && !step()) return false;
+  }
+  return chunk.empty() || step();
 }
 
 std::vector<std::string> DPX_DIInterface::readListRowsWithPeriods(dpx::host::Recordset& fields,

@@ -137,13 +137,23 @@ DPX_TableView* DPX_DetailFormDlg::viewFor(DPX_WorksheetNode& node) {
   DPX_LogScope log("DPX_DetailFormDlg::viewFor");
   DPX_TableInfo* description = nullptr;
   int listed = 0;
-  DPX_Util::ShowInformation(fmt::sprintf(Load(10072), node.getDisplayName()), false);
+  // A list read from the base company shows its progress: a big category
+  // takes a while, under the wait cursor, with the window painted.
+  const bool reading = !node.getDetails();
+  const std::string loading = fmt::sprintf(Load(10072), node.getDisplayName());
+  if (reading)
+    DPX_Util::SetProgress(loading, 0, 100);
+  else
+    DPX_Util::ShowInformation(loading, false);
   try {
     listed = node.loadDetails(description);
   } catch (const std::exception& e) {
     log.LogError("The records of '%s' cannot be listed: %s", node.getStringKey(), e.what());
   }
-  DPX_Util::SetStatusText();
+  if (reading)
+    DPX_Util::ResetProgress();
+  else
+    DPX_Util::SetStatusText();
   if (!description) return nullptr;
   // A description kept from before this pane's views were emptied still gets its view.
   if (listed == 1 || views_.count(node.getLeafId()) == 0)

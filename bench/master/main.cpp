@@ -16,7 +16,8 @@
 // copying the category's tables with plain SQLite (INSERT ... SELECT over the
 // attached base), and the floor, the least work a copy of records must do
 // (see bench_support.h). Before its copies, the time the category's record
-// list takes to fill, as the desktop fills it. Default size: 10000; each size
+// list takes to fill, as the desktop fills it, and the memory it holds a
+// row. Default size: 10000; each size
 // runs in a process of its own, and the end shows the peak of each size and
 // its growth.
 #include <algorithm>
@@ -205,11 +206,19 @@ std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& 
     size_t text = 0;
     {
       // The record list of the category, as the desktop shows it.
+      // What the list holds is the memory it leaves in use, a row at a time.
       auto manager = DPX_CategoryFactory(&context).createManager(category->key);
+      bench::ResetPeak();
+      const long beforeKb = bench::StatusKb("VmRSS");
       const auto t = bench::Clock::now();
       const DPX_TableInfo* list = manager ? manager->collectDetails() : nullptr;
-      std::printf("%8d %-8s record list: %zu rows in %.2fs\n", records, category->name,
-                  list ? list->getListRows().size() : size_t{0}, bench::Seconds(t));
+      const double seconds = bench::Seconds(t);
+      const size_t rows = list ? list->getListRows().size() : size_t{0};
+      const double held = static_cast<double>(bench::StatusKb("VmRSS") - beforeKb) * 1024.0;
+      const double peak = static_cast<double>(bench::PeakKb() - beforeKb) * 1024.0;
+      std::printf("%8d %-8s record list: %zu rows in %.2fs, %.0f bytes a row held, %.0f at the peak\n", records,
+                  category->name, rows, seconds, rows ? held / static_cast<double>(rows) : 0.0,
+                  rows ? peak / static_cast<double>(rows) : 0.0);
     }
     for (int pass = 0; pass < 3; ++pass) {
       const Baselines baselines = MeasureBaselines(s, *category);

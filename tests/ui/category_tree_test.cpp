@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -26,6 +28,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "categories/finance/items_manager.h"
 #include "engine/di_interface.h"
 #include "engine/util.h"
 #include "platform/host/server_catalogue.h"
@@ -703,6 +706,47 @@ TEST_F(SmallWorksheet, TheDataMenuSortsAndFiltersTheRecordsShown) {
   EXPECT_FALSE(frame()->command(522)->isChecked());
   EXPECT_EQ(detail()->currentView()->filterRules.size(), 1u);
   EXPECT_EQ(cell(0, 1), "C00002") << "the sort stays";
+}
+
+TEST_F(SmallWorksheet, AListReadFromTheBaseMovesTheProgressBarUnderTheWaitCursor) {
+  std::string insert = "DELETE FROM OITM; INSERT INTO OITM (ItemCode, ItemName) VALUES ";
+  for (int i = 0; i < 1800; ++i) insert += fmt::sprintf("%s('I%05d', 'Item %d')", i ? ", " : "", i, i);
+  context()->getBaseCompany()->store().execScript(insert + ";");
+  for (DPX_WorksheetNode& node : worksheet()->getNodes())
+    if (node.getLeafId() == "1.1")
+      node.setDataInterface(std::make_shared<DPX_ItemsManager>(context(), "DPX_TRN_ITEMSLEAF_100"));
+
+  // What the status bar shows while the list fills, a step per query of the base.
+  QProgressBar* bar = frame()->progressBar();
+  std::vector<int> steps;
+  bool underWaitCursor = true;
+  std::string shown;
+  auto watch = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+    if (value == 0) return;
+    steps.push_back(value);
+    const QCursor* cursor = QApplication::overrideCursor();
+    underWaitCursor = underWaitCursor && cursor && cursor->shape() == Qt::WaitCursor;
+    shown = status();
+  });
+  ASSERT_TRUE(tree()->selectLeaf("1.1"));
+  QObject::disconnect(watch);
+  EXPECT_EQ(detail()->model()->rowCount(), 1800);
+  EXPECT_EQ(cell(1799, 1), "I01799");
+  EXPECT_EQ(steps, (std::vector<int>{27, 55, 83, 100}));
+  EXPECT_TRUE(underWaitCursor);
+  EXPECT_EQ(shown, fmt::sprintf(text(10072), "Currencies"));
+  // Done: the bar is empty again and the cursor is the user's.
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // A list already read is shown again without reading the base.
+  steps.clear();
+  watch = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { steps.push_back(value); });
+  ASSERT_TRUE(tree()->selectLeaf("1.2.1"));
+  ASSERT_TRUE(tree()->selectLeaf("1.1"));
+  QObject::disconnect(watch);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(detail()->model()->rowCount(), 1800);
 }
 
 }  // namespace
