@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <string_view>
 
 #include <fmt/format.h>
 
 #include "categories/finance/cost_accounting_rows.h"
 #include "engine/di_record_support.h"
-#include "engine/dom_parser.h"
+#include "engine/xml_parser.h"
 #include "engine/record_text.h"
 #include "engine/sql_statement.h"
 #include "platform/framework/log_scope.h"
@@ -251,19 +254,111 @@ void DPX_ManualJournalEntriesManager::retypeAddedEntries(int64_t highestBefore) 
                                          {dpx::Variant(std::to_string(m_kind->addedType)), above}});
 }
 
+namespace {
+
+// Elements taken out of a record's text as it is walked, without building a
+// document of it: the text stays as it is, the elements taken out are kept
+// as ranges that every later search passes over, and the record is put
+// together once at the end.
+class ElementRemoval {
+ public:
+  explicit ElementRemoval(std::string_view xml) : m_xml(xml) {}
+
+  // The first element `name` among the descendants of the element at
+  // `start` that is still there; when there is none, the first named `name`
+  // in upper case (as a lookup by tag name finds it).
+  size_t find(size_t start, std::string_view name) const {
+    size_t found = findExact(start, name);
+    if (found != dpx::recordtext::npos) return found;
+    std::string upper(name);
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper == name ? dpx::recordtext::npos : findExact(start, upper);
+  }
+
+  // The parent of the element at `at`, a descendant of the element at `ancestor`.
+  size_t parent(size_t ancestor, size_t at) const {
+    for (size_t node = ancestor;;) {
+      size_t child = dpx::recordtext::FirstChildElement(m_xml, node);
+      for (; child != dpx::recordtext::npos; child = dpx::recordtext::NextSiblingElement(m_xml, child)) {
+        if (child == at) return node;
+        if (child < at && at < dpx::recordtext::ElementEnd(m_xml, child)) break;
+      }
+      if (child == dpx::recordtext::npos) return dpx::recordtext::npos;
+      node = child;
+    }
+  }
+
+  // The element after the element at `at` under the same parent that is still there.
+  size_t nextSibling(size_t at) const {
+    size_t next = dpx::recordtext::NextSiblingElement(m_xml, at);
+    while (next != dpx::recordtext::npos && removed(next)) next = dpx::recordtext::NextSiblingElement(m_xml, next);
+    return next;
+  }
+
+  void remove(size_t at) {
+    const size_t end = dpx::recordtext::ElementEnd(m_xml, at);
+    if (end != dpx::recordtext::npos) m_removed.emplace(at, end);
+  }
+
+  // The text of [from, to) without the elements taken out.
+  void appendTo(std::string& out, size_t from, size_t to) const {
+    for (auto range = m_removed.lower_bound(from); range != m_removed.end() && range->first < to; ++range) {
+      out.append(m_xml.substr(from, range->first - from));
+      from = range->second;
+    }
+    out.append(m_xml.substr(from, to - from));
+  }
+
+ private:
+  bool removed(size_t at) const {
+    auto after = m_removed.upper_bound(at);
+    return after != m_removed.begin() && at < std::prev(after)->second;
+  }
+
+  size_t findExact(size_t start, std::string_view name) const {
+    size_t begin, end, after;
+    if (!dpx::recordtext::ElementContent(m_xml, start, begin, end, after)) return dpx::recordtext::npos;
+    for (size_t from = begin;;) {
+      const size_t found = dpx::recordtext::FindStartTag(m_xml, name, from, end);
+      if (found == dpx::recordtext::npos || !removed(found)) return found;
+      from = std::prev(m_removed.upper_bound(found))->second;
+    }
+  }
+
+  std::string_view m_xml;
+  std::map<size_t, size_t> m_removed;  // start -> end of each element taken out
+};
+
+}  // namespace
+
 void DPX_ManualJournalEntriesManager::adjustXml(int32_t objectType, std::string& xml) {
   if (objectType != kEntryType) return;
-  DPX_DOMParser parser;
-  if (!parser.loadXML(xml)) return;  // the host reports the broken record when it reads it
-  auto* root = parser.getCursor();
-  if (parser.findElement("CreditSys") == 0) return;
+  namespace rt = dpx::recordtext;
+  // A record that is not well formed is left as it is: the host reports it
+  // when it reads it. So is one with anything but a declaration before its
+  // first element.
+  const size_t root = rt::RootElement(xml);
+  if (root == rt::npos || xml.find("<!") < root) return;
+  const size_t rootEnd = rt::ElementEnd(xml, root);
+  if (rootEnd == rt::npos) return;
+  ElementRemoval removal(xml);
+  size_t scope = root;  // the element the amount was found in
+  size_t amount = removal.find(scope, "CreditSys");
+  if (amount == rt::npos) return;
   do {
-    parser.removeCurrent();  // the cursor is the line now
-    auto* line = parser.getCursor();
-    if (parser.findElement("DebitSys") > 0) parser.removeCurrent();
-    parser.setCursor(line);
-    dpx::records::NextSiblingElement(parser);  // stays on the line when it is the last
-  } while (parser.findElement("CreditSys") > 0);
-  parser.setCursor(root);
-  xml = parser.serialize(true);
+    const size_t line = removal.parent(scope, amount);
+    if (line == rt::npos) return;
+    removal.remove(amount);
+    const size_t debit = removal.find(line, "DebitSys");
+    if (debit != rt::npos) removal.remove(debit);
+    // The last line is searched again for another "CreditSys" of its own.
+    scope = removal.nextSibling(line);
+    if (scope == rt::npos) scope = line;
+    amount = removal.find(scope, "CreditSys");
+  } while (amount != rt::npos);
+  std::string adjusted = DPX_XmlParser::kDeclaration;
+  adjusted.reserve(adjusted.size() + rootEnd - root);
+  removal.appendTo(adjusted, root, rootEnd);
+  xml = std::move(adjusted);
 }
