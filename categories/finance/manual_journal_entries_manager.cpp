@@ -96,8 +96,10 @@ void DPX_ManualJournalEntriesManager::writeEntries(DPX_OperationArgs& block) {
   block.context = m_context;
   block.set(m_categoryKey, m_definition.table, 0, kEntryType);
   mapReferencesToTarget(block);
-  // Method 4: no entry is dropped; every one is added.
-  compareWithTarget(block, m_definition.matchProperty, m_definition.matchColumn, m_keyColumns, m_listColumns, 4);
+  // Method 4: no entry is dropped; every one is added. An entry's key tells
+  // nothing of the target's entries (the same key there is another entry):
+  // none is looked up by it; the twins are told by their postings below.
+  compareRecordsWithTarget(block, {}, {}, m_keyColumns, m_listColumns, 4);
   // Entries have no code of their own: the line names the base's entry by its number.
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
     std::string number;
