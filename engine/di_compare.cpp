@@ -79,23 +79,26 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
       if (!descriptionProperties.empty()) item.baseCode = dpx::records::PropertyText(*fromXml, descriptionProperties[0]);
       item.baseDescription = dpx::records::DescriptionText(*fromXml, descriptionProperties);
 
-      DPX_SqlStatement statement(serverType);
       std::string matchKey;
-      for (size_t m = 0; m < matchCount; ++m) {
-        dpx::Variant value;
-        fromXml->get(matchProperties[m], value);
-        const bool quoted = value.type() == dpx::VarType::Text || value.type() == dpx::VarType::Date;
-        // SQL gets the canonical text (C locale, dates YYYYMMDD), never the display text.
-        statement.addValue(matchColumns[m], value.toText(), quoted ? DPX_SqlStatement::kAlpha : DPX_SqlStatement::kNumeric);
-        dpx::records::AppendMatchValue(matchKey, value.toText());
+      bool matched = false;
+      if (matchCount > 0) {
+        DPX_SqlStatement statement(serverType);
+        for (size_t m = 0; m < matchCount; ++m) {
+          dpx::Variant value;
+          fromXml->get(matchProperties[m], value);
+          const bool quoted = value.type() == dpx::VarType::Text || value.type() == dpx::VarType::Date;
+          // SQL gets the canonical text (C locale, dates YYYYMMDD), never the display text.
+          statement.addValue(matchColumns[m], value.toText(), quoted ? DPX_SqlStatement::kAlpha : DPX_SqlStatement::kNumeric);
+          dpx::records::AppendMatchValue(matchKey, value.toText());
+        }
+        for (const std::string& k : keyColumns) statement.addColumn(k);
+        statement.setTable(block.tableName);
+        recordset->DoQuery(statement.buildSelect());
+        // A record an earlier slice of this write added is no record the target had.
+        matched = recordset->RecordCount() > 0 && added.count(matchKey) == 0;
       }
-      for (const std::string& k : keyColumns) statement.addColumn(k);
-      statement.setTable(block.tableName);
-      recordset->DoQuery(statement.buildSelect());
 
       bool found = false;
-      // A record an earlier slice of this write added is no record the target had.
-      const bool matched = recordset->RecordCount() > 0 && added.count(matchKey) == 0;
       if (matched) {
         std::vector<dpx::Variant> keys = dpx::records::RowValues(*recordset, keyColumns.size());
         auto existing = target->GetBusinessObject(block.hostObjectType);
@@ -125,7 +128,7 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
           continue;
         }
         item.keyValues.clear();
-        added.insert(matchKey);
+        if (matchCount > 0) added.insert(matchKey);
       }
       item.exists = found;
     } catch (const dpx::HostError& e) {

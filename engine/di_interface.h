@@ -316,6 +316,8 @@ class DPX_DIInterface {
                                                    const std::vector<std::string>& textColumns);
 
   // --- Business-object categories: comparison with the target (engine/di_compare.cpp) ---
+  // Without match properties no record is looked up in the target: every
+  // record is a new one (checked and described all the same).
   int32_t compareWithTarget(DPX_OperationArgs& block, const std::string& matchProperty,
                             const std::string& matchColumn, const std::vector<std::string>& keyColumns,
                             const std::vector<std::string>& descriptionProperties, uint8_t method);

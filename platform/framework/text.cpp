@@ -1,6 +1,8 @@
 #include "platform/framework/text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -13,22 +15,15 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+// The length of the run of ASCII bytes at the start of s[0, n), eight bytes at a time.
+size_t AsciiRun(const char* s, size_t n) {
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= n; i += 8) {
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ULL) break;
   }
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
 
 // Decodes one code point at s[i], advancing i; invalid sequences give U+FFFD.
@@ -53,63 +48,157 @@ char32_t NextUtf8(std::string_view s, size_t& i) {
   return c;
 }
 
-}  // namespace
-
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
+// Walks a UTF-8 text as UTF-16 code units: runs of ASCII go to sink.ascii
+// whole, every other code point to sink.unit as one unit or a surrogate pair.
+template <typename Sink>
+void EachUtf16Unit(std::string_view utf8, Sink& sink) {
   size_t i = 0;
   while (i < utf8.size()) {
+    const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
+    if (run > 0) {
+      sink.ascii(utf8.data() + i, run);
+      i += run;
+      if (i == utf8.size()) break;
+    }
     char32_t c = NextUtf8(utf8, i);
     if (c >= 0x10000) {
       c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      sink.unit(static_cast<char16_t>(0xD800 + (c >> 10)));
+      sink.unit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
     } else {
-      out += static_cast<char16_t>(c);
+      sink.unit(static_cast<char16_t>(c));
+    }
+  }
+}
+
+struct UnitCount {
+  size_t units = 0;
+  void ascii(const char*, size_t n) { units += n; }
+  void unit(char16_t) { ++units; }
+};
+
+struct UnitWriter {
+  char16_t* out;
+  void ascii(const char* s, size_t n) {
+    for (size_t k = 0; k < n; ++k) out[k] = static_cast<unsigned char>(s[k]);
+    out += n;
+  }
+  void unit(char16_t u) { *out++ = u; }
+};
+
+struct LEBytesWriter {
+  char* out;
+  void ascii(const char* s, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+      out[2 * k] = s[k];
+      out[2 * k + 1] = 0;
+    }
+    out += 2 * n;
+  }
+  void unit(char16_t u) {
+    *out++ = static_cast<char>(u & 0xFF);
+    *out++ = static_cast<char>(u >> 8);
+  }
+};
+
+// UTF-16 code units read from a u16string_view or from UTF-16LE bytes.
+struct Units16 {
+  const char16_t* units;
+  char16_t operator[](size_t i) const { return units[i]; }
+};
+struct UnitsLE {
+  const char* bytes;
+  char16_t operator[](size_t i) const {
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+};
+
+// The code point at units[i] (a surrogate pair taken whole, a lone surrogate
+// as U+FFFD), advancing i past it.
+template <typename Units>
+char32_t NextUtf16(const Units& units, size_t size, size_t& i) {
+  char32_t c = units[i++];
+  if (c >= 0xD800 && c <= 0xDBFF) {
+    if (i < size && units[i] >= 0xDC00 && units[i] <= 0xDFFF) return 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
+    return kReplacement;
+  }
+  return c >= 0xDC00 && c <= 0xDFFF ? kReplacement : c;
+}
+
+size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+char* PutUtf8(char* out, char32_t c) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// UTF-16 to UTF-8 in two passes, the first measuring, so that the text is
+// allocated once at its size; runs of ASCII are copied without decoding.
+template <typename Units>
+std::string Utf16UnitsToUtf8(const Units& units, size_t size) {
+  size_t length = 0;
+  for (size_t i = 0; i < size;) {
+    if (units[i] < 0x80) {
+      ++length;
+      ++i;
+    } else {
+      length += Utf8Length(NextUtf16(units, size, i));
+    }
+  }
+  std::string out(length, '\0');
+  char* o = out.data();
+  for (size_t i = 0; i < size;) {
+    const char16_t u = units[i];
+    if (u < 0x80) {
+      *o++ = static_cast<char>(u);
+      ++i;
+    } else {
+      o = PutUtf8(o, NextUtf16(units, size, i));
     }
   }
   return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size());
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t c = utf16[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-        ++i;
-      } else {
-        c = kReplacement;
-      }
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      c = kReplacement;
-    }
-    AppendUtf8(out, c);
-  }
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  UnitCount count;
+  EachUtf16Unit(utf8, count);
+  std::u16string out(count.units, u'\0');
+  UnitWriter writer{out.data()};
+  EachUtf16Unit(utf8, writer);
   return out;
 }
+
+std::string Utf16ToUtf8(std::u16string_view utf16) { return Utf16UnitsToUtf8(Units16{utf16.data()}, utf16.size()); }
 
 std::string Utf8ToUtf16LEBytes(std::string_view utf8) {
-  const std::u16string u = Utf8ToUtf16(utf8);
-  std::string out;
-  out.resize(u.size() * 2);
-  for (size_t i = 0; i < u.size(); ++i) {
-    out[2 * i] = static_cast<char>(u[i] & 0xFF);
-    out[2 * i + 1] = static_cast<char>(u[i] >> 8);
-  }
+  UnitCount count;
+  EachUtf16Unit(utf8, count);
+  std::string out(2 * count.units, '\0');
+  LEBytesWriter writer{out.data()};
+  EachUtf16Unit(utf8, writer);
   return out;
 }
 
 std::string Utf16LEBytesToUtf8(std::string_view bytes) {
-  std::u16string u;
-  u.resize(bytes.size() / 2);
-  for (size_t i = 0; i < u.size(); ++i)
-    u[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  return Utf16ToUtf8(u);
+  // An odd last byte is half a code unit: it is dropped.
+  return Utf16UnitsToUtf8(UnitsLE{bytes.data()}, bytes.size() / 2);
 }
 
 bool ReadTextFile(const std::filesystem::path& path, std::string& out) {

@@ -207,9 +207,11 @@ INSTANTIATE_TEST_SUITE_P(ServerTypes, JournalEntries, ::testing::ValuesIn(dpx::t
 
 // The system-currency amounts leave the lines from the first line that has
 // "CreditSys" up to the first following line without one; "DebitSys" goes
-// only from the lines whose "CreditSys" went.
+// only from the lines whose "CreditSys" went. Everything else of the record
+// stays as it was, to the byte.
 TEST(JournalEntryLines, SystemAmountsLeaveTheFirstRunOfLinesThatHaveThem) {
-  // Per line: "D" it has DebitSys, "C" it has CreditSys.
+  // Per line: "D" it has DebitSys, "C" it has CreditSys, "c" CREDITSYS, "d"
+  // DEBITSYS, "2" a second CreditSys; in the order given.
   struct Case {
     std::vector<std::string> lines, expected;
   } cases[] = {
@@ -217,28 +219,45 @@ TEST(JournalEntryLines, SystemAmountsLeaveTheFirstRunOfLinesThatHaveThem) {
       {{"DC", "", "DC"}, {"", "", "DC"}},  // a gap ends the run
       {{"", "DC", "C", "D"}, {"", "", "", "D"}},
       {{"D", "D"}, {"D", "D"}},  // DebitSys alone stays
+      {{"CD", "D"}, {"", "D"}},  // DebitSys before or after CreditSys
+      {{"dc", "dc"}, {"", ""}},  // upper case where the record has no other
+      {{"Cc", "c"}, {"c", ""}},  // upper case only in a line without "CreditSys"
+      {{"DC", "DC2"}, {"", ""}},  // the last line is searched until it has none
+      {{"DC2", "DC"}, {"2", ""}},
   };
   DPX_ManualJournalEntriesManager manager(nullptr, kEntriesKey, 0);
-  for (const Case& c : cases) {
+  const auto record = [](const std::vector<std::string>& lines) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><BOM><BO><AdmInfo><Object>30</Object></AdmInfo>"
-                      "<JournalEntries><row><Memo>A &amp; B</Memo></row></JournalEntries><JournalEntries_Lines>";
-    for (const std::string& line : c.lines)
-      xml += std::string("<row><Debit>1</Debit>") + (line.find('D') != std::string::npos ? "<DebitSys>1</DebitSys>" : "") +
-             (line.find('C') != std::string::npos ? "<CreditSys>1</CreditSys>" : "") + "</row>";
-    xml += "</JournalEntries_Lines></BO></BOM>";
-    const std::string original = xml;
+                      "<JournalEntries><row><Memo>A &amp; B &lt;C&gt; \"D\" 'E' &#13;</Memo>"
+                      "<Reference nil=\"true\"/></row></JournalEntries><JournalEntries_Lines>";
+    for (const std::string& line : lines) {
+      xml += "<row>\n  <Debit>1</Debit>";
+      for (char c : line)
+        xml += c == 'D' ? "<DebitSys>1</DebitSys>" : c == 'd' ? "<DEBITSYS>1</DEBITSYS>"
+               : c == 'C' ? "<CreditSys>1.5</CreditSys>" : c == 'c' ? "<CREDITSYS>2</CREDITSYS>"
+                          : "<CreditSys>3</CreditSys>";
+      xml += "</row>";
+    }
+    return xml + "</JournalEntries_Lines></BO></BOM>";
+  };
+  for (const Case& c : cases) {
+    std::string xml = record(c.lines);
     std::string other = xml;
     manager.adjustXml(30, xml);
     manager.adjustXml(4, other);  // another object's record is left alone
-    std::vector<std::string> seen;
-    for (size_t at = xml.find("<JournalEntries_Lines>"); (at = xml.find("<row>", at + 1)) != std::string::npos;) {
-      const std::string row = xml.substr(at, xml.find("</row>", at) - at);
-      seen.push_back(std::string(row.find("<DebitSys>") != std::string::npos ? "D" : "") +
-                     (row.find("<CreditSys>") != std::string::npos ? "C" : ""));
-    }
-    EXPECT_EQ(seen, c.expected) << xml;
-    EXPECT_NE(xml.find("A &amp; B"), std::string::npos);
-    EXPECT_EQ(other, original);
+    EXPECT_EQ(xml, record(c.expected));
+    EXPECT_EQ(other, record(c.lines));
+  }
+  // A record without a declaration gets one; one that is not well formed,
+  // or has no amount to take out, stays as it is.
+  std::string bare = record({"DC"}).substr(std::string(DPX_XmlParser::kDeclaration).size());
+  manager.adjustXml(30, bare);
+  EXPECT_EQ(bare, record({""}));
+  const std::string unclosed = "<BOM><BO><JournalEntries_Lines><row><CreditSys>1</CreditSys></row></BO></BOM>";
+  for (std::string kept : {record({"DC"}).substr(0, 300), unclosed, record({"D", ""})}) {
+    const std::string before = kept;
+    manager.adjustXml(30, kept);
+    EXPECT_EQ(kept, before);
   }
 }
 

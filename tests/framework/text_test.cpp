@@ -39,6 +39,57 @@ TEST(Text, Utf8AndUtf16Convert) {
   EXPECT_EQ(Utf16ToUtf8(u"a\xD83D"), "a\xEF\xBF\xBD");
 }
 
+// Runs of ASCII are converted whole: what follows a run, at any offset and
+// whatever it is, comes out as if converted one character at a time, and
+// every way of UTF-8 and UTF-16LE bytes agrees.
+TEST(Text, RunsOfAsciiAndWhatBreaksThem) {
+  const std::string run(13, 'x');  // longer than a word, not a multiple of one
+  const std::u16string wideRun(run.begin(), run.end());
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  };
+  const Case cases[] = {
+      {"two bytes", "\xC3\xA4", u"\xE4"},
+      {"three bytes", "\xE2\x82\xAC", u"\x20AC"},
+      {"four bytes: a surrogate pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+      {"the highest code point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+      {"a lone continuation byte", "\x80" "a", u"\xFFFD" "a"},
+      {"a truncated four-byte sequence", "\xF0\x9F\x98" "a", u"\xFFFD" "a"},
+      {"a sequence cut by the end", "\xF0\x9F", u"\xFFFD"},
+      {"a surrogate written as UTF-8", "\xED\xA0\x80" "a", u"\xFFFD" "a"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xFFFD"},
+      {"an overlong three-byte form", "\xE0\x80\xAF", u"\xFFFD"},
+      {"a byte that starts nothing", "\xF8" "a", u"\xFFFD" "a"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& before : {std::string(), run, run + run}) {
+      const std::u16string wideBefore(before.begin(), before.end());
+      const std::string utf8 = before + c.utf8 + run;
+      const std::u16string utf16 = wideBefore + c.utf16 + wideRun;
+      SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(before.size()) + " ASCII");
+      EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
+      std::string bytes;
+      for (char16_t u : utf16) bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+      EXPECT_EQ(Utf8ToUtf16LEBytes(utf8), bytes);
+      // Back again: valid text comes back as it was, broken text as U+FFFD.
+      EXPECT_EQ(Utf16LEBytesToUtf8(bytes), Utf16ToUtf8(utf16));
+      if (c.utf16.find(u'\xFFFD') == std::u16string::npos) {
+        EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
+      }
+    }
+  }
+  // Lone surrogates in UTF-16, before, between and after runs, become U+FFFD.
+  const std::string bad = "\xEF\xBF\xBD";
+  EXPECT_EQ(Utf16ToUtf8(wideRun + u"\xDC00" + wideRun), run + bad + run);
+  EXPECT_EQ(Utf16ToUtf8(u"\xD800" + wideRun), bad + run);
+  EXPECT_EQ(Utf16ToUtf8(u"\xD800\xD800\xDC00"), bad + "\xF0\x90\x80\x80");
+  EXPECT_EQ(Utf16ToUtf8(u"\xDC00\xD800"), bad + bad);
+  // An odd last byte is half a unit, not a character.
+  EXPECT_EQ(Utf16LEBytesToUtf8(std::string("a\0b", 3)), "a");
+}
+
 TEST(Text, Utf16FilesWithAndWithoutByteOrderMark) {
   test::TestDir dir;
   const std::string text = "Zeile 1 ü\r\nline 2 日本 😀";
