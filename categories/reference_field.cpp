@@ -23,6 +23,7 @@ namespace dpx::categories {
 void ResolveReferences(DPX_DIInterface& manager, DPX_ConnectionContext* context, DPX_OperationArgs& block,
                        const std::vector<DPX_ReferenceField>& references) {
   std::optional<bool> accounts;  // the base's flag, asked once when an account needs it
+  std::vector<DPX_ResolveStep> steps;
   for (const DPX_ReferenceField& ref : references) {
     if (ref.condition == DPX_ReferenceCondition::kHostFlag || ref.condition == DPX_ReferenceCondition::kReadOnly) {
       if (!accounts) accounts = DPX_Util::QueryHostFlag(dpx::records::BaseCompany(context));
@@ -30,19 +31,22 @@ void ResolveReferences(DPX_DIInterface& manager, DPX_ConnectionContext* context,
     }
     // An account keeps its own code beside its format code: a target that
     // names its accounts otherwise may still have it under that code.
-    manager.resolveDependencies(block, ref.field, ref.valueKind, ref.table, ref.keyColumn, ref.shownColumns, "row",
-                                ref.enclosing, ref.condition == DPX_ReferenceCondition::kHostFlag);
+    steps.push_back({ref.field, ref.valueKind, ref.table, ref.keyColumn, ref.shownColumns, "row", ref.enclosing,
+                     ref.condition == DPX_ReferenceCondition::kHostFlag});
   }
+  // All of a record's references are resolved in one reading of it.
+  if (!steps.empty()) manager.resolveReferenceSteps(block, steps);
 }
 
 void MapReferencesToTarget(DPX_DIInterface& manager, DPX_ConnectionContext* context, DPX_OperationArgs& block,
                            const std::vector<DPX_ReferenceField>& references) {
   std::optional<bool> accounts;  // the target's flag
+  std::vector<DPX_MapStep> steps;
   for (const DPX_ReferenceField& ref : references) {
     if (ref.condition == DPX_ReferenceCondition::kReadOnly) continue;
     if (ref.condition != DPX_ReferenceCondition::kHostFlag) {
-      manager.mapDependencyToTarget(block, ref.field, "row", ref.declared(), "", ref.enclosing,
-                                    ref.condition == DPX_ReferenceCondition::kRequired);
+      steps.push_back({DPX_MapStep::kMap, ref.field, "row", ref.declared(), "", ref.enclosing,
+                       ref.condition == DPX_ReferenceCondition::kRequired});
       continue;
     }
     // Under the target's flag an account named by its format code takes the
@@ -51,10 +55,12 @@ void MapReferencesToTarget(DPX_DIInterface& manager, DPX_ConnectionContext* cont
     // format code) and is written only where the target has that account;
     // otherwise the field is left to the target's default, and its line says so.
     if (!accounts) accounts = DPX_Util::QueryHostFlag(dpx::records::TargetCompany(context));
-    if (*accounts) manager.mapDependencyToTarget(block, ref.field, "row", ref.declared(), "", ref.enclosing);
-    manager.keepBaseKeysInTarget(block, ref.field, "row", ref.declared().front(),
-                                 dpx::records::kAccountsNamedOtherwise, ref.enclosing);
+    if (*accounts) steps.push_back({DPX_MapStep::kMap, ref.field, "row", ref.declared(), "", ref.enclosing});
+    steps.push_back({DPX_MapStep::kKeepBaseKey, ref.field, "row", {ref.declared().front()}, "", ref.enclosing, false,
+                     dpx::records::kAccountsNamedOtherwise});
   }
+  // All of a record's references are mapped in one reading of it.
+  if (!steps.empty()) manager.mapReferenceSteps(block, steps);
 }
 
 }  // namespace dpx::categories

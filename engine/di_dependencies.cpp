@@ -15,7 +15,10 @@
 // costs its record a "403" line; otherwise it could read any column of the
 // target (a password) into the field and the copy log. The names are used
 // only as the target's field list of that table spells them.
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "engine/connection_context.h"
@@ -155,7 +158,13 @@ class TargetKeyLookup {
     size_t begin, end;
     if (!rt::ElementContent(text, at, begin, end, after)) return -1;
     if (!rt::FirstText(text, at).empty() || !rt::HasChildElement(text, at)) return -1;
-    std::string record(text.substr(begin, end - begin));
+    return lookUp(text, at, text.substr(begin, end - begin), key);
+  }
+
+  // For the field element at `at`, which holds elements and no text, its
+  // content `record`: find's result.
+  int32_t lookUp(std::string_view text, size_t at, std::string_view content, std::string& key) {
+    std::string record(content);
     if (auto found = known_.find(record); found != known_.end()) {
       if (found->second.first != 0) key = found->second.second;
       return found->second.first;
@@ -226,6 +235,145 @@ class RecordEdit {
   std::string out_;
   size_t copied_ = 0;
   bool edited_ = false;
+};
+
+// A record's text and the edits made to it step by step, over its elements
+// found in one pass: each step asks and edits as if it read the text the
+// steps before it left, which is written out once at the end. An edit is
+// tagged with its step, so that the text a step began with can be given back.
+class RecordPlan {
+ public:
+  static constexpr uint32_t kNone = rt::ElementTree::kNone;
+  static constexpr size_t kNever = SIZE_MAX;
+
+  // A field of a row: one of the record's elements, or one a step appended.
+  struct Field {
+    uint32_t element = kNone;
+    size_t appended = rt::npos;
+    explicit operator bool() const { return element != kNone || appended != rt::npos; }
+  };
+
+  explicit RecordPlan(const std::string& text) : text_(text), tree_(text), removedAt_(tree_.size(), kNever) {}
+
+  // As FirstRow over the text as it stands.
+  uint32_t firstRow(const std::string& rowName, const std::string& parentName, bool parentRequired) const {
+    if (tree_.empty()) return kNone;
+    auto removed = [this](uint32_t e) { return removedAt_[e] != kNever; };
+    uint32_t scope = tree_.root();
+    if (!parentName.empty()) {
+      const uint32_t parent = tree_.findDescendant(scope, parentName, removed);
+      if (parent != kNone) scope = parent;
+      else if (parentRequired) return kNone;
+    }
+    return tree_.findDescendant(scope, rowName, removed);
+  }
+  uint32_t nextRow(uint32_t row) const {
+    uint32_t next = tree_[row].nextSibling;
+    while (next != kNone && removedAt_[next] != kNever) next = tree_[next].nextSibling;
+    return next;
+  }
+  // As FindChild: the row's own elements first, then those appended to it.
+  Field findField(uint32_t row, std::string_view name) const {
+    Field field;
+    for (uint32_t c = tree_[row].firstChild; c != kNone; c = tree_[c].nextSibling)
+      if (removedAt_[c] == kNever && rt::SameNameIgnoringCase(tree_.name(c), name)) {
+        field.element = c;
+        return field;
+      }
+    for (size_t a = 0; a < appended_.size(); ++a)
+      if (appended_[a].row == row && appended_[a].removedAt == kNever &&
+          rt::SameNameIgnoringCase(appended_[a].name, name)) {
+        field.appended = a;
+        return field;
+      }
+    return field;
+  }
+  // The text holding the field and where the field starts in it.
+  std::string_view fieldText(const Field& f) const {
+    return f.element != kNone ? std::string_view(text_) : std::string_view(appended_[f.appended].element);
+  }
+  size_t fieldAt(const Field& f) const { return f.element != kNone ? tree_[f.element].start : 0; }
+  std::string firstText(const Field& f) const {
+    return f.element != kNone ? tree_.firstText(f.element) : rt::FirstText(fieldText(f), 0);
+  }
+  bool holdsElements(const Field& f) const {
+    return f.element != kNone ? tree_.hasChildElement(f.element) : rt::HasChildElement(fieldText(f), 0);
+  }
+  std::string_view content(const Field& f) const {
+    if (f.element != kNone) return tree_.content(f.element);
+    size_t begin = 0, end = 0, after = 0;
+    const std::string_view text = fieldText(f);
+    return rt::ElementContent(text, 0, begin, end, after) ? text.substr(begin, end - begin) : std::string_view();
+  }
+
+  void remove(const Field& f, size_t step) {
+    if (f.element != kNone)
+      removedAt_[f.element] = step;
+    else
+      appended_[f.appended].removedAt = step;
+  }
+  // Takes the field out of its place and appends `element` (a field named
+  // `name`) as the row's last child.
+  void moveToEnd(uint32_t row, const Field& f, const std::string& name, std::string element, size_t step) {
+    remove(f, step);
+    appended_.push_back({row, name, std::move(element), step, kNever});
+  }
+  void removeRow(uint32_t row, size_t step) { removedAt_[row] = step; }
+  bool edited() const {
+    return !appended_.empty() ||
+           std::any_of(removedAt_.begin(), removedAt_.end(), [](size_t s) { return s != kNever; });
+  }
+
+  // The text as the steps before `beforeStep` left it; with `row`, where
+  // that row starts in it.
+  std::string text(size_t beforeStep = kNever, uint32_t row = kNone, size_t* rowAt = nullptr) const {
+    struct Edit {
+      size_t at, end;
+      const std::string* insert;  // null: a cut [at, end), or the row's start when at == end
+    };
+    std::vector<Edit> edits;
+    for (uint32_t e = 0; e < tree_.size();) {
+      if (removedAt_[e] < beforeStep) {
+        edits.push_back({tree_[e].start, tree_[e].after, nullptr});
+        e = tree_[e].subtreeEnd;
+        continue;
+      }
+      if (e == row) edits.push_back({tree_[e].start, tree_[e].start, nullptr});
+      ++e;
+    }
+    size_t extra = 0;
+    for (const Appended& a : appended_)
+      if (a.addedAt < beforeStep && !(a.removedAt < beforeStep)) {
+        edits.push_back({tree_[a.row].contentEnd, tree_[a.row].contentEnd, &a.element});
+        extra += a.element.size();
+      }
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    std::string out;
+    out.reserve(text_.size() + extra);
+    size_t copied = 0;
+    for (const Edit& edit : edits) {
+      if (edit.at < copied) continue;  // inside an element cut out
+      out.append(text_, copied, edit.at - copied);
+      copied = edit.end;
+      if (edit.insert) out += *edit.insert;
+      else if (edit.at == edit.end && rowAt) *rowAt = out.size();
+    }
+    out.append(text_, copied, std::string::npos);
+    return out;
+  }
+
+ private:
+  struct Appended {
+    uint32_t row;
+    std::string name;
+    std::string element;
+    size_t addedAt;
+    size_t removedAt;
+  };
+  const std::string& text_;
+  rt::ElementTree tree_;
+  std::vector<size_t> removedAt_;  // by element: the step that took it out
+  std::vector<Appended> appended_;
 };
 
 // The first row of a record, under its first element `parentName` when one
@@ -379,64 +527,71 @@ int32_t DPX_DIInterface::resolveDependencies(DPX_OperationArgs& block, const std
                                              const std::string& table, const std::string& keyField,
                                              const std::vector<std::string>& keyFields, const std::string& rowName,
                                              const std::string& parentName, bool keepsBaseKey) {
+  return resolveReferenceSteps(block,
+                               {{field, fieldType, table, keyField, keyFields, rowName, parentName, keepsBaseKey}});
+}
+
+int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const std::vector<DPX_ResolveStep>& steps) {
   dpx::DPX_LogScope scope("DPX_DIInterface::resolveDependencies");
   auto base = dpx::records::BaseCompany(block.context ? block.context : m_context);
   auto recordset = base->NewRecordset();
   const int32_t serverType = base->DbServerType();
 
-  // Each distinct reference is looked up once per block, and its dependency
-  // record is made once: (the field's new element, or "" to leave it).
-  std::map<std::string, std::string> resolved;
-  auto resolve = [&](const std::string& value) -> const std::string& {
-    if (auto known = resolved.find(value); known != resolved.end()) return known->second;
+  // Each distinct reference of a field is looked up once per block, and its
+  // dependency record is made once: (the field's new element, or "" to leave it).
+  std::vector<std::map<std::string, std::string>> resolved(steps.size());
+  auto resolve = [&](size_t s, const std::string& value) -> const std::string& {
+    if (auto known = resolved[s].find(value); known != resolved[s].end()) return known->second;
+    const DPX_ResolveStep& step = steps[s];
     std::string element;
     try {
       DPX_SqlStatement statement(serverType);
-      statement.setTable(table);
-      for (const std::string& k : keyFields) statement.addColumn(k);
-      statement.addValue(keyField, value, fieldType);
+      statement.setTable(step.table);
+      for (const std::string& k : step.keyFields) statement.addColumn(k);
+      statement.addValue(step.keyField, value, step.fieldType);
       recordset->DoQuery(statement.buildSelect());
-      std::vector<std::string> keyValues(keyFields.size());
+      std::vector<std::string> keyValues(step.keyFields.size());
       const bool haveRow = recordset->RecordCount() > 0;
       if (haveRow)
-        for (size_t c = 0; c < keyFields.size(); ++c) keyValues[c] = recordset->Field(static_cast<int>(c)).toText();
+        for (size_t c = 0; c < step.keyFields.size(); ++c)
+          keyValues[c] = recordset->Field(static_cast<int>(c)).toText();
       // A negative reference ("none", "all") stays unless the base has such a row.
       if (haveRow || dpx::LeadingInt(value) >= 0) {
-        element = "<" + field + "><dep>" + rt::TextElement("tableName", table) + rt::TextElement("fField", keyField);
+        element = "<" + step.field + "><dep>" + rt::TextElement("tableName", step.table) +
+                  rt::TextElement("fField", step.keyField);
         element += "<fKeyFields>";
-        for (const std::string& f : keyFields) element += rt::TextElement("fField", f);
+        for (const std::string& f : step.keyFields) element += rt::TextElement("fField", f);
         element += "</fKeyFields><fKeyValues>";
         for (const std::string& v : keyValues) element += rt::TextElement("fValue", v);
         element += "</fKeyValues>";
         // A row the base itself lacks has no values to name it by: its key
         // travels along, so that a line can still say what the record held.
-        if (keepsBaseKey || !haveRow) element += rt::TextElement("fBaseKey", value);
-        element += "</dep></" + field + ">";
+        if (step.keepsBaseKey || !haveRow) element += rt::TextElement("fBaseKey", value);
+        element += "</dep></" + step.field + ">";
       }
     } catch (const DPX_SqlValueRefused& e) {
       // a value that is no key of that kind stays as it is
-      scope.LogWarning("Reference %s = '%s' left as it is: %s", field, value, e.what());
+      scope.LogWarning("Reference %s = '%s' left as it is: %s", step.field, value, e.what());
     }
-    return resolved.emplace(value, std::move(element)).first->second;
+    return resolved[s].emplace(value, std::move(element)).first->second;
   };
 
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
-    const std::string& xml = item.xml;
-    RecordEdit edit(xml);
-    for (size_t row = FirstRow(xml, rowName, parentName, false); row != rt::npos;
-         row = WalksAllRows(block, parentName) ? rt::NextSiblingElement(xml, row) : rt::npos) {
-      const size_t at = rt::FindChild(xml, row, field);
-      if (at == rt::npos) continue;  // the row has no such field
-      // A field that holds elements and no text is already a dependency record.
-      const std::string value = rt::FirstText(xml, at);
-      if (value.empty() || value == "NULL") continue;
-      const std::string& element = resolve(value);
-      if (element.empty()) continue;
-      size_t begin, end, after;
-      if (rt::ElementContent(xml, at, begin, end, after)) edit.moveToEnd(row, at, after, element);
+    RecordPlan plan(item.xml);
+    for (size_t s = 0; s < steps.size(); ++s) {
+      const DPX_ResolveStep& step = steps[s];
+      for (uint32_t row = plan.firstRow(step.rowName, step.parentName, false); row != RecordPlan::kNone;
+           row = WalksAllRows(block, step.parentName) ? plan.nextRow(row) : RecordPlan::kNone) {
+        const RecordPlan::Field at = plan.findField(row, step.field);
+        if (!at) continue;  // the row has no such field
+        // A field that holds elements and no text is already a dependency record.
+        const std::string value = plan.firstText(at);
+        if (value.empty() || value == "NULL") continue;
+        const std::string& element = resolve(s, value);
+        if (!element.empty()) plan.moveToEnd(row, at, step.field, element, s);
+      }
     }
-    std::string edited;
-    if (edit.finish(edited)) item.xml = std::move(edited);
+    if (plan.edited()) item.xml = plan.text();
   }
   return 1;
 }
@@ -455,113 +610,158 @@ int32_t DPX_DIInterface::mapDependencyToTarget(DPX_OperationArgs& block, const s
                                                const std::string& rowName, const DPX_DeclaredReferences& declared,
                                                const std::string& fallback, const std::string& parentName,
                                                bool required) {
-  dpx::DPX_LogScope scope("DPX_DIInterface::mapDependencyToTarget");
-  DPX_ConnectionContext* context = block.context ? block.context : m_context;
-  TargetKeyLookup lookup(context, field, declared);
-  // A row of a table block is a record of its own; otherwise the data item is.
-  const bool rowsAreRecords = block.severalRows == 1 && parentName.empty();
-  std::vector<bool> refused(block.dataItems.size(), false);
-
-  for (size_t i = 0; i < block.dataItems.size(); ++i) {
-    DPX_OperationArgs::DataItem& item = block.dataItems[i];
-    const std::string& xml = item.xml;
-    RecordEdit edit(xml);
-    // Without its parent element the record is left exactly as it was.
-    size_t ordinal = 0;
-    for (size_t row = FirstRow(xml, rowName, parentName, true); row != rt::npos;
-         row = WalksAllRows(block, parentName) ? rt::NextSiblingElement(xml, row) : rt::npos, ++ordinal) {
-      // Only a dependency record can be mapped: a plain value (empty, "NULL",
-      // a negative "none") stays as it is.
-      std::string key;
-      size_t at = 0, after = 0;
-      int32_t found = lookup.find(xml, row, field, at, after, key);
-      // Update Existing Records only: a record that cannot go without a row
-      // the target lacks has no counterpart there to update (none can name
-      // that row), and a record without one gets no line by this method.
-      const bool noCounterpart = found == 0 && required && context && context->getCopyMethod() == 2;
-      if (found == 0 && required) {
-        // The record cannot go without the row: it is refused, and its line
-        // says what the target lacks.
-        found = kRefusedReference;
-        key = MissingRowText(xml, at, declared);
-      }
-      if (found == kRefusedReference) {
-        if (!noCounterpart)
-          LogRefusedReference(block, context, m_listColumns, xml,
-                              rowsAreRecords ? row : FirstRow(xml, rowName, "", false), key, required);
-        if (!rowsAreRecords) {
-          refused[i] = true;
-          break;
-        }
-        const size_t rowEnd = rt::ElementEnd(xml, row);
-        if (rowEnd != rt::npos) edit.remove(row, rowEnd);
-      } else if (found == 1)
-        edit.moveToEnd(row, at, after, rt::TextElement(field, key));
-      else if (found == 0 && !fallback.empty())
-        edit.moveToEnd(row, at, after, rt::TextElement(field, fallback));
-      else if (found == 0) {
-        // The target applies its own default, and the record's line says so.
-        item.leaveOut(field, dpx::records::DependencyKeyText(xml, at), dpx::records::kTargetHasNone, ordinal);
-        edit.remove(at, after);
-      }
-    }
-    std::string edited;
-    if (!refused[i] && edit.finish(edited)) item.xml = std::move(edited);
-  }
-  DropRefused(block, refused);
-  return 1;
+  return mapReferenceSteps(
+      block, {{DPX_MapStep::kMap, field, rowName, declared, fallback, parentName, required, std::string()}});
 }
 
 int32_t DPX_DIInterface::keepBaseKeysInTarget(DPX_OperationArgs& block, const std::string& field,
                                               const std::string& rowName, const DPX_DeclaredReference& declared,
                                               const std::string& reason, const std::string& parentName) {
-  dpx::DPX_LogScope scope("DPX_DIInterface::keepBaseKeysInTarget");
-  DPX_ConnectionContext* context = block.context ? block.context : m_context;
-  auto target = dpx::records::TargetCompany(context);
-  auto recordset = target->NewRecordset();
-  const int32_t serverType = target->DbServerType();
-  // The row is looked for under its key alone, as a dependency record that
-  // names it by its key would find it.
-  const DPX_DeclaredReferences byKey = {{declared.table, declared.keyColumn, {declared.keyColumn}}};
-  FieldLists lists;
-  std::map<std::string, bool> known;  // by the base's key: whether the target has that row
-  auto targetHas = [&](const std::string& key) {
-    if (auto found = known.find(key); found != known.end()) return found->second;
-    std::string value;
-    const DependencyRecord dep{declared.table, declared.keyColumn, {declared.keyColumn}, {key}};
-    const bool has = FindTargetKey(dep, byKey, *recordset, *target, serverType, lists, value) == 1;
-    return known.emplace(key, has).first->second;
-  };
+  return mapReferenceSteps(
+      block, {{DPX_MapStep::kKeepBaseKey, field, rowName, {declared}, std::string(), parentName, false, reason}});
+}
 
-  for (DPX_OperationArgs::DataItem& item : block.dataItems) {
-    const std::string& xml = item.xml;
-    RecordEdit edit(xml);
-    size_t ordinal = 0;
-    for (size_t row = FirstRow(xml, rowName, parentName, true); row != rt::npos;
-         row = WalksAllRows(block, parentName) ? rt::NextSiblingElement(xml, row) : rt::npos, ++ordinal) {
-      const size_t at = rt::FindChild(xml, row, field);
-      size_t begin, end, after;
-      if (at == rt::npos || !rt::ElementContent(xml, at, begin, end, after)) continue;
-      if (!rt::HasChildElement(xml, at)) {
-        const std::string value = rt::FirstText(xml, at);
-        if (value.empty() || value == "NULL" || targetHas(value)) continue;
-        item.leaveOut(field, value, dpx::records::kTargetHasNone, ordinal);
-        edit.remove(at, after);
-        continue;
-      }
-      const size_t dep = rt::FindChild(xml, at, "dep");
-      const size_t kept = dep == rt::npos ? rt::npos : rt::FindChild(xml, dep, "fBaseKey");
-      const std::string key = kept == rt::npos ? std::string() : rt::FirstText(xml, kept);
-      if (!key.empty() && targetHas(key)) {
-        edit.moveToEnd(row, at, after, rt::TextElement(field, key));
-        continue;
-      }
-      item.leaveOut(field, dpx::records::DependencyKeyText(xml, at), reason, ordinal);
-      edit.remove(at, after);
-    }
-    std::string edited;
-    if (edit.finish(edited)) item.xml = std::move(edited);
+namespace {
+
+// Whether the target has a row under a key of the base (keepBaseKeysInTarget):
+// the row is looked for under its key alone, as a dependency record that
+// names it by its key would find it; each key once.
+class BaseKeyCheck {
+ public:
+  BaseKeyCheck(DPX_ConnectionContext* context, const DPX_DeclaredReference& declared)
+      : target_(dpx::records::TargetCompany(context)),
+        recordset_(target_->NewRecordset()),
+        serverType_(target_->DbServerType()),
+        declared_(declared),
+        byKey_{{declared.table, declared.keyColumn, {declared.keyColumn}}} {}
+
+  bool targetHas(const std::string& key) {
+    if (auto found = known_.find(key); found != known_.end()) return found->second;
+    std::string value;
+    const DependencyRecord dep{declared_.table, declared_.keyColumn, {declared_.keyColumn}, {key}};
+    const bool has = FindTargetKey(dep, byKey_, *recordset_, *target_, serverType_, lists_, value) == 1;
+    return known_.emplace(key, has).first->second;
   }
+
+ private:
+  std::shared_ptr<dpx::host::Company> target_;
+  std::shared_ptr<dpx::host::Recordset> recordset_;
+  int32_t serverType_;
+  DPX_DeclaredReference declared_;
+  DPX_DeclaredReferences byKey_;
+  FieldLists lists_;
+  std::map<std::string, bool> known_;  // by the base's key: whether the target has that row
+};
+
+}  // namespace
+
+int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::vector<DPX_MapStep>& steps) {
+  dpx::DPX_LogScope scope("DPX_DIInterface::mapDependencyToTarget");
+  DPX_ConnectionContext* context = block.context ? block.context : m_context;
+  std::vector<std::unique_ptr<TargetKeyLookup>> lookups;
+  std::vector<std::unique_ptr<BaseKeyCheck>> checks;
+  for (const DPX_MapStep& step : steps) {
+    lookups.push_back(step.kind == DPX_MapStep::kMap
+                          ? std::make_unique<TargetKeyLookup>(context, step.field, step.declared)
+                          : nullptr);
+    checks.push_back(step.kind == DPX_MapStep::kKeepBaseKey && !step.declared.empty()
+                         ? std::make_unique<BaseKeyCheck>(context, step.declared.front())
+                         : nullptr);
+  }
+  // A refused record's line, written once every record is mapped: the
+  // lines come step by step, as if each step had run over the whole block.
+  struct Refusal {
+    size_t step;
+    std::string text;  // the record as the step read it
+    size_t row;
+    std::string reason;
+    bool namesByDependency;
+  };
+  std::vector<Refusal> refusals;
+  std::vector<bool> refused(block.dataItems.size(), false);
+
+  for (size_t i = 0; i < block.dataItems.size(); ++i) {
+    DPX_OperationArgs::DataItem& item = block.dataItems[i];
+    RecordPlan plan(item.xml);
+    for (size_t s = 0; s < steps.size() && !refused[i]; ++s) {
+      const DPX_MapStep& step = steps[s];
+      // A row of a table block is a record of its own; otherwise the data item is.
+      const bool rowsAreRecords = block.severalRows == 1 && step.parentName.empty();
+      // Without its parent element the record is left exactly as it was.
+      size_t ordinal = 0;
+      for (uint32_t row = plan.firstRow(step.rowName, step.parentName, true); row != RecordPlan::kNone;
+           row = WalksAllRows(block, step.parentName) ? plan.nextRow(row) : RecordPlan::kNone, ++ordinal) {
+        const RecordPlan::Field at = plan.findField(row, step.field);
+        const std::string_view text = at ? plan.fieldText(at) : std::string_view();
+        const size_t where = at ? plan.fieldAt(at) : 0;
+        if (step.kind == DPX_MapStep::kKeepBaseKey) {
+          // Written as it stands where the target has that row.
+          if (!at) continue;
+          if (!plan.holdsElements(at)) {
+            const std::string value = plan.firstText(at);
+            if (value.empty() || value == "NULL" || checks[s]->targetHas(value)) continue;
+            item.leaveOut(step.field, value, dpx::records::kTargetHasNone, ordinal);
+            plan.remove(at, s);
+            continue;
+          }
+          const size_t dep = rt::FindChild(text, where, "dep");
+          const size_t kept = dep == rt::npos ? rt::npos : rt::FindChild(text, dep, "fBaseKey");
+          const std::string key = kept == rt::npos ? std::string() : rt::FirstText(text, kept);
+          if (!key.empty() && checks[s]->targetHas(key)) {
+            plan.moveToEnd(row, at, step.field, rt::TextElement(step.field, key), s);
+            continue;
+          }
+          item.leaveOut(step.field, dpx::records::DependencyKeyText(text, where), step.reason, ordinal);
+          plan.remove(at, s);
+          continue;
+        }
+        // Only a dependency record can be mapped: a plain value (empty,
+        // "NULL", a negative "none") stays as it is.
+        std::string key;
+        int32_t found = -1;
+        if (at && plan.firstText(at).empty() && plan.holdsElements(at))
+          found = lookups[s]->lookUp(text, where, plan.content(at), key);
+        // Update Existing Records only: a record that cannot go without a row
+        // the target lacks has no counterpart there to update (none can name
+        // that row), and a record without one gets no line by this method.
+        const bool noCounterpart = found == 0 && step.required && context && context->getCopyMethod() == 2;
+        if (found == 0 && step.required) {
+          // The record cannot go without the row: it is refused, and its line
+          // says what the target lacks.
+          found = kRefusedReference;
+          key = MissingRowText(text, where, step.declared);
+        }
+        if (found == kRefusedReference) {
+          if (!noCounterpart) {
+            size_t rowAt = 0;
+            std::string before = plan.text(s, row, &rowAt);
+            if (!rowsAreRecords) rowAt = FirstRow(before, step.rowName, "", false);
+            refusals.push_back({s, std::move(before), rowAt, key, step.required});
+          }
+          if (!rowsAreRecords) {
+            refused[i] = true;
+            break;
+          }
+          plan.removeRow(row, s);
+        } else if (found == 1) {
+          plan.moveToEnd(row, at, step.field, rt::TextElement(step.field, key), s);
+        } else if (found == 0 && !step.fallback.empty()) {
+          plan.moveToEnd(row, at, step.field, rt::TextElement(step.field, step.fallback), s);
+        } else if (found == 0) {
+          // The target applies its own default, and the record's line says so.
+          item.leaveOut(step.field, dpx::records::DependencyKeyText(text, where), dpx::records::kTargetHasNone,
+                        ordinal);
+          plan.remove(at, s);
+        }
+      }
+    }
+    if (!refused[i] && plan.edited()) item.xml = plan.text();
+  }
+  std::stable_sort(refusals.begin(), refusals.end(),
+                   [](const Refusal& a, const Refusal& b) { return a.step < b.step; });
+  for (const Refusal& r : refusals)
+    LogRefusedReference(block, context, m_listColumns, r.text, r.row, r.reason, r.namesByDependency);
+  DropRefused(block, refused);
   return 1;
 }
 

@@ -59,6 +59,34 @@ struct DPX_DeclaredReference {
 // The forms a field may take (most have one; some name one of several tables).
 using DPX_DeclaredReferences = std::vector<DPX_DeclaredReference>;
 
+// One reference field of a record read from the base: the arguments of
+// DPX_DIInterface::resolveDependencies.
+struct DPX_ResolveStep {
+  std::string field;
+  int32_t fieldType = 2;
+  std::string table;
+  std::string keyField;
+  std::vector<std::string> keyFields;
+  std::string rowName = "row";
+  std::string parentName = {};
+  bool keepsBaseKey = false;
+};
+
+// One step of writing the reference fields of a block into the target: a
+// mapDependencyToTarget (kMap) or a keepBaseKeysInTarget (kKeepBaseKey) of
+// DPX_DIInterface, with their arguments.
+struct DPX_MapStep {
+  enum Kind : uint8_t { kMap, kKeepBaseKey };
+  Kind kind = kMap;
+  std::string field;
+  std::string rowName = "row";
+  DPX_DeclaredReferences declared;
+  std::string fallback = {};  // kMap
+  std::string parentName = {};
+  bool required = false;    // kMap
+  std::string reason = {};  // kKeepBaseKey
+};
+
 class DPX_DIInterface {
  public:
   // Empty key, empty lists, copy-log lines on.
@@ -186,6 +214,9 @@ class DPX_DIInterface {
                               const std::string& table, const std::string& keyField,
                               const std::vector<std::string>& keyFields, const std::string& rowName,
                               const std::string& parentName = "", bool keepsBaseKey = false);
+  // Several reference fields at once: the same result as resolveDependencies
+  // for each step in turn, with every record read once.
+  int32_t resolveReferenceSteps(DPX_OperationArgs& block, const std::vector<DPX_ResolveStep>& steps);
   // The mapping of a reference field into the target's keys. A dependency
   // record that names another table or other columns than `declared` allows
   // is refused: its record gets a "403" line and is not written (the row of
@@ -207,6 +238,9 @@ class DPX_DIInterface {
   int32_t keepBaseKeysInTarget(DPX_OperationArgs& block, const std::string& field, const std::string& rowName,
                                const DPX_DeclaredReference& declared, const std::string& reason,
                                const std::string& parentName = "");
+  // Several steps at once: the same records, lines and fields left out as
+  // each step in turn would give, with every record read once.
+  int32_t mapReferenceSteps(DPX_OperationArgs& block, const std::vector<DPX_MapStep>& steps);
   // A row of a block whose `field` names a record the target lacks: it is
   // taken out of the block and not written. The caller names it where the
   // user sees it: on the line of the record the row belongs to, or on a

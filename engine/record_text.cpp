@@ -204,16 +204,16 @@ size_t FindDescendant(std::string_view text, size_t start, std::string_view name
   return upper == name ? npos : FindStartTag(text, upper, begin, end);
 }
 
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
 size_t FindChild(std::string_view text, size_t start, std::string_view name) {
-  for (size_t child = FirstChildElement(text, start); child != npos; child = NextSiblingElement(text, child)) {
-    const std::string_view tag = TagName(text, child);
-    if (tag.size() == name.size() &&
-        std::equal(tag.begin(), tag.end(), name.begin(), [](char a, char b) {
-          auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-          return lower(a) == lower(b);
-        }))
-      return child;
-  }
+  for (size_t child = FirstChildElement(text, start); child != npos; child = NextSiblingElement(text, child))
+    if (SameNameIgnoringCase(TagName(text, child), name)) return child;
   return npos;
 }
 
@@ -263,6 +263,95 @@ std::string TextElement(std::string_view name, std::string_view text) {
   out += name;
   out += '>';
   return out;
+}
+
+ElementTree::ElementTree(std::string_view text) : text_(text) {
+  const size_t root = RootElement(text);
+  if (root == npos) return;
+  // The tags are read as ElementEnd reads them: a declaration, comment or
+  // other special tag is passed over, and any end tag closes the element
+  // open last.
+  std::vector<uint32_t> open;
+  std::vector<uint32_t> lastChild;
+  size_t pos = root;
+  while (pos < text.size()) {
+    const size_t lt = text.find('<', pos);
+    if (lt == npos) break;
+    const size_t gt = text.find('>', lt);
+    if (gt == npos) break;
+    pos = gt + 1;
+    const char next = lt + 1 < text.size() ? text[lt + 1] : '\0';
+    if (next == '?' || next == '!') continue;
+    if (next == '/') {
+      const uint32_t e = open.back();
+      open.pop_back();
+      Element& element = elements_[e];
+      element.after = gt + 1;
+      const size_t begin = element.tagEnd + 1;
+      const size_t end = text.rfind("</", gt);
+      element.contentEnd = end == npos || end < begin ? begin : end;
+      element.subtreeEnd = size();
+      if (open.empty()) return;
+      continue;
+    }
+    const uint32_t e = size();
+    Element element;
+    element.start = lt;
+    element.tagEnd = gt;
+    size_t nameEnd = lt + 1;
+    while (nameEnd < text.size() && !IsNameEnd(text[nameEnd])) ++nameEnd;
+    element.nameLength = static_cast<uint32_t>(nameEnd - lt - 1);
+    if (!open.empty()) {
+      element.parent = open.back();
+      uint32_t& last = lastChild[open.back()];
+      if (last == kNone) elements_[open.back()].firstChild = e;
+      else elements_[last].nextSibling = e;
+      last = e;
+    }
+    const bool selfClosing = text[gt - 1] == '/';
+    if (selfClosing) {
+      element.contentEnd = element.after = gt + 1;
+      element.subtreeEnd = e + 1;
+    }
+    elements_.push_back(element);
+    lastChild.push_back(kNone);
+    if (!selfClosing) open.push_back(e);
+    if (open.empty()) return;  // a self-closing root
+  }
+  elements_.clear();  // the root is not closed
+}
+
+uint32_t ElementTree::findDescendant(uint32_t e, std::string_view name,
+                                     const std::function<bool(uint32_t)>& skip) const {
+  auto find = [&](std::string_view wanted) {
+    for (uint32_t d = e + 1; d < elements_[e].subtreeEnd;) {
+      if (skip && skip(d)) {
+        d = elements_[d].subtreeEnd;
+        continue;
+      }
+      if (this->name(d) == wanted) return d;
+      ++d;
+    }
+    return kNone;
+  };
+  const uint32_t found = find(name);
+  if (found != kNone) return found;
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper == name ? kNone : find(upper);
+}
+
+uint32_t ElementTree::findChild(uint32_t e, std::string_view name) const {
+  for (uint32_t c = elements_[e].firstChild; c != kNone; c = elements_[c].nextSibling)
+    if (SameNameIgnoringCase(this->name(c), name)) return c;
+  return kNone;
+}
+
+std::string ElementTree::firstText(uint32_t e) const {
+  const size_t begin = elements_[e].tagEnd + 1, end = elements_[e].contentEnd;
+  const size_t lt = text_.find('<', begin);
+  return DecodeXmlText(text_.substr(begin, (lt == npos || lt > end ? end : lt) - begin));
 }
 
 std::string WithoutDependencyRecords(std::string_view xml, std::string_view field) {

@@ -4,6 +4,8 @@
 // read and edited without building a document of it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,56 @@ bool HasChildElement(std::string_view text, size_t start);
 std::string EscapeText(std::string_view text);
 // An element with a text: <name>escaped text</name>; <name/> without one.
 std::string TextElement(std::string_view name, std::string_view text);
+
+// The elements of a record's root, found in one pass: what the walking
+// functions above answer, without walking the text again for each question
+// (a record with twenty reference fields is read once, not forty times).
+// Elements are numbered in the order their start tags appear; the
+// descendants of an element are the numbers after it, up to its `subtreeEnd`.
+// A text whose root is not closed has no elements.
+class ElementTree {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  struct Element {
+    size_t start = 0;       // its '<'
+    size_t tagEnd = 0;      // the '>' of its start tag
+    size_t contentEnd = 0;  // where its end tag starts (tagEnd + 1 when self-closing or empty)
+    size_t after = 0;       // just past its end tag
+    uint32_t parent = kNone, firstChild = kNone, nextSibling = kNone;
+    uint32_t subtreeEnd = 0;  // one past its last descendant
+    uint32_t nameLength = 0;
+  };
+
+  explicit ElementTree(std::string_view text);
+
+  bool empty() const { return elements_.empty(); }
+  uint32_t root() const { return elements_.empty() ? kNone : 0; }
+  uint32_t size() const { return static_cast<uint32_t>(elements_.size()); }
+  const Element& operator[](uint32_t e) const { return elements_[e]; }
+  std::string_view text() const { return text_; }
+  std::string_view name(uint32_t e) const { return text_.substr(elements_[e].start + 1, elements_[e].nameLength); }
+  // Between its start and end tag.
+  std::string_view content(uint32_t e) const {
+    return text_.substr(elements_[e].tagEnd + 1, elements_[e].contentEnd - elements_[e].tagEnd - 1);
+  }
+  bool hasChildElement(uint32_t e) const { return elements_[e].firstChild != kNone; }
+  // As FindDescendant: the first descendant named `name` in document order,
+  // else the first named `name` in upper case; elements for which `skip`
+  // holds are passed over with their descendants.
+  uint32_t findDescendant(uint32_t e, std::string_view name,
+                          const std::function<bool(uint32_t)>& skip = {}) const;
+  // As FindChild: the first child named `name`, ASCII case ignored.
+  uint32_t findChild(uint32_t e, std::string_view name) const;
+  // As FirstText: the decoded text before its first child element.
+  std::string firstText(uint32_t e) const;
+
+ private:
+  std::string_view text_;
+  std::vector<Element> elements_;
+};
+
+// Whether two element names are equal, ASCII case ignored.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // The record without the dependency records its rows hold in place of values
 // (the fields of a "row" that hold elements); with a field name, only those of

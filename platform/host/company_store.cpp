@@ -40,9 +40,26 @@ int FieldTypeOfDecl(const char* decl) {
   return -1;
 }
 
+// A savepoint keeps the pages its writes change in a journal of its own,
+// emptied when the savepoint ends. SQLite holds that journal in memory only
+// up to 64 KiB and then moves it into a temporary file, which a record of
+// a few dozen pages reaches every time: so each record's rollback journal
+// would be written through the file system. Up to 4 MiB it stays in memory
+// (a larger one still goes to a file, so memory stays bounded). This must
+// be set before SQLite's first use in the process; when something used
+// SQLite before, the setting is refused and the default stands.
+void KeepSavepointJournalsInMemory() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 CompanyStore::CompanyStore(const std::filesystem::path& file, int serverType) : file_(file), serverType_(serverType) {
+  KeepSavepointJournalsInMemory();
   if (!std::filesystem::exists(file))
     throw HostError(kHrSqlError, "Company", "Company database file not found: " + file.string());
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -79,6 +96,7 @@ void CompanyStore::closeDatabase() {
 CompanyStore::~CompanyStore() { closeDatabase(); }
 
 void CompanyStore::Create(const std::filesystem::path& file, int serverType, bool withTables) {
+  KeepSavepointJournalsInMemory();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";

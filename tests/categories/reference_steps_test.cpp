@@ -1,0 +1,221 @@
+// All of a record's reference fields are resolved and mapped in one reading
+// of it. Those steps taken together must leave exactly what each step taken
+// in turn over the whole block leaves: the same record texts (a field moved
+// to the end of its row, a left-out field gone, a refused row or record
+// gone), the same fields named as left out, and the same "403" lines in the
+// same order (step by step, not record by record). The reading itself must
+// find what the text-walking functions find.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "categories/finance/bp_general_manager.h"
+#include "engine/operation_args.h"
+#include "engine/record_text.h"
+#include "tests/support/copy_fixture.h"
+
+namespace {
+
+namespace rt = dpx::recordtext;
+using dpx::test::CopyFixture;
+
+// Checks the element tree of `text` against the walking functions, element by element.
+void ExpectTreeAgrees(const std::string& text) {
+  SCOPED_TRACE(text);
+  const rt::ElementTree tree(text);
+  const size_t root = rt::RootElement(text);
+  if (root == rt::npos || rt::ElementEnd(text, root) == rt::npos) {
+    EXPECT_TRUE(tree.empty());
+    return;
+  }
+  ASSERT_FALSE(tree.empty());
+  std::vector<std::string> names;
+  for (uint32_t e = 0; e < tree.size(); ++e) names.emplace_back(tree.name(e));
+  std::function<void(uint32_t, size_t)> check = [&](uint32_t e, size_t at) {
+    ASSERT_EQ(tree[e].start, at);
+    EXPECT_EQ(tree.name(e), rt::TagName(text, at));
+    size_t begin = 0, end = 0, after = 0;
+    ASSERT_TRUE(rt::ElementContent(text, at, begin, end, after));
+    EXPECT_EQ(tree[e].after, after);
+    EXPECT_EQ(tree.content(e), std::string_view(text).substr(begin, end - begin));
+    EXPECT_EQ(tree.firstText(e), rt::FirstText(text, at));
+    EXPECT_EQ(tree.hasChildElement(e), rt::HasChildElement(text, at));
+    for (const std::string& name : names) {
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const uint32_t child = tree.findChild(e, lower);
+      EXPECT_EQ(child == rt::ElementTree::kNone ? rt::npos : tree[child].start, rt::FindChild(text, at, lower));
+      const uint32_t descendant = tree.findDescendant(e, name);
+      EXPECT_EQ(descendant == rt::ElementTree::kNone ? rt::npos : tree[descendant].start,
+                rt::FindDescendant(text, at, name));
+    }
+    uint32_t child = tree[e].firstChild;
+    for (size_t c = rt::FirstChildElement(text, at); c != rt::npos; c = rt::NextSiblingElement(text, c)) {
+      ASSERT_NE(child, rt::ElementTree::kNone);
+      EXPECT_EQ(tree[child].parent, e);
+      check(child, c);
+      child = tree[child].nextSibling;
+    }
+    EXPECT_EQ(child, rt::ElementTree::kNone);
+  };
+  check(tree.root(), root);
+}
+
+TEST(ReferenceSteps, TheElementTreeFindsWhatTheWalkingFunctionsFind) {
+  const std::vector<std::string> texts = {
+      "<BOM><BO><AdmInfo><Object>2</Object></AdmInfo><BusinessPartners><row><CardCode>C&amp;1</CardCode>"
+      "<GroupCode><dep><tableName>OCRG</tableName><fKeyValues><fValue>A &lt;b&gt;</fValue></fKeyValues></dep>"
+      "</GroupCode><Currency nil=\"true\"/><ROW>x</ROW></row></BusinessPartners><BPAccountReceivablePayble><row>"
+      "<AccountCode>_B1</AccountCode></row><row/><row><AccountCode/></row></BPAccountReceivablePayble></BO></BOM>",
+      "<?xml version=\"1.0\"?><!-- a note --><a x=\"1\"><b>text<c/>more</b><B>upper</B></a>trailing<z/>",
+      "<a/>",
+      "<a></a>",
+      "<a><b></b><b><!-- inside --></b><?pi here?><c>1</c></a>",
+      "<a><b>unclosed</a>",  // any end tag closes the element open last
+      "<a><b></b>",           // the root is not closed
+      "no element at all",
+      "",
+  };
+  for (const std::string& text : texts) ExpectTreeAgrees(text);
+}
+
+std::string Partner(const std::string& code, const std::string& fields, const std::string& accountRows) {
+  return "<BOM><BO><AdmInfo><Object>2</Object></AdmInfo><BusinessPartners><row><CardCode>" + code +
+         "</CardCode><CardName>Name of " + code + "</CardName>" + fields +
+         "<Notes>after the fields</Notes></row></BusinessPartners><BPAccountReceivablePayble>" + accountRows +
+         "</BPAccountReceivablePayble></BO></BOM>";
+}
+
+DPX_OperationArgs Block(CopyFixture& fx, const std::vector<std::string>& records) {
+  DPX_OperationArgs block;
+  block.context = &fx.context;
+  block.set("DPX_TRN_BPGENERALINFO_100", "OCRD", 0, 2);
+  for (const std::string& xml : records) {
+    DPX_OperationArgs::DataItem item;
+    item.xml = xml;
+    block.dataItems.push_back(item);
+  }
+  return block;
+}
+
+// What a block holds and what its mapping logged, for comparison.
+std::vector<std::string> Outcome(const DPX_OperationArgs& block, CopyFixture& fx) {
+  std::vector<std::string> out;
+  for (const DPX_OperationArgs::DataItem& item : block.dataItems) {
+    out.push_back(item.xml);
+    for (const DPX_LeftOutField& f : item.leftOut)
+      out.push_back("left out: " + std::to_string(f.row) + " " + f.field + " '" + f.value + "' " + f.reason);
+  }
+  for (const std::string& line : fx.logLines()) out.push_back("line: " + line);
+  return out;
+}
+
+class ReferenceStepsCopy : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReferenceStepsCopy, StepsTakenTogetherLeaveWhatEachStepInTurnLeaves) {
+  const std::vector<DPX_ResolveStep> resolve = {
+      {"GroupCode", 2, "OCRG", "GroupCode", {"GroupName"}},
+      {"PriceListNum", 2, "OPLN", "ListNum", {"ListName"}},
+      {"DebitorAccount", 0, "OACT", "AcctCode", {"FormatCode"}, "row", "", true},
+      {"DownPaymentClearAct", 0, "OACT", "AcctCode", {"FormatCode"}, "row", "", true},
+      {"AccountCode", 0, "OACT", "AcctCode", {"FormatCode"}, "row", "BPAccountReceivablePayble", true},
+  };
+  const DPX_DeclaredReferences account = {{"OACT", "AcctCode", {"FormatCode"}}};
+  const std::vector<DPX_MapStep> map = {
+      {DPX_MapStep::kMap, "GroupCode", "row", {{"OCRG", "GroupCode", {"GroupName"}, "group"}}, "", "", true},
+      {DPX_MapStep::kMap, "PriceListNum", "row", {{"OPLN", "ListNum", {"ListName"}}}},
+      {DPX_MapStep::kMap, "DebitorAccount", "row", account},
+      {DPX_MapStep::kKeepBaseKey, "DebitorAccount", "row", account, "", "", false, "named otherwise"},
+      {DPX_MapStep::kKeepBaseKey, "DownPaymentClearAct", "row", account, "", "", false, "named otherwise"},
+      {DPX_MapStep::kMap, "AccountCode", "row", account, "", "BPAccountReceivablePayble"},
+      {DPX_MapStep::kKeepBaseKey, "AccountCode", "row", account, "", "BPAccountReceivablePayble", false,
+       "named otherwise"},
+  };
+  const std::string lookups = "INSERT INTO OCRG (GroupCode, GroupName) VALUES (1, 'Customers'), (2, 'Nobody''s');"
+                              "INSERT INTO OPLN (ListNum, ListName) VALUES (1, 'Retail & <co>'), (2, 'Wholesale');";
+  const std::vector<std::string> base = {
+      Partner("C1",
+              "<GroupCode>1</GroupCode><PriceListNum>1</PriceListNum><DebitorAccount>B1</DebitorAccount>"
+              "<DownPaymentClearAct>B2</DownPaymentClearAct>",
+              "<row><AccountCode>B1</AccountCode></row><row><AccountCode>B3</AccountCode></row>"
+              "<row><AccountCode>B1</AccountCode></row>"),
+      // Its price list is named by a table the field does not refer to: refused by the second step.
+      Partner("C2", "<PriceListNum>2</PriceListNum><GroupCode>1</GroupCode>", ""),
+      // Its group is one the target lacks: refused by the first step.
+      Partner("C3", "<GroupCode>2</GroupCode><PriceListNum>1</PriceListNum>",
+              "<row><AccountCode>B1</AccountCode></row>"),
+      Partner("C4",
+              "<DownPaymentClearAct>B3</DownPaymentClearAct><GroupCode>1</GroupCode><PriceListNum>2</PriceListNum>"
+              "<DebitorAccount>B3</DebitorAccount>",
+              "<row><AccountCode>NOPE</AccountCode></row><row><AccountCode>B2</AccountCode></row>"),
+      Partner("C5", "<GroupCode nil=\"true\"/><PriceListNum>NULL</PriceListNum>", "<row/>"),
+  };
+
+  std::vector<std::string> together, inTurn;
+  for (bool allAtOnce : {true, false}) {
+    CopyFixture fx(GetParam());
+    CopyFixture::Exec(*fx.base, "DELETE FROM OCRG; DELETE FROM OPLN; DELETE FROM OACT;" + lookups +
+                                    "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('B1', 'One', '1100'),"
+                                    "('B2', 'Two', '2100'), ('B3', 'Three', '3100');");
+    CopyFixture::Exec(*fx.target,
+                      "DELETE FROM OCRG; DELETE FROM OPLN; DELETE FROM OACT;"
+                      "INSERT INTO OCRG (GroupCode, GroupName) VALUES (5, 'Customers');"
+                      "INSERT INTO OPLN (ListNum, ListName) VALUES (11, 'Retail & <co>'), (12, 'Wholesale');"
+                      "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('T1', 'One', '1100'),"
+                      "('B2', 'Two elsewhere', '9100');");
+    DPX_BPGeneralManager manager(&fx.context, "DPX_TRN_BPGENERALINFO_100");
+    DPX_OperationArgs block = Block(fx, base);
+    if (allAtOnce) {
+      manager.resolveReferenceSteps(block, resolve);
+    } else {
+      for (const DPX_ResolveStep& s : resolve)
+        manager.resolveDependencies(block, s.field, s.fieldType, s.table, s.keyField, s.keyFields, s.rowName,
+                                    s.parentName, s.keepsBaseKey);
+    }
+    std::vector<std::string>& outcome = allAtOnce ? together : inTurn;
+    outcome = Outcome(block, fx);
+    // A file may name what the field does not refer to.
+    std::string& listed = block.dataItems[1].xml;
+    const size_t table = listed.find("<tableName>OPLN</tableName>");
+    ASSERT_NE(table, std::string::npos) << listed;
+    listed.replace(table, 27, "<tableName>OSLP</tableName>");
+    if (allAtOnce) {
+      manager.mapReferenceSteps(block, map);
+    } else {
+      for (const DPX_MapStep& s : map) {
+        if (s.kind == DPX_MapStep::kMap)
+          manager.mapDependencyToTarget(block, s.field, s.rowName, s.declared, s.fallback, s.parentName, s.required);
+        else
+          manager.keepBaseKeysInTarget(block, s.field, s.rowName, s.declared.front(), s.reason, s.parentName);
+      }
+    }
+    const std::vector<std::string> mapped = Outcome(block, fx);
+    outcome.insert(outcome.end(), mapped.begin(), mapped.end());
+  }
+  EXPECT_EQ(together, inTurn);
+
+  // The outcome itself, as each step in turn gives it.
+  const std::string all = [&] {
+    std::string s;
+    for (const std::string& o : inTurn) s += o + "\n";
+    return s;
+  }();
+  EXPECT_NE(all.find("<Notes>after the fields</Notes><GroupCode>5</GroupCode><PriceListNum>11</PriceListNum>"
+                     "<DebitorAccount>T1</DebitorAccount><DownPaymentClearAct>B2</DownPaymentClearAct>"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("left out: 0 DownPaymentClearAct '3100' named otherwise"), std::string::npos) << all;
+  EXPECT_NE(all.find("left out: 1 AccountCode '3100' the target has none"), std::string::npos) << all;
+  // The lines come step by step: C3 (the first step) before C2 (the second).
+  const size_t c3 = all.find("line: DPX_TRN_BPGENERALINFO_100|"), c2 = all.find("line:", c3 + 1);
+  ASSERT_NE(c2, std::string::npos) << all;
+  EXPECT_NE(all.substr(c3, all.find('\n', c3) - c3).find("C3"), std::string::npos) << all;
+  EXPECT_NE(all.substr(c2, all.find('\n', c2) - c2).find("C2"), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferenceStepsCopy, ReferenceStepsCopy, ::testing::ValuesIn(dpx::test::kServerTypes),
+                         [](const auto& info) { return "server" + std::to_string(info.param); });
+
+}  // namespace
