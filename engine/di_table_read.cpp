@@ -41,18 +41,22 @@ dpx::host::BoundSql NextRows(int32_t serverType, const std::string& table, const
   sql.text = "SELECT " + (limitFirst ? "TOP " + std::to_string(rows) + " " : std::string()) + "* FROM " +
              DPX_SqlStatement::TableName(serverType, table);
   if (!after.empty()) {
-    // (k1 > ?) OR (k1 = ? AND k2 > ?) OR ...
-    std::string condition;
+    // k1 >= ? AND (k1 > ? OR k2 >= ? AND (k2 > ? OR ... kn > ?)): each
+    // column's own bound first, so that the server walks the key's index
+    // from the last row on instead of sorting the whole table again.
+    std::string condition, closing;
     for (size_t k = 0; k < columns.size(); ++k) {
-      condition += condition.empty() ? "(" : " OR (";
-      for (size_t equal = 0; equal < k; ++equal) {
-        condition += columns[equal] + " = ? AND ";
-        sql.values.push_back(after[equal]);
+      if (k + 1 == columns.size()) {
+        condition += columns[k] + " > ?";
+        sql.values.push_back(after[k]);
+        break;
       }
-      condition += columns[k] + " > ?)";
+      condition += columns[k] + " >= ? AND (" + columns[k] + " > ? OR ";
+      closing += ")";
+      sql.values.push_back(after[k]);
       sql.values.push_back(after[k]);
     }
-    sql.text += " WHERE " + condition;
+    sql.text += " WHERE " + condition + closing;
   }
   sql.text += " ORDER BY ";
   for (size_t k = 0; k < columns.size(); ++k) sql.text += (k ? ", " : "") + columns[k];
