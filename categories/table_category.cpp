@@ -109,12 +109,32 @@ bool DPX_TableCategory::initialize() {
 int32_t DPX_TableCategory::readFromDB(std::vector<DPX_OperationArgs>& blocks, std::vector<DPX_DetailRecord> chosen) {
   dpx::DPX_LogScope scope("DPX_TableCategory::readFromDB");
   const bool whole = chosen.empty();
-  DPX_OperationArgs block = whole ? readBaseTable(m_definition.table, m_definition.readAllSql, 0)
+  // A table with a key is read in the key's order, as its slices are.
+  std::string sql = m_definition.readAllSql;
+  if (sql.empty() && !m_definition.tableKey.empty()) {
+    const int32_t serverType = dpx::records::BaseCompany(m_context)->DbServerType();
+    sql = "SELECT * FROM " + DPX_SqlStatement::TableName(serverType, m_definition.table) + " ORDER BY ";
+    for (size_t k = 0; k < m_definition.tableKey.size(); ++k)
+      sql += (k ? ", " : "") + DPX_SqlStatement::ColumnName(serverType, m_definition.tableKey[k]);
+  }
+  DPX_OperationArgs block = whole ? readBaseTable(m_definition.table, sql, m_definition.readAllSql.empty() ? 1 : 0)
                                   : readBaseRows(m_definition.table, std::move(chosen));
   if (whole && block.dataItems.empty()) return 0;
   dpx::categories::ResolveReferences(*this, m_context, block, m_definition.references);
   blocks.push_back(std::move(block));
   if (!m_definition.dependents.empty()) readDependents(blocks, blocks.size() - 1);
+  return 0;
+}
+
+int32_t DPX_TableCategory::readSlices(const BlockSink& take, std::vector<DPX_DetailRecord> chosen) {
+  if (!chosen.empty() || m_definition.tableKey.empty() || !m_definition.readAllSql.empty() ||
+      !m_definition.dependents.empty() || !writesInSlices())
+    return DPX_DIInterface::readSlices(take, std::move(chosen));
+  dpx::DPX_LogScope scope("DPX_TableCategory::readFromDB");
+  readBaseTableSlices(m_definition.table, m_definition.tableKey, [&](DPX_OperationArgs& block) {
+    dpx::categories::ResolveReferences(*this, m_context, block, m_definition.references);
+    take(block);
+  });
   return 0;
 }
 
@@ -190,14 +210,18 @@ void DPX_TableCategory::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t
       removeRows(block);
       continue;
     }
-    dpx::categories::MapReferencesToTarget(*this, m_context, block, m_definition.references);
-    noteDependentsLeftOut(block, blocks);
-    // The rows are matched and written a bounded slice at a time, unless
-    // the category needs them all at once.
+    // The rows are mapped to the target's keys, matched and written a
+    // bounded slice at a time, unless the category needs them all at once:
+    // a row's lines come with its slice's, however the file grouped the rows.
+    auto write = [this, &match, &blocks, method](DPX_OperationArgs& rows) {
+      dpx::categories::MapReferencesToTarget(*this, m_context, rows, m_definition.references);
+      noteDependentsLeftOut(rows, blocks);
+      writeRows(rows, match, method);
+    };
     if (writesInSlices())
-      sliceTableRows(block, [this, &match, method](DPX_OperationArgs& slice) { writeRows(slice, match, method); });
+      sliceTableRows(block, write);
     else
-      writeRows(block, match, method);
+      write(block);
   }
 }
 

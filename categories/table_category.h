@@ -44,6 +44,10 @@ struct DPX_TableCategoryDefinition {
   // removal rewrites deleteFilter for that server type.
   std::string deleteFilterQuoted{};
   std::string readAllSql{};  // the rows a copy of the whole category reads; empty: every row
+  // The table's primary key. A copy of the whole category reads the table in
+  // its order and, without readAllSql or dependents, a bounded slice of rows
+  // at a time, so that no copy holds all of a large table.
+  std::vector<std::string> tableKey{};
   // The removal pass runs as plain SQL, past the host's own check of what
   // records name: a row that a target record still names stays, and its
   // line says so.
@@ -73,6 +77,7 @@ class DPX_TableCategory : public DPX_DIInterface {
 
   bool initialize() override;
   int32_t readFromDB(std::vector<DPX_OperationArgs>& blocks, std::vector<DPX_DetailRecord> chosen) override;
+  int32_t readSlices(const BlockSink& take, std::vector<DPX_DetailRecord> chosen) override;
   DPX_TableInfo* readFromFile(dpx::ConfigurationSource* configuration) override;
   DPX_TableInfo* collectDetails() override;
   void writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) override;

@@ -50,8 +50,8 @@ bool DPX_DIInterface::knowsField(const std::string& name) const {
   return false;
 }
 
-std::set<std::string>& DPX_DIInterface::addedMatches(const DPX_OperationArgs& block) {
-  std::set<std::string>& added = m_addedMatches[block.tableName];
+DPX_MatchKeys& DPX_DIInterface::addedMatches(const DPX_OperationArgs& block) {
+  DPX_MatchKeys& added = m_addedMatches[block.tableName];
   if (!block.continuesTable) added.clear();
   return added;
 }

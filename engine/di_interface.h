@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/detail_record.h"
+#include "engine/match_keys.h"
 #include "engine/operation_args.h"
 #include "engine/sql_statement.h"
 #include "engine/table_info.h"
@@ -175,8 +176,8 @@ class DPX_DIInterface {
   // target has met a record of this very copy, and is answered as if the
   // target did not hold it, as a record of the same slice would be. The
   // first slice of a table starts its list afresh.
-  std::map<std::string, std::set<std::string>> m_addedMatches;
-  std::set<std::string>& addedMatches(const DPX_OperationArgs& block);
+  std::map<std::string, DPX_MatchKeys> m_addedMatches;
+  DPX_MatchKeys& addedMatches(const DPX_OperationArgs& block);
 
   // A "403" line for a table block of records the category has no table for
   // (a file may name any table); the block is not written.
@@ -275,6 +276,12 @@ class DPX_DIInterface {
   // --- Table categories: reading and listing (engine/di_table_read.cpp) ---
   DPX_OperationArgs readBaseRows(const std::string& table, std::vector<DPX_DetailRecord> selected);
   DPX_OperationArgs readBaseTable(const std::string& table, const std::string& sql, int32_t sqlInDialect);
+  // Every row of the table handed on a slice of rows at a time, in the order
+  // of its primary key `keyColumns` (each slice a block of one record, the
+  // later ones marked continuesTable; none for an empty table): the base's
+  // rows are never all held at once.
+  void readBaseTableSlices(const std::string& table, const std::vector<std::string>& keyColumns,
+                           const BlockSink& take);
   RecordsetPtr queryBaseList(const std::string& sql);
   std::vector<std::string> readListRows(dpx::host::Recordset& fields, const std::vector<std::string>& listColumns,
                                         const std::vector<std::string>& keyColumns);

@@ -1,16 +1,20 @@
 // Table categories, reading and listing: rows of a host table without a
 // business object are read from the base company by SQL and handed on as one
-// data item holding the recordset's XML of all rows; the record list is
-// filled from a list SELECT.
+// data item holding the recordset's XML of all rows, or, by the table's key,
+// a slice of rows at a time; the record list is filled from a list SELECT.
 #include "engine/connection_context.h"
 #include "engine/detail_record.h"
 #include "engine/di_interface.h"
 #include "engine/di_record_support.h"
 #include "engine/sql_statement.h"
 #include "engine/util.h"
+#include "platform/framework/host_error.h"
 #include "platform/framework/log_scope.h"
+#include "platform/framework/text.h"
+#include "platform/host/bound_sql.h"
 #include "platform/host/company.h"
 #include "platform/host/recordset.h"
+#include "platform/host/sql_dialect.h"
 
 namespace {
 
@@ -26,7 +30,79 @@ void ReadRowsInto(dpx::host::Company& company, const std::string& sql, DPX_Opera
   block.dataItems.push_back(std::move(item));
 }
 
+// The next `rows` rows of the table in the order of its key columns: those
+// after the row whose key values are `after` (the first rows without them).
+dpx::host::BoundSql NextRows(int32_t serverType, const std::string& table, const std::vector<std::string>& keyColumns,
+                             const std::vector<dpx::Variant>& after, size_t rows) {
+  std::vector<std::string> columns;
+  for (const std::string& key : keyColumns) columns.push_back(DPX_SqlStatement::ColumnName(serverType, key));
+  const bool limitFirst = dpx::host::SqlDialect::Family(serverType) == 0;
+  dpx::host::BoundSql sql;
+  sql.text = "SELECT " + (limitFirst ? "TOP " + std::to_string(rows) + " " : std::string()) + "* FROM " +
+             DPX_SqlStatement::TableName(serverType, table);
+  if (!after.empty()) {
+    // k1 >= ? AND (k1 > ? OR k2 >= ? AND (k2 > ? OR ... kn > ?)): each
+    // column's own bound first, so that the server walks the key's index
+    // from the last row on instead of sorting the whole table again.
+    std::string condition, closing;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      if (k + 1 == columns.size()) {
+        condition += columns[k] + " > ?";
+        sql.values.push_back(after[k]);
+        break;
+      }
+      condition += columns[k] + " >= ? AND (" + columns[k] + " > ? OR ";
+      closing += ")";
+      sql.values.push_back(after[k]);
+      sql.values.push_back(after[k]);
+    }
+    sql.text += " WHERE " + condition + closing;
+  }
+  sql.text += " ORDER BY ";
+  for (size_t k = 0; k < columns.size(); ++k) sql.text += (k ? ", " : "") + columns[k];
+  if (!limitFirst) sql.text += " LIMIT " + std::to_string(rows);
+  return sql;
+}
+
 }  // namespace
+
+void DPX_DIInterface::readBaseTableSlices(const std::string& table, const std::vector<std::string>& keyColumns,
+                                          const BlockSink& take) {
+  dpx::DPX_LogScope scope("DPX_DIInterface::readBaseTable");
+  auto base = dpx::records::BaseCompany(m_context);
+  const int32_t serverType = base->DbServerType();
+  auto recordset = base->NewRecordset();
+  constexpr size_t kRows = DPX_OperationArgs::kSliceRecords;
+  std::vector<dpx::Variant> last;  // the key values of the last row handed on
+  std::vector<int> keyFields;      // their places in a row
+  for (bool handed = false;; handed = true) {
+    recordset->DoQuery(NextRows(serverType, table, keyColumns, last, kRows));
+    recordset->MoveFirst();
+    const int rows = recordset->RecordCount();
+    if (rows < 1) return;
+    if (keyFields.empty()) {
+      for (const std::string& key : keyColumns)
+        for (int field = 0; field < recordset->FieldCount(); ++field)
+          if (dpx::EqualsIgnoreCase(recordset->FieldName(field), key)) {
+            keyFields.push_back(field);
+            break;
+          }
+      if (keyFields.size() != keyColumns.size())
+        throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The table " + table + " has no key to read it by");
+    }
+    DPX_OperationArgs block;
+    block.setWithValues(m_categoryKey, table, m_context, 1, DPX_OperationArgs::kTableRows);
+    block.continuesTable = handed;
+    DPX_OperationArgs::DataItem item;
+    item.xml = recordset->GetAsXML();
+    block.dataItems.push_back(std::move(item));
+    for (int row = 1; row < rows; ++row) recordset->MoveNext();
+    last.clear();
+    for (int field : keyFields) last.push_back(recordset->Field(field));
+    take(block);
+    if (static_cast<size_t>(rows) < kRows) return;
+  }
+}
 
 DPX_OperationArgs DPX_DIInterface::readBaseRows(const std::string& table, std::vector<DPX_DetailRecord> selected) {
   dpx::DPX_LogScope scope("DPX_DIInterface::readBaseRows");

@@ -259,7 +259,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   const std::string recordEnd = "</" + elementName + "></BO></BOM>";
   const std::string declaration = DPX_XmlParser::kDeclaration;
   const size_t keyCount = keyColumns.size();
-  std::set<std::string>& added = addedMatches(block);
+  DPX_MatchKeys& added = addedMatches(block);
   std::map<std::string, bool> knownFields;  // user-defined fields, looked up once for all rows
   int32_t result = 1;
   // The lookups of the block read one state of the target: one read

@@ -374,14 +374,22 @@ size_t DPX_ConfigurationManager::appendTableRecords(const std::string& key, cons
 }
 
 size_t DPX_ConfigurationManager::cutRecords(const std::string& text, size_t from, size_t nextTable,
-                                            DPX_OperationArgs& record, size_t limit) {
+                                            DPX_OperationArgs& record, size_t limit, size_t* searched) {
+  constexpr size_t kCloseLength = 6;  // "</BOM>"
   size_t searchFrom = from;
   size_t end = from;
   for (size_t cut = 0; cut < limit; ++cut) {
     const size_t bom = text.find("<BOM>", searchFrom);
     if (bom == std::string::npos || (nextTable != std::string::npos && bom > nextTable)) break;
-    const size_t close = text.find("</BOM>", bom + 1);
-    if (close == std::string::npos) break;
+    // A record longer than the text read so far is searched on from where
+    // the last search stopped, not from its start again.
+    const size_t resume = searched && *searched > bom ? *searched : bom + 1;
+    const size_t close = text.find("</BOM>", resume);
+    if (close == std::string::npos) {
+      if (searched) *searched = std::max(resume, text.size() >= kCloseLength ? text.size() - kCloseLength + 1 : 0);
+      break;
+    }
+    if (searched) *searched = 0;
     end = close + 6;
     DPX_OperationArgs::DataItem item;
     item.xml.reserve(std::char_traits<char>::length(kDeclaration) + end - bom);
@@ -427,8 +435,12 @@ std::vector<DPX_OperationArgs> DPX_ConfigurationManager::categoryRecords(const O
     record.set(key, DPX_Util::EscapeXML(table.attributes.front().second), 1, DPX_OperationArgs::kTableRows);
     record.dataItems.reserve(static_cast<size_t>(table.records));
     std::string window;
-    readTablePieces(table, kPiece, window,
-                    [&record](std::string& text) { text.erase(0, cutRecords(text, 0, std::string::npos, record)); });
+    size_t searched = 0;
+    readTablePieces(table, kPiece, window, [&record, &searched](std::string& text) {
+      const size_t used = cutRecords(text, 0, std::string::npos, record, SIZE_MAX, &searched);
+      text.erase(0, used);
+      searched = searched > used ? searched - used : 0;
+    });
     records.push_back(std::move(record));
   }
   return records;
@@ -457,16 +469,18 @@ void DPX_ConfigurationManager::writeSlices(const Object& object, const std::stri
     };
     start();
     std::string window;
+    size_t searched = 0;
     readTablePieces(table, kPiece, window, [&](std::string& text) {
       size_t from = 0;
-      for (size_t end = cutRecords(text, from, std::string::npos, slice, 1); end != from;
-           end = cutRecords(text, from, std::string::npos, slice, 1)) {
+      for (size_t end = cutRecords(text, from, std::string::npos, slice, 1, &searched); end != from;
+           end = cutRecords(text, from, std::string::npos, slice, 1, &searched)) {
         from = end;
         bytes += slice.dataItems.back().xml.size();
         if (bytes >= DPX_OperationArgs::kSliceBytes || slice.dataItems.size() >= DPX_OperationArgs::kSliceRecords)
           handOn();
       }
       text.erase(0, from);
+      searched = searched > from ? searched - from : 0;
     });
     // A table without records is handed on all the same: Replace All empties it.
     if (!handed || !slice.dataItems.empty()) handOn();

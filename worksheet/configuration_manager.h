@@ -165,7 +165,8 @@ class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::Con
   dpx::HRESULT GetBOMFromDB(std::string& out, const std::string& key, std::vector<DPX_DetailRecord> keys,
                             DPX_WorksheetNode& node, const std::function<bool(std::string&)>& flush = {});
   dpx::HRESULT GetBOMFromXML(std::string& out, Objects::const_iterator position,
-                             const std::vector<DPX_DetailRecord>& keys, DPX_WorksheetNode& node);
+                             const std::vector<DPX_DetailRecord>& keys, DPX_WorksheetNode& node,
+                             const std::function<bool(std::string&)>& flush = {});
   dpx::HRESULT GetBOMFromXML(std::string& out, Objects::const_reverse_iterator position,
                              const std::vector<DPX_DetailRecord>& keys, DPX_WorksheetNode& node);
   // The stored records of a category as one DPX_OperationArgs per table.
@@ -187,9 +188,12 @@ class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::Con
                                    size_t from, size_t nextTable, std::vector<DPX_OperationArgs>& records);
   // Appends to `record` a data item for each whole "<BOM>" block of
   // text[from, nextTable); the end of the last one (from when there is none).
-  // At most `limit` of them.
+  // At most `limit` of them. With `searched`, a text that ends inside a
+  // record keeps in it how far that record's end was searched for (0 when
+  // none): the caller moves it with the front it removes and hands it to the
+  // next call, which searches on from there.
   static size_t cutRecords(const std::string& text, size_t from, size_t nextTable, DPX_OperationArgs& record,
-                           size_t limit = SIZE_MAX);
+                           size_t limit = SIZE_MAX, size_t* searched = nullptr);
   // The stored records of a category as splitRecords makes them of its text.
   std::vector<DPX_OperationArgs> categoryRecords(const Object& object, const std::string& key);
 
@@ -210,8 +214,10 @@ class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::Con
   // Reads exactly the file at path, under the progress bar and wait cursor.
   dpx::HRESULT readFile(const std::string& path);
   std::string baseFilePath(const DPX_Worksheet& worksheet) const;
+  // With `flush` and no keys, `out` is handed to it whenever it has grown
+  // past a piece, as GetBOMFromDB hands it on.
   dpx::HRESULT bomFromObject(std::string& out, const Object& object, const std::vector<DPX_DetailRecord>& keys,
-                             DPX_WorksheetNode& node);
+                             DPX_WorksheetNode& node, const std::function<bool(std::string&)>& flush = {});
   void setHeaderField(const std::string& name, const std::string& text);
   // Stops the parse under way: the file is not one this program reads.
   [[noreturn]] void refuseFile(const std::string& failure);

@@ -309,7 +309,7 @@ dpx::HRESULT DPX_ConfigurationManager::writeBody(std::string& buffer, std::vecto
     bool streamed = false;
     bool written = true;
     std::function<bool(std::string&)> piece;
-    if (flush && !baseIsFile && !merges) {
+    if (flush && !merges && (!baseIsFile || keys.empty())) {
       piece = [&](std::string& part) {
         if (!streamed && !buffer.empty()) {
           if (!flush(buffer)) return written = false;
@@ -320,7 +320,7 @@ dpx::HRESULT DPX_ConfigurationManager::writeBody(std::string& buffer, std::vecto
       };
     }
     const dpx::HRESULT read =
-        baseIsFile ? GetBOMFromXML(text, it, keys, node) : GetBOMFromDB(text, key, keys, node, piece);
+        baseIsFile ? GetBOMFromXML(text, it, keys, node, piece) : GetBOMFromDB(text, key, keys, node, piece);
     if (!written) return dpx::E_FAIL;
     if (read != dpx::S_OK) failureSeen = true;  // GetBOMFromDB named the category
     picked.look(text);
@@ -461,12 +461,28 @@ dpx::HRESULT DPX_ConfigurationManager::saveConfiguration(DPX_Worksheet& workshee
 
 dpx::HRESULT DPX_ConfigurationManager::bomFromObject(std::string& out, const Object& object,
                                                      const std::vector<DPX_DetailRecord>& keys,
-                                                     DPX_WorksheetNode& node) {
+                                                     DPX_WorksheetNode& node,
+                                                     const std::function<bool(std::string&)>& flush) {
   dpx::DPX_LogScope scope("DPX_ConfigurationManager::GetBOMFromXML");
+  constexpr size_t kPiece = size_t{1} << 20;
   for (const Table& table : object.tables) {
     std::string text = "<table";
     AppendAttributes(text, table.attributes);
     text += '>';
+    if (flush && keys.empty()) {
+      // The whole table goes on a piece at a time, never held whole.
+      out += text;
+      bool written = true;
+      std::string window;
+      readTablePieces(table, kPiece, window, [&](std::string& piece) {
+        out += piece;
+        piece.clear();
+        if (written && out.size() >= kPiece) written = flush(out);
+      });
+      if (!written) return dpx::E_FAIL;
+      out += "</table>";
+      continue;
+    }
     text += tableXml(table);
     text += "</table>";
     if (!keys.empty() && node.getSelected() == DPX_WorksheetNode::kSelectedPartly) {
@@ -479,8 +495,9 @@ dpx::HRESULT DPX_ConfigurationManager::bomFromObject(std::string& out, const Obj
 
 dpx::HRESULT DPX_ConfigurationManager::GetBOMFromXML(std::string& out, Objects::const_iterator position,
                                                      const std::vector<DPX_DetailRecord>& keys,
-                                                     DPX_WorksheetNode& node) {
-  return bomFromObject(out, *position, keys, node);
+                                                     DPX_WorksheetNode& node,
+                                                     const std::function<bool(std::string&)>& flush) {
+  return bomFromObject(out, *position, keys, node, flush);
 }
 
 dpx::HRESULT DPX_ConfigurationManager::GetBOMFromXML(std::string& out, Objects::const_reverse_iterator position,

@@ -105,6 +105,15 @@ void FillLookups(dpx::host::Company& company, bool isBase) {
   store.commit();
 }
 
+// N items of the given group, the same in whichever company.
+void FillItems(dpx::host::Company& company, int n, int group) {
+  Exec(company, "INSERT INTO \"OITM\" (\"ItemCode\", \"ItemType\", \"ItemName\", \"FrgnName\", \"ItmsGrpCod\") "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(std::max(n, 1)) +
+                    ") SELECT printf('I%07d', i), 0, 'Item ' || i || '''s & <kit>', 'Artikel ' || i, " +
+                    std::to_string(group) + " FROM n");
+}
+
 // The records of the base, made with SQL inside the host's store.
 void FillBase(dpx::host::Company& base, int n) {
   auto& store = base.store();
@@ -122,8 +131,7 @@ void FillBase(dpx::host::Company& base, int n) {
   Exec(base, "INSERT INTO \"CRD3\" (\"CardCode\", \"LineNum\", \"AcctType\", \"AcctCode\") " + upTo +
                  "SELECT printf('C%07d', i), 0, 'R', '_B1' FROM n WHERE i <= " + std::to_string(partners) +
                  " UNION ALL SELECT printf('C%07d', i), 1, 'D', '_B2' FROM n WHERE i <= " + std::to_string(partners));
-  Exec(base, "INSERT INTO \"OITM\" (\"ItemCode\", \"ItemType\", \"ItemName\", \"FrgnName\", \"ItmsGrpCod\") " + upTo +
-                 "SELECT printf('I%07d', i), 0, 'Item ' || i || '''s & <kit>', 'Artikel ' || i, 1 FROM n");
+  FillItems(base, n, 1);
   Exec(base, "INSERT INTO \"OITW\" (\"ItemCode\", \"WhsCode\", \"RevenuesAccount\", \"ExpensesAccount\", "
              "\"PurchaseCreditAcc\", \"SalesCreditAcc\") " + upTo +
                  "SELECT printf('I%07d', i), w.c, '_B3', '_B4', '_B4', '_B3' FROM n, "
@@ -195,6 +203,16 @@ std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& 
   FillLookups(*base, true);
   FillLookups(*target, false);
   FillBase(*base, n);
+  // Prices copied without the items before them find the items in the
+  // target all the same, as they would after the items' copy.
+  const auto named = [&chosen](const char* name) {
+    return std::find_if(chosen.begin(), chosen.end(), [name](const Category* c) { return std::string(c->name) == name; });
+  };
+  if (named("prices") != chosen.end() && named("items") > named("prices")) {
+    target->store().begin();
+    FillItems(*target, n, 7);
+    target->store().commit();
+  }
 
   auto session = std::make_unique<bench::CopySession>(base, target, s.dir);
   DPX_ConnectionContext& context = session->context;
@@ -228,10 +246,11 @@ std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& 
           pass < 2 ? bench::CopyThroughRoad(context, {category->key}, file)
                    : bench::CopyFromFile(context, {category->key}, file);
       if (pass < 2) text = road.largestCategory;
+      // The road's peak, before the bench reads the copy log.
+      const long peakKb = bench::PeakKb();
       PrintPass(*category, records, kPasses[pass], road, baselines, pass < 2);
       const bench::LogLines lines = bench::CountNewLogLines(session->log.path(), logRead);
       std::printf("  log          %zu lines 402, %zu lines 403\n", lines.succeeded, lines.failed);
-      const long peakKb = bench::PeakKb();
       bench::PrintMemory("peak memory", peakKb, startKb, static_cast<double>(text));
       memory.push_back({peakKb, startKb, static_cast<double>(text)});
       std::fflush(stdout);

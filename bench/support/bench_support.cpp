@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,6 +44,9 @@ long PeakKb() {
 }
 
 void ResetPeak() {
+  // What earlier work freed goes back to the system first: the allocator
+  // would otherwise keep it, and the pass's peak would hide under it.
+  ::malloc_trim(0);
   if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
     std::fputs("5", refs);
     std::fclose(refs);

@@ -8,6 +8,8 @@ DPX_TableCategoryDefinition Definition() {
   d.table = "ITM1";
   d.listSql = "SELECT ItemCode, PriceList, ItemCode, PriceList, Price, Currency FROM ITM1";
   d.counterKeyColumn = "Code";
+  // A company holds a price per item and list: the table is read a slice at a time.
+  d.tableKey = {"ItemCode", "PriceList"};
   // A price belongs to its list and its item: without either in the target
   // it has no place there (an item is the same code in every company).
   d.references = {{"PriceList", "", "OPLN", "ListNum", {"ListName"}, 2, DPX_ReferenceCondition::kRequired, "price list"},

@@ -129,6 +129,16 @@ bool IsPunct(const std::vector<Token>& t, size_t i, char c) {
   return i < t.size() && t[i].kind == Tok::Punct && t[i].text[0] == c;
 }
 
+// Whether the token before t[i], spaces and comments aside, is the word.
+bool PreviousWordIs(const std::vector<Token>& t, size_t i, const char* word) {
+  while (i > 0) {
+    const Token& before = t[--i];
+    if (before.kind == Tok::Space || before.kind == Tok::Comment) continue;
+    return before.kind == Tok::Word && EqualsIgnoreCase(before.text, word);
+  }
+  return false;
+}
+
 std::string IdentName(const Token& t) {
   if (t.kind == Tok::Quoted || t.kind == Tok::Bracket) return t.text.substr(1, t.text.size() - 2);
   return t.text;
@@ -147,6 +157,7 @@ std::string SqlDialect::Translate(int serverType, const std::string& sql, std::s
   std::vector<Token> t = Tokenize(sql, serverType);
   std::string out;
   std::string table;
+  std::string rowLimit;  // of SELECT TOP n
   bool wantTable = false;
   for (size_t i = 0; i < t.size(); ++i) {
     const Token& tok = t[i];
@@ -159,6 +170,17 @@ std::string SqlDialect::Translate(int serverType, const std::string& sql, std::s
         }
         std::string upper = tok.text;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // SELECT TOP n ...: the first n rows, a limit at the statement's end.
+        if (upper == "TOP" && PreviousWordIs(t, i, "SELECT")) {
+          const size_t n = Next(t, i + 1);
+          if (n >= t.size() || t[n].kind != Tok::Number) Refuse(serverType, "TOP without a number of rows");
+          if (family != 0) Refuse(serverType, "TOP row limit");
+          rowLimit = t[n].text;
+          i = n;
+          const size_t after = Next(t, i + 1);
+          if (after < t.size() && t[after].kind == Tok::Space) i = after;
+          continue;
+        }
         // CONVERT(datetime,'YYYYMMDD',112)
         if (upper == "CONVERT") {
           size_t a = Next(t, i + 1), b = Next(t, a + 1), c = Next(t, b + 1), d = Next(t, c + 1), e = Next(t, d + 1),
@@ -305,6 +327,7 @@ std::string SqlDialect::Translate(int serverType, const std::string& sql, std::s
         continue;
     }
   }
+  if (!rowLimit.empty()) out += " LIMIT " + rowLimit;
   if (mainTable) *mainTable = table;
   return out;
 }

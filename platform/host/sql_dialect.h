@@ -8,6 +8,7 @@
 //   TIMESTAMP_ISO('YYYY-MM-DD')           -> 'YYYYMMDD'  (type 2)
 //   'YYYY-MM-DD 00:00:00.000000'          -> 'YYYYMMDD'  (type 5)
 //   unquoted YYYYMMDD dates               -> kept; date columns hold text (type 3)
+//   SELECT TOP n ...                      -> SELECT ... LIMIT n (default types)
 // A form that belongs to another server type raises HostError(kHrDialectError)
 // naming the form, so that SQL built for the wrong type fails in tests.
 #pragma once

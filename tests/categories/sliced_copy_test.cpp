@@ -15,11 +15,13 @@
 
 #include "categories/category_classes.h"
 #include "categories/customization/query_manager.h"
+#include "categories/finance/price_list_manager.h"
 #include "categories/setup/indexes_manager.h"
 #include "categories/setup/setup_category_tables.h"
 #include "engine/category_factory.h"
 #include "tests/categories/category_copy.h"
 #include "tests/support/copy_fixture.h"
+#include "platform/framework/text.h"
 #include "tests/support/test_dir.h"
 #include "worksheet/configuration_manager.h"
 #include "worksheet/worksheet.h"
@@ -109,6 +111,36 @@ void SeedIndexes(CopyFixture& fx) {
                                     n + ") INSERT INTO OIDX (IdexCode, IndexName) SELECT printf('X%06d', i), 'old' FROM n;");
 }
 
+constexpr int kPricedItems = 2300;  // two lists: 4,600 prices, three slices
+
+// Prices of two lists, which the target has under other numbers; the target
+// has every tenth price, older.
+void SeedPrices(CopyFixture& fx) {
+  const std::string n = std::to_string(kPricedItems);
+  const std::string items = "DELETE FROM ITM1; DELETE FROM OITM; DELETE FROM OPLN;"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
+                            ") INSERT INTO OITM (ItemCode, ItemName) SELECT printf('I%05d', i), 'Item ' || i FROM n;";
+  CopyFixture::Exec(*fx.base, items + "INSERT INTO OPLN (ListNum, ListName) VALUES (1, 'Base & <b>'), (2, 'Retail');"
+                                      "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) "
+                                      "SELECT ItemCode, ListNum, OITM.rowid + ListNum / 10.0, 'USD' FROM OITM, OPLN;");
+  CopyFixture::Exec(*fx.target, items + "INSERT INTO OPLN (ListNum, ListName) VALUES (5, 'Retail'), (6, 'Base & <b>');"
+                                        "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) "
+                                        "SELECT ItemCode, ListNum, 1, 'EUR' FROM OITM, OPLN WHERE OITM.rowid % 10 = 0;");
+}
+
+// The same, with the target refusing the INSERT of one price in the last slice.
+void SeedPricesOneRefused(CopyFixture& fx) {
+  SeedPrices(fx);
+  fx.target->InjectSqlFault("2251.2", 1, "Rejected by the test");  // I02251's price in 'Retail'
+}
+
+// The same, with one price in a third list, which the target lacks, in the last slice.
+void SeedPricesOfAListTheTargetLacks(CopyFixture& fx) {
+  SeedPrices(fx);
+  CopyFixture::Exec(*fx.base, "INSERT INTO OPLN (ListNum, ListName) VALUES (3, 'Special');"
+                              "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES ('I02251', 3, 9, 'USD');");
+}
+
 // The result of a copy-log line: its third field.
 std::string Result(const std::string& line) {
   const size_t first = line.find('|');
@@ -159,6 +191,12 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
   const std::string manufacturers = "DPX_TRN_MANUFACTURERS_100";
   const std::string manufacturerRows = "SELECT FirmCode || ':' || FirmName FROM OMRC ORDER BY FirmCode";
   const std::string duplicate = "This entry already exists";
+  const std::string prices = "DPX_TRN_PRICELISTSLEAF_100";
+  const auto wholePrices = &DPX_CategoryFactory::Make<Whole<DPX_PriceListManager>>;
+  const std::string priceRows =
+      "SELECT ItemCode || ':' || ListName || ':' || Price || ':' || Currency FROM ITM1 JOIN OPLN ON ListNum = PriceList "
+      "ORDER BY ItemCode, ListName";
+  const size_t priceLines = 2 * kPricedItems;
   const size_t queryLines = kQueries, indexLines = kIndexes;
   const std::vector<Case> cases = {
       {"queries, a refused Add in the last slice", queries, "DPX_QueryManager", wholeQueries, 4,
@@ -196,6 +234,11 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
        indexRows, "X015002", "", indexLines},
       {"indexes, Replace All", indexes, "DPX_IndexesManager", wholeIndexes, 1, SeedIndexes, indexRows, "", "",
        indexLines + kIndexes / 7},
+      // A table read from the base a slice at a time.
+      {"prices, a refused price in the last slice", prices, "DPX_PriceListManager", wholePrices, 4,
+       SeedPricesOneRefused, priceRows, "I02251", "Rejected by the test", priceLines},
+      {"prices, Replace All", prices, "DPX_PriceListManager", wholePrices, 1, SeedPrices, priceRows, "", "",
+       priceLines + 2 * (kPricedItems / 10)},
   };
   for (const Case& c : cases) {
     const Outcome whole = CopyThroughDriver(c, true);
@@ -238,6 +281,58 @@ TEST(SlicedCopy, ABaseThatFailsInALaterSliceLeavesAReadableFile) {
   ASSERT_FALSE(outcome.lines.empty());
   EXPECT_EQ(outcome.lines.front(), "DPX_TRN_QUERIES_100|212|403||||||Call of GetByKey failed");
   EXPECT_EQ(outcome.lines.size(), 4001u);
+}
+
+// A file written before tables went to it a slice at a time holds a table
+// as one record of all its rows. Such a file copies as the file of slices
+// does: the same target, the same lines.
+TEST(SlicedCopy, AFileWithATableOfOneRecordCopiesAsItsSlicesDo) {
+  const std::string key = "DPX_TRN_PRICELISTSLEAF_100";
+  const std::string rows = "SELECT ItemCode || ':' || PriceList || ':' || Price FROM ITM1 ORDER BY ItemCode, PriceList";
+  RegisterCategoryClasses();
+  dpx::test::TestDir dir;
+  const std::string sliced = (dir / "sliced.xml").string(), single = (dir / "single.xml").string();
+  {
+    CopyFixture fx(6);
+    SeedPricesOfAListTheTargetLacks(fx);
+    fx.context.setTargetFile(sliced);
+    fx.context.setCopyMethod(4);
+    DPX_Worksheet worksheet = dpx::test::WholeCategoryWorksheet(key, 4);
+    ASSERT_EQ(DPX_ConfigurationManager(&fx.context).saveConfiguration(worksheet, false), dpx::S_OK);
+  }
+  std::string text;
+  ASSERT_TRUE(dpx::ReadTextFile(sliced, text));
+  const std::string between = "</ITM1></BO></BOM><BOM><BO><AdmInfo><Object>oRecordset</Object></AdmInfo><ITM1>";
+  size_t joined = 0;
+  for (size_t at = text.find(between); at != std::string::npos; at = text.find(between, at), ++joined)
+    text.erase(at, between.size());
+  EXPECT_EQ(joined, 2u);  // three slices made one record
+  ASSERT_TRUE(dpx::WriteUtf16File(single, text, true));
+
+  auto copyFrom = [&](const std::string& file) {
+    CopyFixture fx(6);
+    SeedPricesOfAListTheTargetLacks(fx);
+    fx.context.setBaseCompany(nullptr);
+    fx.context.setCompany(fx.target);
+    fx.context.setBaseFile(file);
+    fx.context.setTargetFile((dir / "copy.xml").string());
+    fx.context.setCopyMethod(4);
+    DPX_Worksheet worksheet = dpx::test::WholeCategoryWorksheet(key, 4);
+    DPX_ConfigurationManager copier(&fx.context);
+    copier.openConfiguration(worksheet, false);
+    Outcome outcome;
+    outcome.result = copier.writeConfiguration(worksheet, true);
+    outcome.lines = fx.logLines();
+    outcome.rows = CopyFixture::Column(*fx.target, rows);
+    return outcome;
+  };
+  const Outcome fromSlices = copyFrom(sliced);
+  const Outcome fromOne = copyFrom(single);
+  EXPECT_EQ(fromSlices.result, dpx::S_OK);
+  EXPECT_EQ(fromOne.result, dpx::S_OK);
+  EXPECT_EQ(fromSlices.lines.size(), 2u * kPricedItems + 1);
+  EXPECT_EQ(fromOne.lines, fromSlices.lines);
+  EXPECT_EQ(fromOne.rows, fromSlices.rows);
 }
 
 }  // namespace

@@ -68,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         // the removal and write statements of the settings table
         Case{6, "DELETE  FROM [@CARS] WHERE Code = N'C2'", ""},
         Case{2, "INSERT INTO @CARS (Code, Name, U_Bought)    VALUES (N'C3', N'New', TIMESTAMP_ISO('2025-02-28'))", ""},
-        Case{5, "UPDATE @CARS SET \"Name\" = 'X' , \"U_Seats\" = NULL WHERE \"Code\" = 'C1'", "" }));
+        Case{5, "UPDATE @CARS SET \"Name\" = 'X' , \"U_Seats\" = NULL WHERE \"Code\" = 'C1'", "" },
+        // the first rows of a table in its key's order
+        Case{6, "SELECT TOP 2 ItemCode, PriceList FROM ITM1 WHERE ItemCode > N'' ORDER BY ItemCode, PriceList",
+             "I001|1;I001|2;"},
+        Case{5, "SELECT \"ItemCode\", \"PriceList\" FROM ITM1 ORDER BY \"ItemCode\", \"PriceList\" LIMIT 2",
+             "I001|1;I001|2;"},
+        Case{2, "SELECT ItemCode, PriceList FROM ITM1 ORDER BY ItemCode, PriceList LIMIT 2", "I001|1;I001|2;"}));
 
 struct Refused {
   int serverType;
@@ -120,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{5, "SELECT * FROM OQCN WHERE 1 = DATEADD(day, 1, 2)", "DATEADD"},
                       Refused{6, "SELECT * FROM OQCN WHERE CatName = N'open", "unterminated"},
                       Refused{6, "SELECT * FROM OQCN WHERE \"CatName = N'x'", "unterminated"},
-                      Refused{6, "SELECT * FROM [OQCN WHERE 1 = 1", "unterminated"}));
+                      Refused{6, "SELECT * FROM [OQCN WHERE 1 = 1", "unterminated"},
+                      Refused{5, "SELECT TOP 2 * FROM OQCN", "TOP row limit"},
+                      Refused{6, "SELECT TOP * FROM OQCN", "TOP without a number"}));
 
 // Types 2, 3 and 5 compare text exactly; the other types ignore case, in
 // comparisons, LIKE and key uniqueness alike.

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "engine/connection_context.h"
+#include "engine/left_out_field.h"
 #include "engine/target_guard.h"
 #include "platform/framework/string_table.h"
 #include "platform/framework/text.h"
@@ -23,7 +24,9 @@
 #include "tests/support/demo_server.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/test_dir.h"
 #include "tests/support/tool_run.h"
+#include "tools/duplora-client/client.h"
 #include "worksheet/configuration_manager.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_manager.h"
@@ -2034,4 +2037,35 @@ TEST(DuploraClient, SaysWhatItDidNotCopyAndWhatItWroteWithoutFields) {
   for (const auto& line : LogLines(LogPath(run.out)))
     named = named || line.find("Written without Manufacturer 'Only & <here>': the target has none") != std::string::npos;
   EXPECT_TRUE(named) << run.out;
+}
+
+// The client counts a log of any length a piece at a time: lines that
+// straddle its pieces, and a character pair whose UTF-16 bytes hold a line
+// end at an odd offset, count as whole lines; the end marker counts not.
+TEST(DuploraClient, CountsTheLinesOfALongLogAsTheyStand) {
+  const std::string odd = "\u0D41\u0A00\u0100";  // bytes 41 0D 00 0A 00 01
+  std::string text = "Category|Action|Result|Code|Error\r\n";
+  int succeeded = 0, failed = 0, withoutFields = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const bool ok = i % 7 != 0;
+    const bool without = ok && i % 11 == 0;
+    text += "DPX_TRN_PRICELISTSLEAF_100|212|" + std::string(ok ? "402" : "403") + "|I" + std::to_string(i) +
+            (i % 13 == 0 ? odd : std::string()) + "|" +
+            (without ? dpx::records::LeftOutSentence({0, "U_Bought", "1", dpx::records::kTargetHasNone})
+                     : std::string(ok ? "" : "Refused")) +
+            "\r\n";
+    (ok ? succeeded : failed) += 1;
+    withoutFields += without ? 1 : 0;
+  }
+  text += "End of the copy log|" + odd;
+  ASSERT_GT(text.size() * 2, size_t{4} << 16);  // several of the pieces the client reads
+  dpx::test::TestDir dir;
+  const std::string path = (dir / "copy.log").string();
+  ASSERT_TRUE(dpx::WriteUtf16File(path, text, true));
+  dpx::client::CopyOutcome outcome;
+  ASSERT_TRUE(dpx::client::CountLogLines(path, outcome));
+  EXPECT_EQ(outcome.succeeded, succeeded);
+  EXPECT_EQ(outcome.failed, failed);
+  EXPECT_EQ(outcome.withoutFields, withoutFields);
+  EXPECT_GT(withoutFields, 0);
 }

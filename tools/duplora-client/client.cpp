@@ -694,29 +694,39 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 bool CountLogLines(const std::string& path, CopyOutcome& outcome) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  const std::string text = Utf16LEBytesToUtf8(bytes);
-  size_t pos = text.find("\r\n");  // the header line
-  if (pos == std::string::npos) return true;
-  pos += 2;
-  while (pos < text.size()) {
-    const size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) break;  // the end marker has no line end
-    const std::string line = text.substr(pos, end - pos);
+  // The log is read a piece at a time and each line converted on its own: a
+  // copy of millions of records has a log of hundreds of megabytes. A line
+  // ends with CR LF in UTF-16LE, found at an even offset only.
+  static constexpr char kLineEnd[] = {'\r', '\0', '\n', '\0'};
+  constexpr size_t kPiece = size_t{1} << 16;
+  std::string bytes;  // the part of the log not yet split into lines
+  bool header = true;
+  auto count = [&outcome](const std::string& line) {
     const size_t first = line.find('|');
     const size_t second = first == std::string::npos ? first : line.find('|', first + 1);
     const size_t third = second == std::string::npos ? second : line.find('|', second + 1);
-    if (third != std::string::npos) {
-      if (line.substr(second + 1, third - second - 1) == "402") {
-        ++outcome.succeeded;
-        // The Error column, the last, names the fields a record was written without.
-        const size_t error = line.rfind('|');
-        if (dpx::records::NamesLeftOutFields(std::string_view(line).substr(error + 1))) ++outcome.withoutFields;
-      } else {
-        ++outcome.failed;
-      }
+    if (third == std::string::npos) return;
+    if (line.compare(second + 1, third - second - 1, "402") == 0) {
+      ++outcome.succeeded;
+      // The Error column, the last, names the fields a record was written without.
+      const size_t error = line.rfind('|');
+      if (dpx::records::NamesLeftOutFields(std::string_view(line).substr(error + 1))) ++outcome.withoutFields;
+    } else {
+      ++outcome.failed;
     }
-    pos = end + 2;
+  };
+  char piece[kPiece];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    bytes.append(piece, static_cast<size_t>(in.gcount()));
+    size_t from = 0;
+    for (size_t end = bytes.find(std::string_view(kLineEnd, 4), from); end != std::string::npos;
+         end = bytes.find(std::string_view(kLineEnd, 4), end + 1)) {
+      if ((end - from) % 2 != 0) continue;  // the bytes of two characters, not a line's end
+      if (!header) count(Utf16LEBytesToUtf8(std::string_view(bytes).substr(from, end - from)));
+      header = false;
+      from = end + 4;
+    }
+    bytes.erase(0, from);  // the end marker has no line end: it stays here uncounted
   }
   return true;
 }
