@@ -54,15 +54,20 @@ Refusal CheckReferences(CompanyStore& store, const ObjectTypeDef& t, const Prope
                         const std::map<std::string, std::vector<PropertyValues>>& lines) {
   for (const ReferenceDef& ref : t.references) {
     std::vector<std::pair<const PropertyDef*, Variant>> values;
+    // A row of another kind names a record of another table.
+    auto ofKind = [&](const PropertyValues& row) {
+      return ref.kindProperty.empty() || ValueOf(row, ref.kindProperty).toText() == ref.kind;
+    };
     if (const PropertyDef* p = t.findProperty(ref.property)) {
-      values.emplace_back(p, ValueOf(header, ref.property));
+      if (ofKind(header)) values.emplace_back(p, ValueOf(header, ref.property));
     } else {
       for (const LineDef& l : t.lines)
         for (const PropertyDef& p : l.properties)
           if (p.property == ref.property) {
             auto it = lines.find(l.element);
             if (it != lines.end())
-              for (const PropertyValues& row : it->second) values.emplace_back(&p, ValueOf(row, ref.property));
+              for (const PropertyValues& row : it->second)
+                if (ofKind(row)) values.emplace_back(&p, ValueOf(row, ref.property));
           }
     }
     for (auto& [p, v] : values) {
@@ -308,8 +313,13 @@ int BusinessObject::Remove() {
       for (size_t c = 0; c < row.columns.size(); ++c)
         if (EqualsIgnoreCase(row.columns[c], in.toColumn)) target = row.rows[0][c];
       if (target.isEmpty()) continue;
-      auto n = store.query("SELECT COUNT(*) FROM " + Q::Quote(in.fromTable) + " WHERE " + Q::Quote(in.fromColumn) + " = ?",
-                           {target});
+      std::string where = " WHERE " + Q::Quote(in.fromColumn) + " = ?";
+      std::vector<Variant> args{target};
+      if (!in.kindColumn.empty()) {
+        where += " AND " + Q::Quote(in.kindColumn) + " = ?";
+        args.push_back(Variant(in.kind));
+      }
+      auto n = store.query("SELECT COUNT(*) FROM " + Q::Quote(in.fromTable) + where, args);
       int64_t count = n.rows[0][0].toInt64();
       if (count > 0)
         return refuse(kErrStillReferenced, Describe(t, key) + " cannot be removed: " + std::to_string(count) +

@@ -131,18 +131,31 @@ const ObjectTypeDef* ObjectRegistry::findTypeByTable(const std::string& mainTabl
   return nullptr;
 }
 
+std::string KindColumn(const ObjectTypeDef& type, const ReferenceDef& reference, const std::string& holdingTable) {
+  if (reference.kindProperty.empty()) return "";
+  const std::vector<PropertyDef>* properties = &type.properties;
+  for (const LineDef& line : type.lines)
+    if (EqualsIgnoreCase(line.table, holdingTable)) properties = &line.properties;
+  for (const PropertyDef& p : *properties)
+    if (p.property == reference.kindProperty) return p.column;
+  std::fprintf(stderr, "host registry: %s has no kind property %s\n", type.name.c_str(),
+               reference.kindProperty.c_str());
+  std::abort();
+}
+
 std::vector<ObjectRegistry::Inbound> ObjectRegistry::referencesTo(const std::string& table) const {
   std::vector<Inbound> out;
   for (const ObjectTypeDef& t : types_) {
     for (const ReferenceDef& ref : t.references) {
       if (!EqualsIgnoreCase(ref.table, table)) continue;
       if (const PropertyDef* p = t.findProperty(ref.property)) {
-        out.push_back({&t, t.mainTable, p->column, ref.column});
+        out.push_back({&t, t.mainTable, p->column, ref.column, KindColumn(t, ref, t.mainTable), ref.kind});
         continue;
       }
       for (const LineDef& line : t.lines)
         for (const PropertyDef& p : line.properties)
-          if (p.property == ref.property) out.push_back({&t, line.table, p.column, ref.column});
+          if (p.property == ref.property)
+            out.push_back({&t, line.table, p.column, ref.column, KindColumn(t, ref, line.table), ref.kind});
     }
   }
   return out;

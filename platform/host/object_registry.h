@@ -79,6 +79,12 @@ struct ReferenceDef {
   std::string table;          // referenced table
   std::string column;         // referenced column
   bool emptyAllowed = true;   // an empty / zero / -1 value refers to nothing
+  // Where the holding rows name records of several kinds (a discount group
+  // names an item group, a manufacturer or an item property by object type
+  // and key), the property holding the kind and the kind that names records
+  // of `table`; rows of another kind are no reference to it. Empty: every row.
+  std::string kindProperty{};
+  std::string kind{};
 };
 
 struct LineDef {
@@ -147,6 +153,9 @@ inline constexpr const char* kNull = "\x01NULL";
 constexpr int kTypeAdminInfo = -10;      // OADM
 constexpr int kTypeCompanyInfo = -11;    // CINF
 constexpr int kTypeCompanySettings = -12;  // CINF, the settings object
+// A plain table with no business object, registered as a type for the
+// references its rows hold (the host's checks and its audit see them).
+constexpr int kTypeDiscountGroups = -13;   // OSPG
 
 class ObjectRegistry {
  public:
@@ -179,6 +188,8 @@ class ObjectRegistry {
     std::string fromTable;
     std::string fromColumn;
     std::string toColumn;
+    std::string kindColumn;  // with `kind`: only rows of that kind refer
+    std::string kind;
   };
   std::vector<Inbound> referencesTo(const std::string& table) const;
 
@@ -187,6 +198,10 @@ class ObjectRegistry {
   std::vector<ObjectTypeDef> types_;
   std::vector<DemoRows> demo_;
 };
+
+// The column holding a kind-filtered reference's kind in `holdingTable` (the
+// type's main table or one of its line tables); "" when every row refers.
+std::string KindColumn(const ObjectTypeDef& type, const ReferenceDef& reference, const std::string& holdingTable);
 
 // Shorthands for registration tables.
 inline ColumnDef Col(const char* name, int type, const char* description, int size = 0) {

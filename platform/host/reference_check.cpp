@@ -18,14 +18,15 @@ struct ReferenceColumn {
   std::string table, column, toTable, toColumn;
   bool emptyAllowed = true;
   std::vector<std::string> keyColumns;  // what names the row holding it
+  std::string kindColumn, kind;         // only rows of that kind refer
 };
 
 std::vector<ReferenceColumn> DeclaredReferences() {
   std::vector<ReferenceColumn> out;
-  std::set<std::tuple<std::string, std::string, std::string, std::string>> seen;
+  std::set<std::tuple<std::string, std::string, std::string, std::string, std::string>> seen;
   auto add = [&](ReferenceColumn column) {
     if (column.column.empty()) return;
-    if (!seen.insert({column.table, column.column, column.toTable, column.toColumn}).second) return;
+    if (!seen.insert({column.table, column.column, column.toTable, column.toColumn, column.kind}).second) return;
     out.push_back(std::move(column));
   };
   for (const ObjectTypeDef& t : ObjectRegistry::Instance().types()) {
@@ -34,7 +35,8 @@ std::vector<ReferenceColumn> DeclaredReferences() {
         std::vector<std::string> keys;
         for (size_t i = 0; i < t.keyProperties.size(); ++i)
           if (!t.keyColumn(i).empty()) keys.push_back(t.keyColumn(i));
-        add({t.mainTable, p->column, ref.table, ref.column, ref.emptyAllowed, keys});
+        add({t.mainTable, p->column, ref.table, ref.column, ref.emptyAllowed, keys, KindColumn(t, ref, t.mainTable),
+             ref.kind});
         continue;
       }
       for (const LineDef& line : t.lines)
@@ -42,7 +44,8 @@ std::vector<ReferenceColumn> DeclaredReferences() {
           if (p.property != ref.property) continue;
           std::vector<std::string> keys = line.parentColumns;
           if (!line.lineNumColumn.empty()) keys.push_back(line.lineNumColumn);
-          add({line.table, p.column, ref.table, ref.column, ref.emptyAllowed, keys});
+          add({line.table, p.column, ref.table, ref.column, ref.emptyAllowed, keys, KindColumn(t, ref, line.table),
+               ref.kind});
         }
     }
   }
@@ -74,8 +77,14 @@ std::vector<DanglingReference> ReferenceCheck::Run(CompanyStore& store) {
     for (const std::string& key : ref.keyColumns) select += ", f." + Q::Quote(key);
     if (ref.keyColumns.empty()) select += ", f.rowid";
     select += " FROM " + Q::Quote(ref.table) + " f WHERE NOT EXISTS (SELECT 1 FROM " + Q::Quote(ref.toTable) +
-              " r WHERE r." + Q::Quote(ref.toColumn) + " = f." + Q::Quote(ref.column) + ") ORDER BY f.rowid";
-    for (const auto& row : store.query(select).rows) {
+              " r WHERE r." + Q::Quote(ref.toColumn) + " = f." + Q::Quote(ref.column) + ")";
+    std::vector<Variant> args;
+    if (!ref.kindColumn.empty()) {
+      select += " AND f." + Q::Quote(ref.kindColumn) + " = ?";
+      args.push_back(Variant(ref.kind));
+    }
+    select += " ORDER BY f.rowid";
+    for (const auto& row : store.query(select, args).rows) {
       if (ref.emptyAllowed && NamesNothing(row[0])) continue;
       DanglingReference d{ref.table, ref.column, row[0].toText(), ref.toTable, ref.toColumn, ""};
       for (size_t i = 1; i < row.size(); ++i) {

@@ -99,6 +99,21 @@ void RegisterPriceTables(ObjectRegistry& r) {
               {KeyColumn("CardCode", db_Alpha, "BP Code", 15), KeyColumn("ObjType", db_Alpha, "Object Type", 20),
                KeyColumn("ObjKey", db_Alpha, "Object Key", 20), Col("Discount", db_Float, "Discount %")},
               {"CardCode", "ObjType", "ObjKey"}});
+  // A discount group names an item group (object type 52), a manufacturer
+  // (43) or an item property (8) by its key; rows of other types name
+  // nothing the host keeps.
+  ObjectTypeDef discounts;
+  discounts.type = kTypeDiscountGroups;
+  discounts.name = "Discount Group";
+  discounts.mainTable = "OSPG";
+  discounts.headerElement = "DiscountGroups";
+  discounts.keyProperties = {"CardCode", "ObjType", "ObjKey"};
+  discounts.properties = {Prop("CardCode", "CardCode"), Prop("ObjType", "ObjType"), Prop("ObjKey", "ObjKey"),
+                          Prop("Discount", "Discount", K::Double)};
+  discounts.references = {{"ObjKey", "OITB", "ItmsGrpCod", true, "ObjType", "52"},
+                          {"ObjKey", "OMRC", "FirmCode", true, "ObjType", "43"},
+                          {"ObjKey", "OITG", "ItmsTypCod", true, "ObjType", "8"}};
+  r.addType(std::move(discounts));
   r.addTable({"OALI",
               {KeyColumn("OrigItem", db_Alpha, "Original Item", 50), KeyColumn("AltItem", db_Alpha, "Alternative Item", 50),
                Col("Match", db_Float, "Match Factor")},
@@ -131,8 +146,7 @@ void AddPriceDemoRows(ObjectRegistry& r) {
                  {{"C200", "52", "103", "5"},
                   {"C200", "8", "2", "3"},
                   {"C200", "43", "1", "2.5"},
-                  {"C200", "99", "7", "1"},
-                  {"C200", "52", "555", "4"}},
+                  {"C200", "99", "7", "1"}},
                  {{"C200", "52", "107", "1"}}});
   r.addDemoRows({"OALI", {"OrigItem", "AltItem", "Match"}, {{"I001", "I002", "80"}}, {{"I001", "I009", "50"}}});
 }

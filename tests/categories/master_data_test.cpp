@@ -534,25 +534,40 @@ TEST_P(MasterData, ItemGroupsByNameAndTheirHistoryOnlyByTheRemovalPass) {
   }
 }
 
-// A group the host will not remove (an item still names it) stays with its
-// history; the group removed takes its history along.
+// A group the host will not remove (an item or a discount group still names
+// it) stays with its history; the group removed takes its history along. A
+// discount group of another kind with the same key names something else.
 TEST_P(MasterData, ReplaceAllKeepsTheHistoryOfAGroupTheHostKeeps) {
-  CopyFixture fx(GetParam());
-  CopyFixture::Exec(*fx.base, "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (3, 'X');");
-  CopyFixture::Exec(*fx.target, "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (7, 'X'), (8, 'T');"
-                                "INSERT INTO AITB (ItmsGrpCod, LogInstanc, ItmsGrpNam) VALUES "
-                                "(7, 1, 'X'), (8, 1, 'T'), (8, 2, 'T & <old>');"
-                                "INSERT INTO OITM (ItemCode, ItemName, ItmsGrpCod) VALUES ('I1', 'Bolt', 8);");
-  Copy(fx, kGroupsKey, 0);
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsGrpCod || ':' || ItmsGrpNam FROM OITB ORDER BY ItmsGrpCod"),
-            "8:T");
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsGrpCod || ':' || LogInstanc || ':' || ItmsGrpNam FROM AITB "
-                                            "ORDER BY ItmsGrpCod, LogInstanc"),
-            "8:1:T,8:2:T & <old>");
-  const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "DPX_TRN_ITEMGROUPS_100|404|402|||7|X||");
-  EXPECT_EQ(lines[1].rfind("DPX_TRN_ITEMGROUPS_100|404|403|||8|T||", 0), 0u) << lines[1];
+  const struct {
+    const char* namer;
+    const char* why;
+  } cases[] = {
+      {"INSERT INTO OITM (ItemCode, ItemName, ItmsGrpCod) VALUES ('I1', 'Bolt', 8);",
+       "Item Group '8' cannot be removed: 1 record(s) of OITM (Item) still refer to it in ItmsGrpCod"},
+      {"INSERT INTO OSPG (CardCode, ObjType, ObjKey, Discount) VALUES ('C1', '52', '8', 1), ('C1', '43', '7', 2), "
+       "('C1', '8', '7', 3);",
+       "Item Group '8' cannot be removed: 1 record(s) of OSPG (Discount Group) still refer to it in ObjKey"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.namer);
+    CopyFixture fx(GetParam());
+    CopyFixture::Exec(*fx.base, "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (3, 'X');");
+    CopyFixture::Exec(*fx.target, std::string("INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (7, 'X'), (8, 'T');"
+                                              "INSERT INTO AITB (ItmsGrpCod, LogInstanc, ItmsGrpNam) VALUES "
+                                              "(7, 1, 'X'), (8, 1, 'T'), (8, 2, 'T & <old>');") +
+                                      c.namer);
+    Copy(fx, kGroupsKey, 0);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsGrpCod || ':' || ItmsGrpNam FROM OITB ORDER BY ItmsGrpCod"),
+              "8:T");
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsGrpCod || ':' || LogInstanc || ':' || ItmsGrpNam FROM AITB "
+                                              "ORDER BY ItmsGrpCod, LogInstanc"),
+              "8:1:T,8:2:T & <old>");
+    const Lines lines = fx.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "DPX_TRN_ITEMGROUPS_100|404|402|||7|X||");
+    EXPECT_EQ(lines[1].rfind("DPX_TRN_ITEMGROUPS_100|404|403|||8|T||", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(c.why), std::string::npos) << lines[1];
+  }
 }
 
 // --- Warehouses: the locations of a matching name are updated first, none added, none logged.

@@ -511,6 +511,16 @@ const std::vector<KeptCase> kKeptCases = {
      {"DPX_TRN_ITEMPROPERTIES_100|404|403|||4|Owner's & <kit>||Kept while used: records of OSPG in the target still "
       "name it",
       "DPX_TRN_ITEMPROPERTIES_100|404|402|||5|Group key||", "DPX_TRN_ITEMPROPERTIES_100|404|402|||6|Unused||"}},
+    // Manufacturers are removed through the host, which refuses one that a
+    // discount group names under object type 43, and says why.
+    {"DPX_TRN_MANUFACTURERS_100", "INSERT INTO OMRC VALUES (1, 'Base')",
+     "INSERT INTO OMRC VALUES (5, 'Smith & <Wesson>''s'), (6, 'Group key'), (7, 'Unused');"
+     "INSERT INTO OSPG (CardCode, ObjType, ObjKey, Discount) VALUES ('C200', '43', '5', 2), ('C200', '52', '6', 1)",
+     "SELECT FirmCode || ':' || FirmName FROM OMRC ORDER BY FirmCode", "5:Smith & <Wesson>'s",
+     {"DPX_TRN_MANUFACTURERS_100|404|403|||Smith & <Wesson>'s|Smith & <Wesson>'s||Manufacturer '5' cannot be "
+      "removed: 1 record(s) of OSPG (Discount Group) still refer to it in ObjKey",
+      "DPX_TRN_MANUFACTURERS_100|404|402|||Group key|Group key||",
+      "DPX_TRN_MANUFACTURERS_100|404|402|||Unused|Unused||"}},
 };
 
 TEST_P(SetupRules, ReplaceAllKeepsWhatTargetRecordsStillName) {

@@ -43,6 +43,23 @@ TEST(ReferenceCheckTest, RowsThatPlainSqlLeftNamingNothingAreEachNamed) {
   for (const std::string& line : found) EXPECT_NE(line.find("names no OCYC.Code"), std::string::npos) << line;
 }
 
+// A discount group names an item group, a manufacturer or an item property
+// by object type and key: its key counts only against the kind it names.
+TEST(ReferenceCheckTest, AKindFilteredReferenceCountsOnlyAgainstItsKind) {
+  test::DemoServerFixture server(5);
+  auto target = server.connect("DEMO_TARGET");
+  CompanyStore& store = target->store();
+  store.execScript("DELETE FROM OSPG;"
+                   "INSERT INTO OSPG (CardCode, ObjType, ObjKey, Discount) VALUES "
+                   "('C200', '52', '107', 1), ('C200', '43', '107', 2), ('C200', '8', '4', 3), "
+                   "('C200', '43', '4', 4), ('C200', '99', '7', 5), ('C200', '8', '107', 6);");
+  EXPECT_EQ(Texts(ReferenceCheck::Run(store)),
+            (std::vector<std::string>{
+                "OSPG.ObjKey '107' names no OMRC.FirmCode (record CardCode 'C200', ObjType '43', ObjKey '107')",
+                "OSPG.ObjKey '4' names no OMRC.FirmCode (record CardCode 'C200', ObjType '43', ObjKey '4')",
+                "OSPG.ObjKey '107' names no OITG.ItmsTypCod (record CardCode 'C200', ObjType '8', ObjKey '107')"}));
+}
+
 TEST(ReferenceCheckTest, AnEmptyOrMinusOneReferenceNamesNothing) {
   test::DemoServerFixture server(5);
   auto base = server.connect("DEMO_BASE");

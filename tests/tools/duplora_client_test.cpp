@@ -362,6 +362,24 @@ Run CopyDemoCategories(DemoServerFixture& server, const std::vector<std::string>
 }
 
 // Every category has a line in the copy log, and every line succeeded.
+// Replace All of item groups into the demo target: the host refuses to
+// remove group 107 while the target's discount group names it, the line
+// says so, and the other groups are replaced.
+void ExpectKeptItemGroupLine(const std::string& clientOutput) {
+  int kept = 0;
+  for (const auto& line : LogLines(LogPath(clientOutput))) {
+    if (line.rfind("DPX_TRN_ITEMGROUPS_100|", 0) != 0) continue;
+    if (line.find("|403|") == std::string::npos) continue;
+    ++kept;
+    EXPECT_NE(line.find("|107|"), std::string::npos) << line;
+    EXPECT_NE(line.find("Item Group '107' cannot be removed: 1 record(s) of OSPG (Discount Group) still refer to it "
+                        "in ObjKey"),
+              std::string::npos)
+        << line;
+  }
+  EXPECT_EQ(kept, 1);
+}
+
 void ExpectEveryLineSucceeded(const std::string& clientOutput, const std::vector<std::string>& keys) {
   const auto lines = LogLines(LogPath(clientOutput));
   for (const auto& key : keys) {
@@ -445,7 +463,8 @@ TEST(DuploraClient, CopiesTheMasterDataCategories) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(c.method));
       DemoServerFixture server(serverType);
       const auto run = CopyDemoCategories(server, keys, c.method);
-      ASSERT_EQ(run.code, 0) << run.err << run.out;
+      // Replace All keeps the target's item group 107, which a discount group still names.
+      ASSERT_EQ(run.code, c.method == 1 ? 3 : 0) << run.err << run.out;
       const auto target = server.target();
       // Groups, payment terms and price lists arrive under the target's keys; the parent before its child.
       EXPECT_EQ(Rows(target, "OCRD",
@@ -464,7 +483,16 @@ TEST(DuploraClient, CopiesTheMasterDataCategories) {
                                  "IFNULL(w.ExpensesAccount, ''), IFNULL(c.LineNum, ''), IFNULL(c.CycleCode, '') "
                                  "FROM OITW w LEFT JOIN ITM5 c ON c.ItemCode = w.ItemCode ORDER BY w.ItemCode"),
                 c.itemLines);
-      ExpectEveryLineSucceeded(run.out, keys);
+      if (c.method == 1) {
+        // "Tools & <Parts>" is found in the kept 107 by its name; "Items" is added.
+        EXPECT_EQ(Rows(target, "OITB", "ItmsGrpCod, ItmsGrpNam"), (Texts{"107|Tools & <Parts>", "108|Items"}));
+        ExpectKeptItemGroupLine(run.out);
+        ExpectEveryLineSucceeded(run.out, {"DPX_TRN_CCPAYMENTS_100", "DPX_TRN_CCPAYMNTMETHODS_100",
+                                           "DPX_TRN_BPGENERALINFO_100", "DPX_TRN_WAREHOUSES_100",
+                                           "DPX_TRN_ITEMSLEAF_100"});
+      } else {
+        ExpectEveryLineSucceeded(run.out, keys);
+      }
     }
   }
 }
@@ -484,12 +512,12 @@ TEST(DuploraClient, CopiesThePricesAndDiscounts) {
   } cases[] = {
       // Replace All numbers the item groups anew: "Tools & <Parts>" is 1 then.
       {1, {"I001|1|12", "I001|3|10", "I002|3|50"}, {"I001|*1|3", "I001|C200|3", "I002|A100|1"},
-       {"C200|43|2", "C200|52|1", "C200|52|555", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
+       {"C200|43|2", "C200|52|1", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
       {2, {"I001|1|12", "I001|3|10"}, {"I001|*1|3", "I001|*2|3", "I001|C200|3"}, {"C200|52|107"}, {"I001|C200|C-1"}},
       {3, {"I001|1|99", "I001|3|8", "I002|3|50"}, {"I001|*1|3", "I001|*2|3", "I001|C200|1", "I002|A100|1"},
-       {"C200|43|2", "C200|52|107", "C200|52|555", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
+       {"C200|43|2", "C200|52|107", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
       {4, {"I001|1|12", "I001|3|10", "I002|3|50"}, {"I001|*1|3", "I001|*2|3", "I001|C200|3", "I002|A100|1"},
-       {"C200|43|2", "C200|52|107", "C200|52|555", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
+       {"C200|43|2", "C200|52|107", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
   };
   for (int serverType : {5, 6}) {
     for (const Case& c : cases) {
@@ -1879,8 +1907,9 @@ TEST(DuploraClient, CopiesTreesAndForecasts) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(c.method));
       DemoServerFixture server(serverType);
       const auto run = CopyDemoCategories(server, keys, c.method);
-      ASSERT_EQ(run.code, 0) << run.err << run.out;
+      ASSERT_EQ(run.code, c.method == 1 ? 3 : 0) << run.err << run.out;
       const auto target = server.target();
+      if (c.method == 1) ExpectKeptItemGroupLine(run.out);
       EXPECT_EQ(Rows(target, "OITT", "Code, TreeType, Qauntity"), c.trees);
       EXPECT_EQ(Rows(target, "OFCT", "AbsID, Code, Name"), c.forecasts);
       EXPECT_EQ(Rows(target, "OPRC", "PrcCode, PrcName"),
