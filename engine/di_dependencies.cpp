@@ -428,7 +428,14 @@ std::string MissingRowText(std::string_view text, size_t field, const DPX_Declar
   std::string what = dep.table;
   for (const DPX_DeclaredReference& d : declared)
     if (d.table == dep.table && !d.what.empty()) what = d.what;
-  return "The target has no " + what + " '" + dpx::records::DependencyKeyText(text, field) + "'";
+  // A record without values that kept its key names a row the base itself
+  // lacks: the target may well hold a row under that key, but not this one.
+  bool named = false;
+  for (const std::string& v : dep.keyValues) named = named || !v.empty();
+  const size_t at = rt::FindChild(text, field, "dep");
+  const bool baseLacks = !named && at != rt::npos && rt::FindChild(text, at, "fBaseKey") != rt::npos;
+  return std::string(baseLacks ? "The base has no " : "The target has no ") + what + " '" +
+         dpx::records::DependencyKeyText(text, field) + "'";
 }
 
 // Takes the records marked refused out of the block.

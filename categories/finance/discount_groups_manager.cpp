@@ -110,15 +110,19 @@ void DPX_DiscountGroupsManager::addObjectDependencies(DPX_OperationArgs& block) 
       } catch (const DPX_SqlValueRefused& e) {
         scope.LogWarning("Discount group object %s = '%s' left as it is: %s", kind->table, key, e.what());
       }
-      // An object the base lacks has no name to be found by: the row keeps its key.
-      if (names.empty()) continue;
       size_t begin, end, after;
       if (!rt::ElementContent(xml, keyAt, begin, end, after)) continue;
       edited.append(xml, copied, keyAt - copied);
       edited += "<ObjKey><dep>" + rt::TextElement("tableName", kind->table) +
                 rt::TextElement("fField", kind->keyColumn) + "<fKeyFields>" +
                 rt::TextElement("fField", kind->shownColumn) + "</fKeyFields><fKeyValues>" +
-                rt::TextElement("fValue", names.front()) + "</fKeyValues></dep></ObjKey>";
+                rt::TextElement("fValue", names.empty() ? std::string() : names.front()) + "</fKeyValues>";
+      // An object the base lacks has no name to be found by: its key travels
+      // along, so that the row's refusal can name what it held. Written as it
+      // stands, the key would give the discount to whatever object the target
+      // keeps under it, or to none.
+      if (names.empty()) edited += rt::TextElement("fBaseKey", key);
+      edited += "</dep></ObjKey>";
       copied = after;
     }
     if (copied == 0) continue;

@@ -2,8 +2,9 @@
 // on one object, an item property, an item group or a manufacturer, which
 // ObjType names and ObjKey keys. Each row's object is read from the base and
 // named by its name in a dependency record, so that ObjKey takes the
-// target's key of the object of that name. A row of any other kind, and a
-// row whose object the base lacks, is written with its ObjKey as it stands.
+// target's key of the object of that name. A row of any other kind is
+// written with its ObjKey as it stands; a row whose object the base lacks is
+// refused, as one whose object the target lacks.
 #pragma once
 
 #include <string>

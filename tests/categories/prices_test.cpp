@@ -177,13 +177,23 @@ const char* kDiscountRows =
 TEST_P(Prices, DiscountGroupsTakeTheTargetsKeyOfTheObjectOfTheSameName) {
   CopyFixture fx(GetParam());
   SeedDiscountGroups(fx);
+  CopyFixture::Exec(*fx.target, "INSERT INTO OITB (ItmsGrpCod, ItmsGrpNam) VALUES (555, 'Target''s own');");
   CopyCategory<DPX_DiscountGroupsManager>(fx, kDiscountsKey, 4);
-  // Kind 99 and the group the base lacks keep their keys.
-  EXPECT_EQ(CopyFixture::Column(*fx.target, kDiscountRows),
-            "C1:43:2:2.5,C1:52:555:4.0,C1:52:7:5.0,C1:8:4:3.0,C1:99:7:1.0");
+  // Kind 99 keeps its key. The group the base lacks (555) names nothing the
+  // copy could find in the target: written as it stands it would give the
+  // discount to whatever the target keeps under 555, so its row is refused.
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kDiscountRows), "C1:43:2:2.5,C1:52:7:5.0,C1:8:4:3.0,C1:99:7:1.0");
   const Lines lines = fx.logLines();
   ASSERT_EQ(lines.size(), 5u);
-  for (const std::string& line : lines) EXPECT_NE(line.find("|212|402|C1|"), std::string::npos) << line;
+  size_t written = 0;
+  for (const std::string& line : lines) {
+    if (line.find("|212|402|C1|") != std::string::npos) {
+      ++written;
+      continue;
+    }
+    EXPECT_EQ(line, "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|52||||The base has no item group '555'");
+  }
+  EXPECT_EQ(written, 4u);
 }
 
 TEST_P(Prices, DiscountGroupListShowsKindsAndNames) {
@@ -279,7 +289,7 @@ namespace {
 
 // A price list, an item, a discount object or a partner the target lacks: the row
 // is not written under another list's or object's key, and its line names
-// what the target lacks by its name (a partner the base lacks too, by its code).
+// what the target lacks by its name (a row the base lacks too, by its key).
 TEST_P(Prices, ARowNamingWhatTheTargetLacksIsRefusedAndTheNextWritten) {
   CopyFixture fx(GetParam());
   SeedDiscountGroups(fx);
@@ -301,14 +311,14 @@ TEST_P(Prices, ARowNamingWhatTheTargetLacksIsRefusedAndTheNextWritten) {
   EXPECT_EQ(fx.logLines(),
             (Lines{"DPX_TRN_PRICELISTSLEAF_100|212|403|I1|Base only||||The target has no price list 'Base only'",
                    "DPX_TRN_PRICELISTSLEAF_100|212|403|I7|5||||The target has no item 'I7'",
-                   "DPX_TRN_PRICELISTSLEAF_100|212|403|I8|5||||The target has no item 'I8'",
+                   "DPX_TRN_PRICELISTSLEAF_100|212|403|I8|5||||The base has no item 'I8'",
                    "DPX_TRN_PRICELISTSLEAF_100|212|402|I2|5||||",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|52||||The target has no item group 'Base only'",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|43||||The target has no manufacturer 'Base's & <firm>'",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|8||||The target has no item property 'Base kit'",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C9|52||||The target has no business partner 'C9'",
                    // A partner the base itself lacks is named by the code the row held.
-                   "DPX_TRN_DISCOUNTGROUPS_100|212|403|C8|52||||The target has no business partner 'C8'",
+                   "DPX_TRN_DISCOUNTGROUPS_100|212|403|C8|52||||The base has no business partner 'C8'",
                    "DPX_TRN_DISCOUNTGROUPS_100|212|402|C1|52||||"}));
 }
 
