@@ -1,0 +1,186 @@
+// Generated records made through the host's objects, and settings of the
+// base changed so that a copy has something to write.
+#include "tests/support/generated_host_records.h"
+
+#include <utility>
+
+#include "platform/framework/host_error.h"
+#include "platform/host/business_object.h"
+#include "platform/host/company.h"
+#include "platform/host/company_store.h"
+#include "platform/host/object_registry.h"
+
+namespace dpx::test {
+
+namespace {
+
+using dpx::host::BusinessObject;
+using dpx::host::Company;
+using dpx::host::CompanyStore;
+using Q = CompanyStore;
+
+using Values = std::vector<std::pair<std::string, Variant>>;
+// The rows of one line element of an object.
+struct Lines {
+  std::string element;
+  std::vector<Values> rows;
+};
+
+const std::string kHostile = "O'Hara & <Sons>\r\nsecond line";
+const std::string kPair = "Pair 'a' & <b>";
+const std::string kTargetOnly = "Target only & <'>";
+
+// A record made by the host's object of `type`, as a user of the host would
+// make it; raises with the host's reason when the host refuses it.
+void Make(Company& company, int type, const Values& header, const std::vector<Lines>& lines = {}) {
+  auto object = company.NewBusinessObject(type);
+  for (const auto& [property, value] : header) object->SetProperty(property, value);
+  for (const Lines& element : lines)
+    for (const Values& row : element.rows) {
+      const int line = object->AddLine(element.element);
+      for (const auto& [property, value] : row) object->SetLineProperty(element.element, line, property, value);
+    }
+  if (object->Add() != 0)
+    throw dpx::HostError(dpx::E_FAIL, "GeneratedRecords",
+                         "type " + std::to_string(type) + ": " + company.GetLastErrorDescription());
+}
+
+// A row of a user table: its rows have no object, and the host writes them
+// as they are given.
+void InsertRow(Company& company, const std::string& table, const Values& row) {
+  std::string names, marks;
+  std::vector<Variant> values;
+  for (const auto& [column, value] : row) {
+    names += (names.empty() ? "" : ", ") + Q::Quote(column);
+    marks += marks.empty() ? "?" : ", ?";
+    values.push_back(value);
+  }
+  company.store().exec("INSERT INTO " + Q::Quote(table) + " (" + names + ") VALUES (" + marks + ")", values);
+}
+
+// The generated key `which` of `table`, or `fallback` where the plain-SQL
+// pass made none.
+Variant KeyOf(const GeneratedKeys& keys, const std::string& table, size_t which, Variant fallback) {
+  const auto it = keys.find(table);
+  return it == keys.end() || it->second.size() <= which ? std::move(fallback) : it->second[which];
+}
+
+constexpr int kUserTable = 153, kUserField = 152, kFormattedSearch = 219, kUserObject = 206;
+
+void UserTable(Company& company, const std::string& name, const std::string& description, int tableType,
+               const std::vector<std::tuple<std::string, int, std::string>>& fields) {
+  Make(company, kUserTable,
+       {{"TableName", Variant(name)}, {"TableDescription", Variant(description)}, {"TableType", Variant(tableType)}});
+  for (const auto& [field, fieldType, fieldDescription] : fields) {
+    Values values = {{"TableName", Variant("@" + name)},
+                     {"Name", Variant(field)},
+                     {"Description", Variant(fieldDescription)},
+                     {"Type", Variant(fieldType)},
+                     {"EditSize", Variant(fieldType == dpx::host::db_Alpha ? 50 : 11)}};
+    if (fieldType == dpx::host::db_Alpha) values.emplace_back("DefaultValue", Variant("a'&<"));
+    Make(company, kUserField, values);
+  }
+}
+
+// User tables, their fields and rows, fields of a host table, searches on
+// user fields and object registrations:
+//   - GENHOSTILE, the base's only, texts hostile;
+//   - GENPAIRB and GENPAIRT, a table of each company with one description;
+//   - GENBOTH, in both, the target's with one field more, rows of the same
+//     name under other codes;
+//   - GENMD and its lines table GENMDL, registered as an object, the base's;
+//     GENTONLY registered in the target only;
+//   - fields of the items' table: GenB in both under other numbers.
+void AddCustomization(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
+  using dpx::host::db_Alpha, dpx::host::db_Date, dpx::host::db_Memo, dpx::host::db_Numeric;
+  UserTable(base, "GENHOSTILE", kHostile, 0,
+            {{"Note", db_Alpha, kHostile + " Note"},
+             {"Qty", db_Numeric, "Quantity & <'>"},
+             {"Day", db_Date, "Day"},
+             {"Memo", db_Memo, kHostile + " Memo"}});
+  InsertRow(base, "@GENHOSTILE",
+            {{"Code", Variant("G1'&<")},
+             {"Name", Variant(kHostile)},
+             {"U_Note", Variant("x & <y>'")},
+             {"U_Qty", Variant(int64_t{3})},
+             {"U_Day", Variant("20260101")},
+             {"U_Memo", Variant(kHostile)}});
+  UserTable(base, "GENPAIRB", kPair, 0, {{"Note", db_Alpha, kPair}});
+  UserTable(target, "GENPAIRT", kPair, 0, {{"Note", db_Alpha, kPair}});
+  UserTable(base, "GENBOTH", "Both & <'>", 0, {{"Note", db_Alpha, kHostile}});
+  UserTable(target, "GENBOTH", "Both & <'>", 0, {{"Extra", db_Numeric, "Extra"}, {"Note", db_Alpha, kHostile}});
+  InsertRow(base, "@GENBOTH", {{"Code", Variant("B1'&<")}, {"Name", Variant(kPair)}, {"U_Note", Variant(kHostile)}});
+  InsertRow(base, "@GENBOTH", {{"Code", Variant("B2")}, {"Name", Variant(kHostile)}, {"U_Note", Variant("")}});
+  InsertRow(target, "@GENBOTH", {{"Code", Variant("T1")}, {"Name", Variant(kPair)}, {"U_Note", Variant("t")}});
+  UserTable(base, "GENMD", "Master data & <'>", 1, {{"Owner", db_Alpha, kHostile}});
+  UserTable(base, "GENMDL", "Master data lines & <'>", 2, {{"Part", db_Alpha, "Part & <'>"}});
+  UserTable(target, "GENTONLY", kTargetOnly, 1, {{"Flag", db_Alpha, kTargetOnly}});
+  InsertRow(target, "@GENTONLY", {{"Code", Variant("T'&<")}, {"Name", Variant(kTargetOnly)}, {"U_Flag", Variant("Y")}});
+  auto itemField = [](Company& company, const char* field) {
+    Make(company, kUserField,
+         {{"TableName", Variant("OITM")},
+          {"Name", Variant(field)},
+          {"Description", Variant(kHostile + " " + field)},
+          {"Type", Variant(int64_t{db_Alpha})},
+          {"EditSize", Variant(int64_t{20})}});
+  };
+  for (const char* field : {"GenA", "GenB"}) itemField(base, field);
+  for (const char* field : {"GenT", "GenU", "GenB"}) itemField(target, field);
+  added.push_back("user tables GENHOSTILE, GENPAIRB, GENBOTH, GENMD, GENMDL with fields and rows in the base");
+  added.push_back("user tables GENPAIRT, GENBOTH, GENTONLY with fields and rows in the target");
+  added.push_back("OITM fields U_GenA, U_GenB in the base; U_GenT, U_GenU, U_GenB in the target");
+
+  // Searches on the generated fields, naming the generated queries.
+  Make(base, kFormattedSearch,
+       {{"FormID", Variant("150")},
+        {"ItemID", Variant("U_GenA")},
+        {"ColumnID", Variant("-1")},
+        {"QueryID", KeyOf(keys, "OUQR", 0, Variant(int64_t{1}))},
+        {"FieldID", Variant("U_GenA")},
+        {"Refresh", Variant(int64_t{1})}});
+  Make(base, kFormattedSearch,
+       {{"FormID", Variant("150")},
+        {"ItemID", Variant("U_GenB")},
+        {"ColumnID", Variant("-1")},
+        {"QueryID", KeyOf(keys, "OUQR", 1, Variant(int64_t{1}))},
+        {"FieldID", Variant("U_GenB")}});
+  Make(target, kFormattedSearch,
+       {{"FormID", Variant("150")},
+        {"ItemID", Variant("U_GenT")},
+        {"ColumnID", Variant("-1")},
+        {"QueryID", KeyOf(keys, "OUQR", 3, Variant(int64_t{1}))},
+        {"FieldID", Variant("U_GenT")}});
+  added.push_back("formatted searches on U_GenA and U_GenB in the base, on U_GenT in the target");
+
+  // Registrations of the master-data tables.
+  // Every flag is given, as the host's registration form gives them.
+  auto registration = [](const char* code, const std::string& name, const char* table, bool on) {
+    Values values = {{"Code", Variant(code)},
+                     {"Name", Variant(name)},
+                     {"ObjectType", Variant(int64_t{1})},
+                     {"TableName", Variant(table)}};
+    for (const char* flag : {"CanCancel", "CanClose", "CanCreateDefaultForm", "CanDelete", "CanFind", "CanLog",
+                             "CanYearTransfer", "ManageSeries", "OverwriteDllfile"})
+      values.emplace_back(flag, Variant(int64_t{on && std::string(flag).rfind("Can", 0) == 0 ? 1 : 0}));
+    return values;
+  };
+  Make(base, kUserObject, registration("GENUDO", kHostile, "GENMD", true),
+       {{"ChildTables", {{{"TableName", Variant("GENMDL")}}}},
+        {"FindColumns",
+         {{{"ColumnAlias", Variant("Code")}, {"ColumnDescription", Variant("Code")}},
+          {{"ColumnAlias", Variant("U_Owner")}, {"ColumnDescription", Variant(kHostile)}}}},
+        {"FormColumns",
+         {{{"FormColumnAlias", Variant("U_Owner")},
+           {"FormColumnDescription", Variant("Owner & <'>")},
+           {"SonNumber", Variant(int64_t{0})}}}}});
+  Make(target, kUserObject, registration("GENTUDO", kTargetOnly, "GENTONLY", false));
+  added.push_back("object registration GENUDO in the base, GENTUDO in the target");
+}
+
+}  // namespace
+
+void AddHostMadeRecords(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
+  AddCustomization(base, target, keys, added);
+}
+
+}  // namespace dpx::test
