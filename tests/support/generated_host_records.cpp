@@ -5,10 +5,17 @@
 #include <utility>
 
 #include "platform/framework/host_error.h"
+#include "platform/host/bridge.h"
 #include "platform/host/business_object.h"
+#include "platform/host/column_preferences_service.h"
 #include "platform/host/company.h"
+#include "platform/host/company_service.h"
 #include "platform/host/company_store.h"
 #include "platform/host/object_registry.h"
+#include "platform/host/record_xml.h"
+#include "platform/host/service_document.h"
+#include "platform/host/service_object.h"
+#include "platform/host/user_menu_service.h"
 
 namespace dpx::test {
 
@@ -177,10 +184,94 @@ void AddCustomization(Company& base, Company& target, const GeneratedKeys& keys,
   added.push_back("object registration GENUDO in the base, GENTUDO in the target");
 }
 
+// A user made through the user object; its internal key.
+int64_t AddUser(Company& company, const std::string& code, const std::string& name) {
+  Make(company, dpx::host::kObjectUsers,
+       {{"UserCode", Variant(code)},
+        {"UserName", Variant(name)},
+        {"UserPassword", Variant("generated")},
+        {"Superuser", Variant(int64_t{0})}});
+  return company.store()
+      .query("SELECT INTERNAL_K FROM OUSR WHERE USER_CODE = ?", {Variant(code)})
+      .rows.at(0)
+      .at(0)
+      .toInt64();
+}
+
+// What a user sets for themself: authorizations, column widths of forms, a
+// menu, default layouts and default series.
+struct UserSettings {
+  std::string code;
+  int64_t id = 0;
+  int permission = 1;  // the value of each permission set
+  int64_t width = 0;   // of each column set
+  std::string menuName;
+  std::string layoutPartner;  // the partner a default layout is for
+  std::string layout;
+  int64_t series = 0;  // the default series of sales invoices; 0: none
+};
+
+void SetUserSettings(Company& company, const UserSettings& user) {
+  auto bridge = company.NewBridge();
+  for (const char* permission : {"36", "53", "150"})
+    if (bridge->UpdateUserPermission(user.code, permission, user.permission) != 0)
+      throw dpx::HostError(dpx::E_FAIL, "GeneratedRecords", company.GetLastErrorDescription());
+
+  auto service = company.GetCompanyService();
+  auto preferences = service->GetColumnPreferencesService();
+  auto forUser = preferences->GetDataInterface(dpx::host::ColumnPreferencesService::kParams);
+  forUser->setValue("User", Variant(user.id));
+  std::string columns;
+  for (const char* form : {"139", "150"})
+    for (const char* column : {"1", "2"})
+      columns += std::string("<ColumnPreference><FormID>") + form + "</FormID><ItemID>38</ItemID><ColID>" + column +
+                 "</ColID><Width>" + std::to_string(user.width) + "</Width></ColumnPreference>";
+  preferences->UpdateColumnsPreferences(
+      forUser, preferences->GetPreferencesFromXML("<ColumnsPreferences>" + columns + "</ColumnsPreferences>"));
+
+  auto menus = service->GetUserMenuService();
+  auto menuOf = menus->GetDataInterface(dpx::host::UserMenuService::kParams);
+  menuOf->setValue("UserId", Variant(user.id));
+  auto menu = menus->GetUserMenu(menuOf);
+  for (const char* link : {"2050", "3010"})
+    menu->SetEntryFromXML(menu->Add(), "<MenuItem><Name>" + dpx::host::RecordXml::Escape(user.menuName + " " + link) +
+                                           "</Name><Link>" + link + "</Link></MenuItem>");
+  menus->StoreUserMenu(menuOf, menu);
+
+  // Default layouts and series are rows of the user's number; the host has
+  // no object for them.
+  const Variant number =
+      company.store().query("SELECT USERID FROM OUSR WHERE INTERNAL_K = ?", {Variant(user.id)}).rows.at(0).at(0);
+  company.store().exec("INSERT INTO RDFL (DoumntDode, UserId, CardCode, DfltReport) VALUES ('INV1', ?, ?, ?)",
+                       {number, Variant(user.layoutPartner), Variant(user.layout)});
+  if (user.series != 0)
+    company.store().exec("INSERT INTO NNM2 (ObjectCode, DocSubType, UserSign, Series) VALUES ('13', '--', ?, ?)",
+                         {number, Variant(user.series)});
+}
+
+// Users and what they set: one with a hostile code and name in the base, one
+// of one code in both under other internal keys, one in the target only.
+void AddUsersAndTheirSettings(Company& base, Company& target, const GeneratedKeys& keys,
+                              std::vector<std::string>& added) {
+  const std::string hostileCode = "gen'&<";
+  const std::string basePartner = KeyOf(keys, "OCRD", 0, Variant("C200")).toText();
+  const std::string targetPartner = KeyOf(keys, "OCRD", 3, Variant("C200")).toText();
+  UserSettings basePair{"genpair", AddUser(base, "genpair", kPair), 1, 55, kPair, "C200", "INV11", 1};
+  UserSettings hostile{hostileCode, AddUser(base, hostileCode, kHostile), 2, 77, kHostile, basePartner, "INV11", 2};
+  UserSettings targetOnly{
+      "gentonly", AddUser(target, "gentonly", kTargetOnly), 2, 33, kTargetOnly, targetPartner, "RCT12", 0};
+  UserSettings targetPair{"genpair", AddUser(target, "genpair", kPair), 2, 44, "Old " + kPair, "C200", "INV13", 0};
+  for (const UserSettings* user : {&hostile, &basePair}) SetUserSettings(base, *user);
+  for (const UserSettings* user : {&targetOnly, &targetPair}) SetUserSettings(target, *user);
+  added.push_back("users gen'&< and genpair with authorizations, columns, menus, layouts and series in the base");
+  added.push_back("users gentonly and genpair with authorizations, columns, menus and layouts in the target");
+}
+
 }  // namespace
 
 void AddHostMadeRecords(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
   AddCustomization(base, target, keys, added);
+  AddUsersAndTheirSettings(base, target, keys, added);
 }
 
 }  // namespace dpx::test
