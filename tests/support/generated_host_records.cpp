@@ -13,6 +13,7 @@
 #include "platform/host/company_store.h"
 #include "platform/host/object_registry.h"
 #include "platform/host/record_xml.h"
+#include "platform/host/series_service.h"
 #include "platform/host/service_document.h"
 #include "platform/host/service_object.h"
 #include "platform/host/user_menu_service.h"
@@ -267,11 +268,44 @@ void AddUsersAndTheirSettings(Company& base, Company& target, const GeneratedKey
   added.push_back("users gentonly and genpair with authorizations, columns, menus and layouts in the target");
 }
 
+// A numbering series made through the series service.
+void AddSeries(Company& company, const char* document, const std::string& name, int64_t initial,
+               const std::string& prefix, const std::string& remarks) {
+  auto service = company.GetCompanyService()->GetSeriesService();
+  auto series = service->GetDataInterface(dpx::host::SeriesService::kSeries);
+  series->setValue("Document", Variant(document));
+  series->setValue("Name", Variant(name));
+  series->setValue("InitialNumber", Variant(initial));
+  series->setValue("NextNumber", Variant(initial));
+  series->setValue("LastNumber", Variant(initial + 999));
+  series->setValue("Prefix", Variant(prefix));
+  series->setValue("Remarks", Variant(remarks));
+  series->setValue("GroupCode", Variant(int64_t{1}));
+  series->setValue("Locked", Variant("N"));
+  series->setValue("PeriodIndicator", Variant("Default"));
+  service->AddSeries(series);
+}
+
+// Series of documents: a hostile one of sales invoices in the base, one of
+// one name and numbers in both under other series numbers, one in the target
+// only; the base's names of purchase documents are hostile.
+void AddNumbering(Company& base, Company& target, std::vector<std::string>& added) {
+  AddSeries(base, "13", "Gen'&<", 20000, "G'&<", kHostile);
+  AddSeries(base, "22", "Pair'&<", 70000, "", kPair);
+  AddSeries(target, "13", "Target'&<", 30000, "", kTargetOnly);
+  AddSeries(target, "22", "Pair'&<", 70000, "", kPair);
+  for (const char* column : {"PorName", "PdnName", "RpdName", "PchName", "RpcName"})
+    base.store().exec("UPDATE OADM SET " + Q::Quote(column) + " = ?", {Variant(kHostile + " " + column)});
+  added.push_back("series Gen'&< (13) and Pair'&< (22) and hostile purchase document names in the base");
+  added.push_back("series Target'&< (13) and Pair'&< (22) in the target");
+}
+
 }  // namespace
 
 void AddHostMadeRecords(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
   AddCustomization(base, target, keys, added);
   AddUsersAndTheirSettings(base, target, keys, added);
+  AddNumbering(base, target, added);
 }
 
 }  // namespace dpx::test
