@@ -300,12 +300,69 @@ void AddNumbering(Company& base, Company& target, std::vector<std::string>& adde
   added.push_back("series Target'&< (13) and Pair'&< (22) in the target");
 }
 
+constexpr int kJournalEntry = 30;
+
+// One line of an entry: account, debit, credit, remarks.
+struct Posting {
+  Variant account;
+  double debit = 0, credit = 0;
+  std::string memo;
+};
+
+// A balanced entry made through the journal-entry object, numbered from the
+// series. The object makes manual entries; the host's opening-balance and
+// stock-posting windows make entries of their own type, which `transType`
+// gives the made entry afterwards.
+void AddEntry(Company& company, const char* transType, int64_t series, const std::string& reference,
+              const std::string& memo, const Variant& project, const std::vector<Posting>& postings) {
+  Lines lines{"JournalEntries_Lines", {}};
+  for (const Posting& p : postings)
+    lines.rows.push_back({{"AccountCode", p.account},
+                          {"Debit", Variant(p.debit)},
+                          {"Credit", Variant(p.credit)},
+                          {"LineMemo", Variant(p.memo)}});
+  Make(company, kJournalEntry,
+       {{"ReferenceDate", Variant("20260215")},
+        {"Reference", Variant(reference)},
+        {"Reference2", Variant(memo)},
+        {"ProjectCode", project},
+        {"Memo", Variant(memo)},
+        {"Series", Variant(series)}},
+       {lines});
+  if (std::string(transType) != "30")
+    company.store().exec("UPDATE OJDT SET TransType = ? WHERE TransId = (SELECT MAX(TransId) FROM OJDT)",
+                         {Variant(transType)});
+}
+
+// Entries of each kind: a hostile one, one posting in both under other
+// numbers, one naming an account (the base's hostile clone) the target
+// lacks; an entry in the target only.
+void AddEntries(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
+  const Variant cash("_SYS01"), equity("_SYS03");
+  const Variant baseOnlyAccount = KeyOf(keys, "OACT", 0, cash);
+  const Variant project = KeyOf(keys, "OPRJ", 0, Variant(""));
+  for (const char* type : {"30", "-2", "58"}) {
+    const std::string t = type;
+    AddEntry(base, type, 8, "G'&<" + t, kHostile, project,
+             {{cash, 12.5, 0, kHostile}, {equity, 0, 12.5, "Line & <2>"}});
+    for (Company* company : {&base, &target})
+      AddEntry(*company, type, company == &base ? 8 : 9, "Pair'&<" + t, kPair, Variant(""),
+               {{cash, 7, 0, kPair}, {equity, 0, 7, kPair}});
+    AddEntry(base, type, 8, "Acct'&<" + t, "Account & <'> " + t, Variant(""),
+             {{baseOnlyAccount, 3, 0, ""}, {equity, 0, 3, ""}});
+    AddEntry(target, type, 9, "Target'&<" + t, kTargetOnly, Variant(""), {{cash, 5, 0, ""}, {equity, 0, 5, ""}});
+  }
+  added.push_back("journal entries of types 30, -2 and 58: hostile, pair and base-only account ones in the base");
+  added.push_back("journal entries of types 30, -2 and 58: pair and target-only ones in the target");
+}
+
 }  // namespace
 
 void AddHostMadeRecords(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
   AddCustomization(base, target, keys, added);
   AddUsersAndTheirSettings(base, target, keys, added);
   AddNumbering(base, target, added);
+  AddEntries(base, target, keys, added);
 }
 
 }  // namespace dpx::test
