@@ -356,6 +356,120 @@ void AddEntries(Company& base, Company& target, const GeneratedKeys& keys, std::
   added.push_back("journal entries of types 30, -2 and 58: pair and target-only ones in the target");
 }
 
+constexpr int kSegmentCode = 143, kSpecialPrice = 7, kCatalogNumber = 73, kProductTree = 66;
+
+// The generated records of one table in each company, by role.
+struct Generated {
+  Variant hostile, basePair, targetPair, targetOnly;
+};
+
+Generated GeneratedOf(const GeneratedKeys& keys, const std::string& table, Variant demo) {
+  return {KeyOf(keys, table, 0, demo), KeyOf(keys, table, 1, demo), KeyOf(keys, table, 2, demo),
+          KeyOf(keys, table, 3, demo)};
+}
+
+// Rows of the tables that name items, partners, price lists and item
+// groupings, naming the generated ones of their company: the base's hostile
+// item and partner, the pair (the items and partners of one name under other
+// codes), the target's own. Where the host has an object for the rows it
+// makes them; the tables it has none for are written as it keeps them.
+void AddItemRecords(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
+  const Generated item = GeneratedOf(keys, "OITM", Variant("I001"));
+  const Generated partner = GeneratedOf(keys, "OCRD", Variant("C200"));
+  const Generated list = GeneratedOf(keys, "OPLN", Variant(int64_t{1}));
+  const Generated group = GeneratedOf(keys, "OITB", Variant(int64_t{103}));
+  const Generated manufacturer = GeneratedOf(keys, "OMRC", Variant(int64_t{1}));
+  const Generated property = GeneratedOf(keys, "OITG", Variant(int64_t{2}));
+  const Variant i001("I001"), i002("I002"), c200("C200");
+
+  // Segment codes: a hostile one, one name under other codes, a target-only one.
+  auto segmentCode = [](Company& company, int64_t segment, const char* code, const std::string& name) {
+    Make(company, kSegmentCode,
+         {{"SegmentID", Variant(segment)},
+          {"Code", Variant(code)},
+          {"Name", Variant(name)},
+          {"ShortName", Variant(name.substr(0, 6))}});
+  };
+  segmentCode(base, 1, "G'&<", kHostile);
+  segmentCode(base, 2, "PB", kPair);
+  segmentCode(target, 2, "PT", kPair);
+  segmentCode(target, 1, "T'&<", kTargetOnly);
+
+  for (const auto& [company, row] : std::vector<std::pair<Company*, Values>>{
+           {&base, {{"OrigItem", item.hostile}, {"AltItem", i001}, {"Match", Variant(50.0)}}},
+           {&base, {{"OrigItem", i002}, {"AltItem", item.basePair}, {"Match", Variant(70.0)}}},
+           {&base, {{"OrigItem", item.basePair}, {"AltItem", i001}, {"Match", Variant(60.0)}}},
+           {&target, {{"OrigItem", item.targetPair}, {"AltItem", i001}, {"Match", Variant(40.0)}}},
+           {&target, {{"OrigItem", item.targetOnly}, {"AltItem", i001}, {"Match", Variant(10.0)}}}})
+    InsertRow(*company, "OALI", row);
+
+  auto catalogNumber = [](Company& company, const Variant& itemCode, const Variant& card, const char* number) {
+    Make(company, kCatalogNumber, {{"ItemCode", itemCode}, {"CardCode", card}, {"Substitute", Variant(number)}});
+  };
+  catalogNumber(base, item.hostile, partner.hostile, "Cat'&<");
+  catalogNumber(base, i001, c200, "Pair'&<");
+  catalogNumber(base, item.basePair, partner.basePair, "PB'&<");
+  catalogNumber(target, i001, c200, "Pair'&<");
+  catalogNumber(target, item.targetOnly, partner.targetOnly, "T'&<");
+
+  for (const auto& [company, itemCode, priceList, price] :
+       std::vector<std::tuple<Company*, Variant, Variant, double>>{{&base, item.hostile, Variant(int64_t{1}), 1.5},
+                                                                   {&base, item.hostile, list.hostile, 2.25},
+                                                                   {&base, item.hostile, list.basePair, 3.0},
+                                                                   {&base, item.basePair, list.basePair, 4.0},
+                                                                   {&base, i002, list.basePair, 5.0},
+                                                                   {&target, i001, list.targetPair, 6.0},
+                                                                   {&target, item.targetOnly, list.targetOnly, 7.0}})
+    InsertRow(
+        *company, "ITM1",
+        {{"ItemCode", itemCode}, {"PriceList", priceList}, {"Price", Variant(price)}, {"Currency", Variant("USD")}});
+
+  // Special prices and, under "*" codes, price hierarchies.
+  auto specialPrice = [](Company& company, const Variant& itemCode, const Variant& card, const Variant& priceList,
+                         double price) {
+    Make(company, kSpecialPrice,
+         {{"ItemCode", itemCode},
+          {"CardCode", card},
+          {"Price", Variant(price)},
+          {"Currency", Variant("USD")},
+          {"DiscountPercent", Variant(2.5)},
+          {"PriceListNum", priceList}});
+  };
+  specialPrice(base, item.hostile, partner.hostile, list.hostile, 8.5);
+  specialPrice(base, i001, partner.basePair, list.basePair, 9.0);
+  specialPrice(base, i002, c200, list.basePair, 9.5);
+  specialPrice(target, i001, partner.targetOnly, list.targetPair, 10.0);
+  specialPrice(target, item.targetOnly, partner.targetOnly, list.targetOnly, 10.5);
+  specialPrice(base, item.hostile, Variant("*9"), list.hostile, 11.0);
+  specialPrice(base, i001, Variant("*10"), list.basePair, 11.5);
+  specialPrice(target, i001, Variant("*10"), list.targetPair, 12.0);
+  specialPrice(target, item.targetOnly, Variant("*12"), list.targetOnly, 12.5);
+
+  for (const auto& [company, card, type, key] : std::vector<std::tuple<Company*, Variant, const char*, Variant>>{
+           {&base, partner.hostile, "52", group.hostile},
+           {&base, c200, "43", manufacturer.hostile},
+           {&base, c200, "8", property.hostile},
+           {&base, partner.basePair, "52", group.basePair},
+           {&target, c200, "52", group.targetPair},
+           {&target, partner.targetOnly, "43", manufacturer.targetOnly}})
+    InsertRow(*company, "OSPG",
+              {{"CardCode", card},
+               {"ObjType", Variant(type)},
+               {"ObjKey", Variant(key.toText())},
+               {"Discount", Variant(4.0)}});
+
+  auto tree = [](Company& company, const Variant& itemCode, int64_t type, double quantity) {
+    Make(company, kProductTree, {{"TreeCode", itemCode}, {"TreeType", Variant(type)}, {"Quantity", Variant(quantity)}});
+  };
+  tree(base, item.hostile, 1, 2.5);
+  tree(base, item.basePair, 2, 1.0);
+  tree(target, item.targetPair, 1, 3.0);
+  tree(target, item.targetOnly, 1, 4.0);
+  added.push_back(
+      "segment codes, alternative items, catalog numbers, item prices, special prices, price hierarchies, "
+      "discount groups and product trees in both companies");
+}
+
 }  // namespace
 
 void AddHostMadeRecords(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
@@ -363,6 +477,7 @@ void AddHostMadeRecords(Company& base, Company& target, const GeneratedKeys& key
   AddUsersAndTheirSettings(base, target, keys, added);
   AddNumbering(base, target, added);
   AddEntries(base, target, keys, added);
+  AddItemRecords(base, target, keys, added);
 }
 
 }  // namespace dpx::test
