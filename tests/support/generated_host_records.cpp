@@ -470,6 +470,87 @@ void AddItemRecords(Company& base, Company& target, const GeneratedKeys& keys, s
       "discount groups and product trees in both companies");
 }
 
+// Settings of the base's administration record and company information,
+// written through the company service's objects.
+void UpdateSettings(Company& company, const Values& settings) {
+  const auto& registry = dpx::host::ObjectRegistry::Instance();
+  auto service = company.GetCompanyService();
+  auto admin = service->GetAdminInfo();
+  auto info = service->GetCompanyInfo();
+  for (const auto& [property, value] : settings) {
+    const bool ofAdmin = registry.findType(dpx::host::kTypeAdminInfo)->findProperty(property) != nullptr;
+    if ((ofAdmin ? admin : info)->SetProperty(property, value) != dpx::S_OK)
+      throw dpx::HostError(dpx::E_FAIL, "GeneratedRecords", "cannot set " + property);
+  }
+  if (service->UpdateAdminInfo(admin) != 0 || service->UpdateCompanyInfo(info) != 0)
+    throw dpx::HostError(dpx::E_FAIL, "GeneratedRecords", company.GetLastErrorDescription());
+}
+
+// The base's settings that hold flags and values only, changed from what the
+// demo gives both companies, so that a copy of them has something to write;
+// the separators are characters a text must carry as they are.
+void ChangeSettings(Company& base, std::vector<std::string>& added) {
+  const Variant on(int64_t{1});
+  UpdateSettings(base, {// Display.
+                        {"CompanyColor", Variant(int64_t{3})},
+                        {"TimeTemplate", on},
+                        {"DateTemplate", Variant(int64_t{3})},
+                        {"DateSeparator", Variant(".")},
+                        {"TotalsAccuracy", Variant(int64_t{3})},
+                        {"PriceAccuracy", Variant(int64_t{4})},
+                        {"RateAccuracy", Variant(int64_t{5})},
+                        {"AccuracyofQuantities", Variant(int64_t{2})},
+                        {"PercentageAccuracy", Variant(int64_t{3})},
+                        {"MeasuringAccuracy", Variant(int64_t{2})},
+                        {"DecimalSeparator", Variant(",")},
+                        {"ThousandsSeparator", Variant("'")},
+                        {"DisplayCurrencyontheRight", on},
+                        {"DirectIndirectRate", on},
+                        {"AccountSegmentsSeparator", Variant("&")},
+                        // Documents.
+                        {"CalculateGrossProfitperTra", on},
+                        {"GrossProfitAfterSale", on},
+                        {"BaseField", Variant(int64_t{2})},
+                        {"DisplayPriceforPriceOnly", on},
+                        {"AlertTypeforWHStock", on},
+                        {"AlertbyWarehouse", on},
+                        {"RoundingMethod", on},
+                        {"RoundTaxAmounts", on},
+                        {"DisplayRoundingRemark", on},
+                        {"AdressFromWH", on},
+                        {"OrderBlock", Variant("Y")},
+                        {"AllowFuturePostingDate", on},
+                        {"SplitPO", on},
+                        {"BlockPostingDateEditing", on},
+                        {"BlockStockNegativeQuantity", on},
+                        {"DefaultDaysForOrdCanc", Variant(int64_t{14})},
+                        {"MaxNumberOfDocumentsInPmt", Variant(int64_t{25})},
+                        {"DefaultStampTax", Variant("Stamp & <'>")},
+                        // Chart of accounts.
+                        {"CreditBalancewithMinusSign", on},
+                        {"CalculateBudget", on},
+                        {"BlockBudget", on},
+                        {"BudgetAlert", on},
+                        {"BlockPurchaseOrders", on},
+                        {"BlockBookkeeping", on},
+                        {"WholdingTaxDedHierarchy", on},
+                        // Inventory.
+                        {"ContinuousStockSystem", on},
+                        {"UsePASystem", on},
+                        {"UniqueSerialNo", Variant(int64_t{2})},
+                        {"DefaultforBatchStatus", on},
+                        {"SetItemsWarehouses", on},
+                        {"WTLiableExpense", on},
+                        {"AutoSRICreationOnReceipt", on},
+                        {"AutoCreateCustomerEqCard", on}});
+  // Print preferences: the host keeps them as rows of their own, one per
+  // document type.
+  base.store().exec("UPDATE OADP SET MaxWordLin = 45, BtmMrgn = 7, MnhlNote = 'Y', PrintRcpt = 'Y'");
+  for (const char* document : {"14", "15"})
+    InsertRow(base, "ADP1", {{"ObjType", Variant(document)}, {"PrintId", Variant("N")}});
+  added.push_back("display, document, chart-of-accounts, inventory and print settings changed in the base");
+}
+
 }  // namespace
 
 void AddHostMadeRecords(Company& base, Company& target, const GeneratedKeys& keys, std::vector<std::string>& added) {
@@ -478,6 +559,7 @@ void AddHostMadeRecords(Company& base, Company& target, const GeneratedKeys& key
   AddNumbering(base, target, added);
   AddEntries(base, target, keys, added);
   AddItemRecords(base, target, keys, added);
+  ChangeSettings(base, added);
 }
 
 }  // namespace dpx::test
