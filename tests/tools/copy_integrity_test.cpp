@@ -465,7 +465,8 @@ TEST_P(CopyIntegrityTest, CopiesKeepTheirPromises) {
 // The demo companies use no account segmentation. Records whose fields and
 // child rows name accounts take them by format code where both companies
 // use it, and otherwise as they stand or left out and named: they keep their
-// promises under the other three combinations of the two flags too.
+// promises under the other three combinations of the two flags too. The
+// account segments are listed only where the base is segmented.
 class SegmentedCopyIntegrityTest : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
 enum SegmentedCompanies { kBaseSegmented = 1, kTargetSegmented = 2 };
@@ -499,7 +500,8 @@ std::string SegmentedTestName(const ::testing::TestParamInfo<std::tuple<std::str
 INSTANTIATE_TEST_SUITE_P(
     AccountSegmentation, SegmentedCopyIntegrityTest,
     ::testing::Combine(::testing::Values("DPX_TRN_BPGENERALINFO_100", "DPX_TRN_ITEMGROUPS_100",
-                                         "DPX_TRN_WAREHOUSES_100", "DPX_TRN_ITEMSLEAF_100"),
+                                         "DPX_TRN_WAREHOUSES_100", "DPX_TRN_ITEMSLEAF_100",
+                                         "DPX_TRN_ACCTSEGMENTATION_100"),
                        ::testing::Values(kBaseSegmented, kTargetSegmented, kBaseSegmented | kTargetSegmented)),
     SegmentedTestName);
 
