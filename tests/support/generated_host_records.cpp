@@ -95,7 +95,7 @@ void UserTable(Company& company, const std::string& name, const std::string& des
 //   - GENHOSTILE, the base's only, texts hostile;
 //   - GENPAIRB and GENPAIRT, a table of each company with one description;
 //   - GENBOTH, in both, the target's with one field more, rows of the same
-//     name under other codes;
+//     name under other codes and of one code with other values;
 //   - GENMD and its lines table GENMDL, registered as an object, the base's;
 //     GENTONLY registered in the target only;
 //   - fields of the items' table: GenB in both under other numbers.
@@ -120,6 +120,8 @@ void AddCustomization(Company& base, Company& target, const GeneratedKeys& keys,
   InsertRow(base, "@GENBOTH", {{"Code", Variant("B1'&<")}, {"Name", Variant(kPair)}, {"U_Note", Variant(kHostile)}});
   InsertRow(base, "@GENBOTH", {{"Code", Variant("B2")}, {"Name", Variant(kHostile)}, {"U_Note", Variant("")}});
   InsertRow(target, "@GENBOTH", {{"Code", Variant("T1")}, {"Name", Variant(kPair)}, {"U_Note", Variant("t")}});
+  // One code in both with other values.
+  InsertRow(target, "@GENBOTH", {{"Code", Variant("B2")}, {"Name", Variant("Old & <'>")}, {"U_Note", Variant("old")}});
   UserTable(base, "GENMD", "Master data & <'>", 1, {{"Owner", db_Alpha, kHostile}});
   UserTable(base, "GENMDL", "Master data lines & <'>", 2, {{"Part", db_Alpha, "Part & <'>"}});
   UserTable(target, "GENTONLY", kTargetOnly, 1, {{"Flag", db_Alpha, kTargetOnly}});
@@ -287,13 +289,16 @@ void AddSeries(Company& company, const char* document, const std::string& name, 
 }
 
 // Series of documents: a hostile one of sales invoices in the base, one of
-// one name and numbers in both under other series numbers, one in the target
-// only; the base's names of purchase documents are hostile.
+// one name and numbers in both under other series numbers, one of one name
+// with other numbers, one in the target only; the base's names of purchase documents are hostile.
 void AddNumbering(Company& base, Company& target, std::vector<std::string>& added) {
   AddSeries(base, "13", "Gen'&<", 20000, "G'&<", kHostile);
   AddSeries(base, "22", "Pair'&<", 70000, "", kPair);
   AddSeries(target, "13", "Target'&<", 30000, "", kTargetOnly);
   AddSeries(target, "22", "Pair'&<", 70000, "", kPair);
+  // One name of a document in both with other numbers.
+  AddSeries(base, "13", "Shared & <'>", 40000, "", kPair);
+  AddSeries(target, "13", "Shared & <'>", 45000, "", kPair);
   for (const char* column : {"PorName", "PdnName", "RpdName", "PchName", "RpcName"})
     base.store().exec("UPDATE OADM SET " + Q::Quote(column) + " = ?", {Variant(kHostile + " " + column)});
   added.push_back("series Gen'&< (13) and Pair'&< (22) and hostile purchase document names in the base");
