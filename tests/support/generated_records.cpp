@@ -11,6 +11,7 @@
 #include "platform/host/company_store.h"
 #include "platform/host/object_registry.h"
 #include "platform/host/record_xml.h"
+#include "tests/support/generated_host_records.h"
 
 namespace dpx::test {
 
@@ -181,7 +182,7 @@ std::vector<std::string> GeneratedRecords::Add(dpx::host::Company& baseCompany, 
   // The fresh keys of each table, in the order made: [0] hostile texts, [1]
   // the base's of the pair, [2] the target's of the pair, [3] target only,
   // [4] the base's first row.
-  std::map<std::string, std::vector<Variant>> keys;
+  GeneratedKeys keys;
   int counter = 0;
   for (const Plan& plan : Plans()) {
     const auto targetRows = FirstRows(target, plan);
@@ -273,6 +274,9 @@ std::vector<std::string> GeneratedRecords::Add(dpx::host::Company& baseCompany, 
       target.exec(update, {to->second[3], from->second[3]});
     }
   }
+
+  // The records only the host's objects make as the host would.
+  AddHostMadeRecords(baseCompany, targetCompany, keys, added);
   return added;
 }
 

@@ -12,7 +12,9 @@
 // The base's rows of tables of one row per company have their free texts made
 // hostile.
 // Every reference the clones hold names a row of their own company, so a
-// company stays one that a careful host could hold.
+// company stays one that a careful host could hold. A second pass makes,
+// through the host's own objects, the records plain SQL cannot make as the
+// host would (generated_host_records.h).
 #pragma once
 
 #include <string>

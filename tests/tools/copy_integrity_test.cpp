@@ -240,12 +240,21 @@ size_t LinesOwed(const BaseList& list, const std::vector<const std::vector<LogLi
   return owed;
 }
 
+// The columns the host fills from the target's own counters whatever a
+// record gives: a journal entry's number comes from its series' next number,
+// so an entry already in the target keeps the number it was given there.
+const std::map<std::string, std::set<std::string>> kNumberedByTheHost = {
+    {"OJDT", {"Number"}},
+};
+
 // The columns of a table whose target value may differ from the base's
 // without a fault: its keys, the references the registry declares (the copy
 // translates them to the target's keys), and what the host keeps itself.
 std::set<std::string> TranslatedColumns(const dpx::host::TableDef& table) {
   const auto& registry = dpx::host::ObjectRegistry::Instance();
   std::set<std::string> out(table.primaryKey.begin(), table.primaryKey.end());
+  if (const auto numbered = kNumberedByTheHost.find(table.name); numbered != kNumberedByTheHost.end())
+    out.insert(numbered->second.begin(), numbered->second.end());
   for (const auto& type : registry.types()) {
     if (type.mainTable != table.name) continue;
     for (const auto& ref : type.references)
@@ -456,7 +465,8 @@ TEST_P(CopyIntegrityTest, CopiesKeepTheirPromises) {
 // The demo companies use no account segmentation. Records whose fields and
 // child rows name accounts take them by format code where both companies
 // use it, and otherwise as they stand or left out and named: they keep their
-// promises under the other three combinations of the two flags too.
+// promises under the other three combinations of the two flags too. The
+// account segments are listed only where the base is segmented.
 class SegmentedCopyIntegrityTest : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
 enum SegmentedCompanies { kBaseSegmented = 1, kTargetSegmented = 2 };
@@ -490,7 +500,8 @@ std::string SegmentedTestName(const ::testing::TestParamInfo<std::tuple<std::str
 INSTANTIATE_TEST_SUITE_P(
     AccountSegmentation, SegmentedCopyIntegrityTest,
     ::testing::Combine(::testing::Values("DPX_TRN_BPGENERALINFO_100", "DPX_TRN_ITEMGROUPS_100",
-                                         "DPX_TRN_WAREHOUSES_100", "DPX_TRN_ITEMSLEAF_100"),
+                                         "DPX_TRN_WAREHOUSES_100", "DPX_TRN_ITEMSLEAF_100",
+                                         "DPX_TRN_ACCTSEGMENTATION_100"),
                        ::testing::Values(kBaseSegmented, kTargetSegmented, kBaseSegmented | kTargetSegmented)),
     SegmentedTestName);
 
