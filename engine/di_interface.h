@@ -348,7 +348,8 @@ class DPX_DIInterface {
   // The same rows for a whole key query, read from the table in bounded
   // queries of the listed keys rather than through one business object per
   // record: columns[i] holds textProperties[i], and every key property is
-  // one of them. The texts of each listed row go to `take`, in the key
+  // one of them or, with as many key properties as key columns, held by its
+  // key column. The texts of each listed row go to `take`, in the key
   // query's order; a key the table lacks is not listed. False, with nothing
   // read, when the lists do not allow it.
   using ListRowSink = std::function<void(std::vector<std::string>&)>;
