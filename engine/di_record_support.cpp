@@ -219,19 +219,21 @@ void LogLine::write(bool write) {
   if (log_) log_->writeRecord(write);
 }
 
-std::string KeyAfter(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& after,
-                     std::vector<dpx::Variant>& values) {
+std::string KeyAfter(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& key,
+                     std::vector<dpx::Variant>& values, bool upTo) {
+  const char* const within = upTo ? " <= ?" : " >= ?";
+  const char* const beyond = upTo ? " < ? OR " : " > ? OR ";
   std::string condition, closing;
   for (size_t k = 0; k < columns.size(); ++k) {
     if (k + 1 == columns.size()) {
-      condition += columns[k] + " > ?";
-      values.push_back(after[k]);
+      condition += columns[k] + (upTo ? " <= ?" : " > ?");
+      values.push_back(key[k]);
       break;
     }
-    condition += columns[k] + " >= ? AND (" + columns[k] + " > ? OR ";
+    condition += columns[k] + within + " AND (" + columns[k] + beyond;
     closing += ")";
-    values.push_back(after[k]);
-    values.push_back(after[k]);
+    values.push_back(key[k]);
+    values.push_back(key[k]);
   }
   return condition + closing;
 }

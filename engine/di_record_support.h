@@ -75,13 +75,14 @@ dpx::host::BoundSql NextKeyRows(int32_t serverType, const std::string& table, co
                                 const std::vector<std::string>& keyColumns, const std::vector<dpx::Variant>& after,
                                 size_t rows, const std::string& condition = {});
 // The condition that holds for the rows after the row whose key values are
-// `after`, in the order of the key columns `columns` (as the server names
+// `key`, in the order of the key columns `columns` (as the server names
 // them): k1 >= ? AND (k1 > ? OR k2 >= ? AND (k2 > ? OR ... kn > ?)), each
 // column's own bound first, so that the server walks the key's index from
-// there instead of sorting the whole table again. Its values are appended to
-// `values`.
-std::string KeyAfter(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& after,
-                     std::vector<dpx::Variant>& values);
+// there instead of reading the whole table again. With `upTo`, the rows up
+// to that row and with it (k1 <= ? AND (k1 < ? OR ... kn <= ?)). Its values
+// are appended to `values`.
+std::string KeyAfter(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& key,
+                     std::vector<dpx::Variant>& values, bool upTo = false);
 
 // Values of fields 0..count-1 of the recordset's current row.
 std::vector<dpx::Variant> RowValues(dpx::host::Recordset& recordset, size_t count);

@@ -699,7 +699,7 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
     dpx::host::BoundSql deletion;
     std::string where = condition.empty() ? std::string() : "(" + condition + ")";
     if (!after.empty()) where += (where.empty() ? "" : " AND ") + dpx::records::KeyAfter(keys, after, deletion.values);
-    where += (where.empty() ? "NOT (" : " AND NOT (") + dpx::records::KeyAfter(keys, last, deletion.values) + ")";
+    where += (where.empty() ? "" : " AND ") + dpx::records::KeyAfter(keys, last, deletion.values, true);
     deletion.text = "DELETE FROM " + table + " WHERE " + where;
     removeListed(deletion);
     if (listed.size() < kRows) return 1;
