@@ -68,6 +68,12 @@ int32_t DPX_ManualJournalEntriesManager::readFromDB(std::vector<DPX_OperationArg
   return DPX_ObjectCategory::readFromDB(blocks, std::move(chosen));
 }
 
+int32_t DPX_ManualJournalEntriesManager::readSlices(const BlockSink& take, std::vector<DPX_DetailRecord> chosen) {
+  if (!m_kind) return 0;
+  if (!m_kind->listed) chosen.clear();
+  return DPX_ObjectCategory::readSlices(take, std::move(chosen));
+}
+
 DPX_TableInfo* DPX_ManualJournalEntriesManager::readFromFile(dpx::ConfigurationSource* configuration) {
   if (!m_kind || !m_kind->listed) return &m_tableInfo;
   return DPX_ObjectCategory::readFromFile(configuration);
