@@ -377,9 +377,9 @@ void DPX_TableCategory::removeRows(DPX_OperationArgs& block) {
   const bool quoted = serverType == 5;
   if (m_definition.keptWhileNamed.empty()) {
     if (quoted && !m_definition.deleteFilterQuoted.empty())
-      deleteTargetRows(block, m_listColumns, m_definition.deleteFilterQuoted, 1);
+      deleteTargetRows(block, m_listColumns, m_definition.deleteFilterQuoted, 1, m_definition.tableKey);
     else
-      deleteTargetRows(block, m_listColumns, m_definition.deleteFilter, 0);
+      deleteTargetRows(block, m_listColumns, m_definition.deleteFilter, 0, m_definition.tableKey);
     return;
   }
   // The category's own filter as a condition in the target's dialect.
@@ -432,7 +432,7 @@ void DPX_TableCategory::removeRows(DPX_OperationArgs& block) {
               e.what());
     line.write(true);
   }
-  deleteTargetRows(block, m_listColumns, "WHERE " + own + "NOT (" + named + ")", 1);
+  deleteTargetRows(block, m_listColumns, "WHERE " + own + "NOT (" + named + ")", 1, m_definition.tableKey);
 }
 
 void DPX_TableCategory::mapReferences(std::string table, std::string& xml, int32_t mode) {

@@ -307,8 +307,13 @@ class DPX_DIInterface {
   // after the first are marked continuesTable. The block is left without
   // records.
   static void sliceTableRows(DPX_OperationArgs& block, const std::function<void(DPX_OperationArgs&)>& write);
+  // Removes the target's rows of the block's table that `filter` (a WHERE
+  // clause, "" for all) takes, each with its line (code and description from
+  // `descriptionColumns`). With the table's `keyColumns` the rows go a
+  // bounded slice at a time in the key's order.
   int32_t deleteTargetRows(DPX_OperationArgs block, const std::vector<std::string>& descriptionColumns,
-                           std::string filter, int32_t filterInDialect);
+                           std::string filter, int32_t filterInDialect,
+                           const std::vector<std::string>& keyColumns = {});
   int32_t copyTableRecords(DPX_OperationArgs block, int32_t counterObjectType, const std::string& counterKeyColumn);
   int32_t addTargetRows(DPX_OperationArgs block, int32_t counterObjectType, const std::string& counterKeyColumn);
   int32_t updateTargetRows(DPX_OperationArgs block);
@@ -343,7 +348,8 @@ class DPX_DIInterface {
   // The same rows for a whole key query, read from the table in bounded
   // queries of the listed keys rather than through one business object per
   // record: columns[i] holds textProperties[i], and every key property is
-  // one of them. The texts of each listed row go to `take`, in the key
+  // one of them or, with as many key properties as key columns, held by its
+  // key column. The texts of each listed row go to `take`, in the key
   // query's order; a key the table lacks is not listed. False, with nothing
   // read, when the lists do not allow it.
   using ListRowSink = std::function<void(std::vector<std::string>&)>;

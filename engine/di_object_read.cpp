@@ -213,17 +213,27 @@ std::vector<std::string> DPX_DIInterface::readRecordKeys(int32_t objectType, dpx
 bool DPX_DIInterface::readRecordList(int32_t objectType, const std::string& table, dpx::host::Recordset& keys,
                                      const std::vector<std::string>& keyColumns,
                                      const std::vector<std::string>& keyProperties,
-                                     const std::vector<std::string>& columns,
+                                     const std::vector<std::string>& shownColumns,
                                      const std::vector<std::string>& textProperties, const ListRowSink& take) {
   const size_t k = keyColumns.size();
   if (k == 0 || static_cast<size_t>(keys.FieldCount()) != k || textProperties.empty() ||
-      columns.size() != textProperties.size())
+      shownColumns.size() != textProperties.size())
     return false;
-  std::vector<size_t> keyPlaces;  // where each key property stands among the listed ones
-  for (const std::string& property : keyProperties) {
-    const auto at = std::find(textProperties.begin(), textProperties.end(), property);
-    if (at == textProperties.end()) return false;
-    keyPlaces.push_back(static_cast<size_t>(at - textProperties.begin()));
+  // The columns read and the properties they stand for: the shown ones, then
+  // each key property that is not shown, read from the key column in its
+  // place (a journal entry's number is its key).
+  std::vector<std::string> columns = shownColumns, properties = textProperties;
+  std::vector<size_t> keyPlaces;  // where each key property stands among them
+  for (size_t j = 0; j < keyProperties.size(); ++j) {
+    const auto at = std::find(properties.begin(), properties.end(), keyProperties[j]);
+    if (at != properties.end()) {
+      keyPlaces.push_back(static_cast<size_t>(at - properties.begin()));
+      continue;
+    }
+    if (keyProperties.size() != k) return false;
+    keyPlaces.push_back(properties.size());
+    columns.push_back(keyColumns[j]);
+    properties.push_back(keyProperties[j]);
   }
   auto base = dpx::records::BaseCompany(m_tableInfo.getContext() ? m_tableInfo.getContext() : m_context);
   auto object = base->GetBusinessObject(objectType);
@@ -243,7 +253,7 @@ bool DPX_DIInterface::readRecordList(int32_t objectType, const std::string& tabl
     if (!known) {
       // A value not met before: the record's business object says what it
       // stands for, and the list keeps that for the records that follow.
-      if (!ListedProperties(*object, key, [&key] { return key; }, textProperties, values)) return;
+      if (!ListedProperties(*object, key, [&key] { return key; }, properties, values)) return;
       if (row)
         for (size_t i = 0; i < values.size(); ++i) listed[i].learn((*row)[k + i], values[i]);
     }
@@ -252,8 +262,8 @@ bool DPX_DIInterface::readRecordList(int32_t objectType, const std::string& tabl
     for (size_t j = 0; j < keyPlaces.size(); ++j) record.addValue(keyProperties[j], values[keyPlaces[j]]);
     m_tableInfo.addRow(std::move(record));
     std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (const dpx::Variant& value : values) texts.push_back(DPX_Util::VariantToDisplayText(value));
+    texts.reserve(textProperties.size());
+    for (size_t i = 0; i < textProperties.size(); ++i) texts.push_back(DPX_Util::VariantToDisplayText(values[i]));
     take(texts);
   };
   auto readChunk = [&] {

@@ -9,12 +9,14 @@
 #include "engine/connection_context.h"
 #include "engine/copy_log.h"
 #include "engine/dom_parser.h"
+#include "engine/sql_statement.h"
 #include "engine/table_info.h"
 #include "engine/util.h"
 #include "platform/framework/text.h"
 #include "platform/host/bridge.h"
 #include "platform/host/company.h"
 #include "platform/host/recordset.h"
+#include "platform/host/sql_dialect.h"
 
 namespace dpx::records {
 
@@ -215,6 +217,43 @@ void LogLine::write(bool write) {
   // A failure is never hidden, whatever the writer's log switch.
   if (unlogged_ && failed_) unlogged_->add(pending_);
   if (log_) log_->writeRecord(write);
+}
+
+std::string KeyAfter(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& key,
+                     std::vector<dpx::Variant>& values, bool upTo) {
+  const char* const within = upTo ? " <= ?" : " >= ?";
+  const char* const beyond = upTo ? " < ? OR " : " > ? OR ";
+  std::string condition, closing;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    if (k + 1 == columns.size()) {
+      condition += columns[k] + (upTo ? " <= ?" : " > ?");
+      values.push_back(key[k]);
+      break;
+    }
+    condition += columns[k] + within + " AND (" + columns[k] + beyond;
+    closing += ")";
+    values.push_back(key[k]);
+    values.push_back(key[k]);
+  }
+  return condition + closing;
+}
+
+dpx::host::BoundSql NextKeyRows(int32_t serverType, const std::string& table, const std::string& columns,
+                                const std::vector<std::string>& keyColumns, const std::vector<dpx::Variant>& after,
+                                size_t rows, const std::string& condition) {
+  std::vector<std::string> keys;
+  for (const std::string& key : keyColumns) keys.push_back(DPX_SqlStatement::ColumnName(serverType, key));
+  const bool limitFirst = dpx::host::SqlDialect::Family(serverType) == 0;
+  dpx::host::BoundSql sql;
+  sql.text = "SELECT " + (limitFirst ? "TOP " + std::to_string(rows) + " " : std::string()) + columns + " FROM " +
+             DPX_SqlStatement::TableName(serverType, table);
+  std::string where = condition.empty() ? std::string() : "(" + condition + ")";
+  if (!after.empty()) where += (where.empty() ? "" : " AND ") + KeyAfter(keys, after, sql.values);
+  if (!where.empty()) sql.text += " WHERE " + where;
+  sql.text += " ORDER BY ";
+  for (size_t k = 0; k < keys.size(); ++k) sql.text += (k ? ", " : "") + keys[k];
+  if (!limitFirst) sql.text += " LIMIT " + std::to_string(rows);
+  return sql;
 }
 
 }  // namespace dpx::records

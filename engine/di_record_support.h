@@ -14,6 +14,7 @@
 
 #include "engine/left_out_field.h"
 #include "platform/framework/variant.h"
+#include "platform/host/bound_sql.h"
 
 class DPX_ConnectionContext;
 class DPX_CopyLog;
@@ -65,6 +66,23 @@ bool GetByKey(dpx::host::HostObject& object, const std::vector<dpx::Variant>& ke
 
 // The company's last error text with every line feed removed.
 std::string LastErrorText(dpx::host::Company& company);
+
+// The next `rows` rows of a table in the order of its key columns: the
+// `columns` (as the server names them, "*" for all) of the rows after the
+// row whose key values are `after` (from the first row when it is empty)
+// for which `condition` holds too ("" for every row).
+dpx::host::BoundSql NextKeyRows(int32_t serverType, const std::string& table, const std::string& columns,
+                                const std::vector<std::string>& keyColumns, const std::vector<dpx::Variant>& after,
+                                size_t rows, const std::string& condition = {});
+// The condition that holds for the rows after the row whose key values are
+// `key`, in the order of the key columns `columns` (as the server names
+// them): k1 >= ? AND (k1 > ? OR k2 >= ? AND (k2 > ? OR ... kn > ?)), each
+// column's own bound first, so that the server walks the key's index from
+// there instead of reading the whole table again. With `upTo`, the rows up
+// to that row and with it (k1 <= ? AND (k1 < ? OR ... kn <= ?)). Its values
+// are appended to `values`.
+std::string KeyAfter(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& key,
+                     std::vector<dpx::Variant>& values, bool upTo = false);
 
 // Values of fields 0..count-1 of the recordset's current row.
 std::vector<dpx::Variant> RowValues(dpx::host::Recordset& recordset, size_t count);

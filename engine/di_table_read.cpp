@@ -11,10 +11,8 @@
 #include "platform/framework/host_error.h"
 #include "platform/framework/log_scope.h"
 #include "platform/framework/text.h"
-#include "platform/host/bound_sql.h"
 #include "platform/host/company.h"
 #include "platform/host/recordset.h"
-#include "platform/host/sql_dialect.h"
 
 namespace {
 
@@ -30,40 +28,6 @@ void ReadRowsInto(dpx::host::Company& company, const std::string& sql, DPX_Opera
   block.dataItems.push_back(std::move(item));
 }
 
-// The next `rows` rows of the table in the order of its key columns: those
-// after the row whose key values are `after` (the first rows without them).
-dpx::host::BoundSql NextRows(int32_t serverType, const std::string& table, const std::vector<std::string>& keyColumns,
-                             const std::vector<dpx::Variant>& after, size_t rows) {
-  std::vector<std::string> columns;
-  for (const std::string& key : keyColumns) columns.push_back(DPX_SqlStatement::ColumnName(serverType, key));
-  const bool limitFirst = dpx::host::SqlDialect::Family(serverType) == 0;
-  dpx::host::BoundSql sql;
-  sql.text = "SELECT " + (limitFirst ? "TOP " + std::to_string(rows) + " " : std::string()) + "* FROM " +
-             DPX_SqlStatement::TableName(serverType, table);
-  if (!after.empty()) {
-    // k1 >= ? AND (k1 > ? OR k2 >= ? AND (k2 > ? OR ... kn > ?)): each
-    // column's own bound first, so that the server walks the key's index
-    // from the last row on instead of sorting the whole table again.
-    std::string condition, closing;
-    for (size_t k = 0; k < columns.size(); ++k) {
-      if (k + 1 == columns.size()) {
-        condition += columns[k] + " > ?";
-        sql.values.push_back(after[k]);
-        break;
-      }
-      condition += columns[k] + " >= ? AND (" + columns[k] + " > ? OR ";
-      closing += ")";
-      sql.values.push_back(after[k]);
-      sql.values.push_back(after[k]);
-    }
-    sql.text += " WHERE " + condition + closing;
-  }
-  sql.text += " ORDER BY ";
-  for (size_t k = 0; k < columns.size(); ++k) sql.text += (k ? ", " : "") + columns[k];
-  if (!limitFirst) sql.text += " LIMIT " + std::to_string(rows);
-  return sql;
-}
-
 }  // namespace
 
 void DPX_DIInterface::readBaseTableSlices(const std::string& table, const std::vector<std::string>& keyColumns,
@@ -76,7 +40,7 @@ void DPX_DIInterface::readBaseTableSlices(const std::string& table, const std::v
   std::vector<dpx::Variant> last;  // the key values of the last row handed on
   std::vector<int> keyFields;      // their places in a row
   for (bool handed = false;; handed = true) {
-    recordset->DoQuery(NextRows(serverType, table, keyColumns, last, kRows));
+    recordset->DoQuery(dpx::records::NextKeyRows(serverType, table, "*", keyColumns, last, kRows));
     recordset->MoveFirst();
     const int rows = recordset->RecordCount();
     if (rows < 1) return;

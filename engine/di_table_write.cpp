@@ -542,100 +542,169 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, DPX_OperationA
 }
 
 int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::vector<std::string>& descriptionColumns,
-                                          std::string filter, int32_t filterInDialect) {
+                                          std::string filter, int32_t filterInDialect,
+                                          const std::vector<std::string>& keyColumns) {
   dpx::DPX_LogScope scope("DPX_DIInterface::deleteTargetRows");
   DPX_CopyLog* log = dpx::records::CurrentCopyLog(m_context);
   struct Listed {
     std::string code, description;
   };
   std::vector<Listed> listed;
-  bool deleted = false;
-  std::string error;
-  auto writeLines = [&] {
-    for (const Listed& row : listed) {
-      LogLine line(log);
-      line.start(m_categoryKey, 0);
-      line.targetCode(row.code);
-      line.targetDescription(row.description);
-      if (deleted)
-        line.result(kSucceeded);
-      else
-        line.fail(error);
-      line.write(m_logRecords != 0);
-    }
-  };
   std::shared_ptr<dpx::host::Company> target;
   std::shared_ptr<dpx::host::Recordset> recordset;
   int32_t serverType = 0;
-  try {
-    target = dpx::records::TargetCompany(m_context);
-    recordset = target->NewRecordset();
-    serverType = target->DbServerType();
-    DPX_SqlStatement statement(serverType);
-    for (const std::string& d : descriptionColumns) statement.addColumn(d);
-    statement.setTable(block.tableName);
-    if (serverType == 5 && filterInDialect == 0 && !filter.empty())
-      filter = "WHERE " + DPX_SqlStatement::splitClauses(filter);
-
-    recordset->DoQuery(statement.buildSelect() + " " + filter);
-    while (!recordset->EoF()) {
-      Listed row;
-      if (recordset->FieldCount() > 0) row.code = DPX_Util::VariantToDisplayText(recordset->Field(0));
-      if (recordset->FieldCount() > 1) row.description = DPX_Util::VariantToDisplayText(recordset->Field(1));
-      listed.push_back(std::move(row));
-      recordset->MoveNext();
-    }
-  } catch (const dpx::HostError& e) {
-    // The listing itself failed: one line for the table.
+  // The listing itself failed: one line for the table.
+  auto listingFailed = [&](const dpx::HostError& e) {
     scope.LogError("Rows of %s not removed: %s", block.tableName, e.what());
     LogLine line(log);
     line.start(m_categoryKey, 0);
     line.fail(e.what());
     line.write(m_logRecords != 0);
-    return 1;
-  }
-  if (listed.empty()) return 1;
-
+  };
+  // The listed row the recordset stands on: its code and description are the
+  // first two of the `shown` fields.
+  auto listRow = [&](int shown) {
+    Listed row;
+    if (shown > 0) row.code = DPX_Util::VariantToDisplayText(recordset->Field(0));
+    if (shown > 1) row.description = DPX_Util::VariantToDisplayText(recordset->Field(1));
+    listed.push_back(std::move(row));
+  };
+  // Removes the listed rows by `deletion`, which removes exactly them.
+  //
   // The rows are reported only once the DELETE has run, with its outcome, and
   // the removal is committed only once their lines are in the copy log: a
   // log that cannot take them all (a full disk, however many lines came
-  // before) leaves every row in the target and stops the copy, so that no
-  // row goes without its line.
-  dpx::TargetBatch::RefuseLeftover(target);
-  std::optional<dpx::CompanyTransaction> removal;
+  // before) leaves every listed row in the target and stops the copy, so that
+  // no row goes without its line.
+  auto removeListed = [&](const dpx::host::BoundSql& deletion) {
+    bool deleted = false;
+    std::string error;
+    auto writeLines = [&] {
+      for (const Listed& row : listed) {
+        LogLine line(log);
+        line.start(m_categoryKey, 0);
+        line.targetCode(row.code);
+        line.targetDescription(row.description);
+        if (deleted)
+          line.result(kSucceeded);
+        else
+          line.fail(error);
+        line.write(m_logRecords != 0);
+      }
+    };
+    dpx::TargetBatch::RefuseLeftover(target);
+    std::optional<dpx::CompanyTransaction> removal;
+    try {
+      removal.emplace(target);
+      if (recordset->DoQuery(deletion) == 0)
+        deleted = true;
+      else
+        error = dpx::records::LastErrorText(*target);
+    } catch (const dpx::HostError& e) {
+      error = e.what();
+      scope.LogError("Rows of %s not removed: %s", block.tableName, e.what());
+    }
+    // Lines that a caller holds are the caller's to put in the log.
+    const bool holds = log && !log->holdsLines();
+    if (holds) log->holdLines();
+    try {
+      writeLines();
+      if (holds) log->releaseLines();
+    } catch (...) {
+      if (holds) log->dropLines();
+      throw;  // the removal is rolled back with it
+    }
+    if (!deleted || !removal) return;
+    try {
+      removal->commit();
+    } catch (const dpx::HostError& e) {
+      if (holds) log->takeBackLines();
+      scope.LogError("Removal of the rows of %s not committed: %s", block.tableName, e.what());
+      deleted = false;
+      error = e.what();
+      writeLines();
+    }
+  };
+
+  std::string condition;  // the filter without its "WHERE"
+  bool sliced = !keyColumns.empty() && !descriptionColumns.empty();
+  std::string columns, table;  // of a sliced listing: the description and key columns, the table
+  std::vector<std::string> keys;
   try {
-    removal.emplace(target);
+    target = dpx::records::TargetCompany(m_context);
+    recordset = target->NewRecordset();
+    serverType = target->DbServerType();
+    if (serverType == 5 && filterInDialect == 0 && !filter.empty())
+      filter = "WHERE " + DPX_SqlStatement::splitClauses(filter);
+    const size_t first = filter.find_first_not_of(' ');
+    if (first != std::string::npos) {
+      if (filter.size() - first > 5 && dpx::EqualsIgnoreCase(filter.substr(first, 5), "WHERE") &&
+          filter[first + 5] == ' ')
+        condition = filter.substr(first + 6);
+      else
+        sliced = false;  // a filter that is more than a condition is run as it stands
+    }
+    if (sliced) {
+      for (const std::string& d : descriptionColumns)
+        columns += (columns.empty() ? "" : ", ") + DPX_SqlStatement::ColumnName(serverType, d);
+      for (const std::string& k : keyColumns) {
+        keys.push_back(DPX_SqlStatement::ColumnName(serverType, k));
+        columns += ", " + keys.back();
+      }
+      table = DPX_SqlStatement::TableName(serverType, block.tableName);
+    } else {
+      DPX_SqlStatement statement(serverType);
+      for (const std::string& d : descriptionColumns) statement.addColumn(d);
+      statement.setTable(block.tableName);
+      recordset->DoQuery(statement.buildSelect() + " " + filter);
+      for (; !recordset->EoF(); recordset->MoveNext()) listRow(recordset->FieldCount());
+    }
+  } catch (const dpx::HostError& e) {
+    listingFailed(e);
+    return 1;
+  }
+  if (!sliced) {
+    if (listed.empty()) return 1;
     DPX_SqlStatement deletion(serverType);
     deletion.setTable(block.tableName);
-    if (recordset->DoQuery(deletion.buildDelete() + " " + filter) == 0)
-      deleted = true;
-    else
-      error = dpx::records::LastErrorText(*target);
-  } catch (const dpx::HostError& e) {
-    error = e.what();
-    scope.LogError("Rows of %s not removed: %s", block.tableName, e.what());
+    removeListed(deletion.buildDelete() + " " + filter);
+    return 1;
   }
-  // Lines that a caller holds are the caller's to put in the log.
-  const bool holds = log && !log->holdsLines();
-  if (holds) log->holdLines();
-  try {
-    writeLines();
-    if (holds) log->releaseLines();
-  } catch (...) {
-    if (holds) log->dropLines();
-    throw;  // the removal is rolled back with it
+
+  // A table with a key is listed and removed a bounded slice of rows at a
+  // time in the key's order, each slice under its own commit once its lines
+  // are in the log: a table of a million rows is never listed whole. A slice
+  // the log cannot take stays in the target with the rows after it.
+  constexpr size_t kRows = DPX_OperationArgs::kSliceRecords;
+  const int shown = static_cast<int>(std::min<size_t>(descriptionColumns.size(), 2));
+  std::vector<dpx::Variant> after;  // the key values of the last row of the slice before
+  for (;;) {
+    listed.clear();
+    std::vector<dpx::Variant> last;
+    try {
+      recordset->DoQuery(dpx::records::NextKeyRows(serverType, block.tableName, columns, keyColumns, after, kRows,
+                                                   condition));
+      for (; !recordset->EoF(); recordset->MoveNext()) {
+        listRow(shown);
+        last = dpx::records::RowValues(*recordset, descriptionColumns.size() + keyColumns.size());
+      }
+    } catch (const dpx::HostError& e) {
+      listingFailed(e);
+      return 1;
+    }
+    if (listed.empty()) return 1;
+    last.erase(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(descriptionColumns.size()));
+    // The rows of the slice: those the filter takes after the slice before,
+    // up to and with the slice's last row.
+    dpx::host::BoundSql deletion;
+    std::string where = condition.empty() ? std::string() : "(" + condition + ")";
+    if (!after.empty()) where += (where.empty() ? "" : " AND ") + dpx::records::KeyAfter(keys, after, deletion.values);
+    where += (where.empty() ? "" : " AND ") + dpx::records::KeyAfter(keys, last, deletion.values, true);
+    deletion.text = "DELETE FROM " + table + " WHERE " + where;
+    removeListed(deletion);
+    if (listed.size() < kRows) return 1;
+    after = std::move(last);
   }
-  if (!deleted || !removal) return 1;
-  try {
-    removal->commit();
-  } catch (const dpx::HostError& e) {
-    if (holds) log->takeBackLines();
-    scope.LogError("Removal of the rows of %s not committed: %s", block.tableName, e.what());
-    deleted = false;
-    error = e.what();
-    writeLines();
-  }
-  return 1;
 }
 
 int32_t DPX_DIInterface::logTargetError() {

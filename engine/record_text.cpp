@@ -265,33 +265,62 @@ std::string TextElement(std::string_view name, std::string_view text) {
   return out;
 }
 
-ElementTree::ElementTree(std::string_view text) : text_(text) {
-  const size_t root = RootElement(text);
-  if (root == npos) return;
-  // The tags are read as ElementEnd reads them: a declaration, comment or
-  // other special tag is passed over, and any end tag closes the element
-  // open last.
+namespace {
+// Whether only space, comments and instructions follow `pos`.
+bool OnlyMiscFrom(std::string_view text, size_t pos) {
+  while ((pos = text.find('<', pos)) != npos) {
+    if (text.compare(pos, 2, "<?") != 0 && text.compare(pos, 4, "<!--") != 0) return false;
+    pos = text.find('>', pos);
+    if (pos == npos) return true;
+  }
+  return true;
+}
+}  // namespace
+
+ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
+  const bool strict = reading == Reading::WellFormed;
   std::vector<uint32_t> open;
   std::vector<uint32_t> lastChild;
-  size_t pos = root;
+  size_t pos = 0;
   while (pos < text.size()) {
     const size_t lt = text.find('<', pos);
     if (lt == npos) break;
+    const char next = lt + 1 < text.size() ? text[lt + 1] : '\0';
+    if (strict && next == '?') {
+      // An instruction ends at "?>", whatever it holds.
+      const size_t end = text.find("?>", lt);
+      if (end == npos) break;
+      pos = end + 2;
+      continue;
+    }
+    if (strict && next == '!') break;
     const size_t gt = text.find('>', lt);
     if (gt == npos) break;
     pos = gt + 1;
-    const char next = lt + 1 < text.size() ? text[lt + 1] : '\0';
     if (next == '?' || next == '!') continue;
     if (next == '/') {
+      if (open.empty()) {
+        if (strict) break;
+        continue;  // before the root, as RootElement passes it over
+      }
       const uint32_t e = open.back();
-      open.pop_back();
       Element& element = elements_[e];
+      if (strict) {
+        std::string_view closing = text.substr(lt + 2, gt - lt - 2);
+        while (!closing.empty() && IsNameEnd(closing.back()) && closing.back() != '>' && closing.back() != '/')
+          closing.remove_suffix(1);
+        if (closing != name(e)) break;
+      }
+      open.pop_back();
       element.after = gt + 1;
       const size_t begin = element.tagEnd + 1;
       const size_t end = text.rfind("</", gt);
       element.contentEnd = end == npos || end < begin ? begin : end;
       element.subtreeEnd = size();
-      if (open.empty()) return;
+      if (open.empty()) {
+        if (strict && !OnlyMiscFrom(text, pos)) break;
+        return;
+      }
       continue;
     }
     const uint32_t e = size();
@@ -316,9 +345,12 @@ ElementTree::ElementTree(std::string_view text) : text_(text) {
     elements_.push_back(element);
     lastChild.push_back(kNone);
     if (!selfClosing) open.push_back(e);
-    if (open.empty()) return;  // a self-closing root
+    if (open.empty()) {  // a self-closing root
+      if (strict && !OnlyMiscFrom(text, pos)) break;
+      return;
+    }
   }
-  elements_.clear();  // the root is not closed
+  elements_.clear();  // the root is not closed (or, read strictly, not well formed)
 }
 
 uint32_t ElementTree::findDescendant(uint32_t e, std::string_view name,
@@ -352,6 +384,22 @@ std::string ElementTree::firstText(uint32_t e) const {
   const size_t begin = elements_[e].tagEnd + 1, end = elements_[e].contentEnd;
   const size_t lt = text_.find('<', begin);
   return DecodeXmlText(text_.substr(begin, (lt == npos || lt > end ? end : lt) - begin));
+}
+
+void AppendWithout(const ElementTree& tree, const std::vector<bool>& leftOut, std::string& out) {
+  if (tree.empty()) return;
+  const std::string_view text = tree.text();
+  size_t from = tree[0].start;
+  for (uint32_t e = 0; e < tree.size();) {
+    if (!leftOut[e]) {
+      ++e;
+      continue;
+    }
+    out.append(text.substr(from, tree[e].start - from));
+    from = tree[e].after;
+    e = tree[e].subtreeEnd;
+  }
+  out.append(text.substr(from, tree[0].after - from));
 }
 
 std::string WithoutDependencyRecords(std::string_view xml, std::string_view field) {

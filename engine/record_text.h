@@ -77,6 +77,13 @@ std::string TextElement(std::string_view name, std::string_view text);
 class ElementTree {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
+  // How the tags are read. `AsElementEnd`: as ElementEnd reads them (special
+  // tags passed over, any end tag closes the element open last).
+  // `WellFormed`: a text that is not one well-formed element has no elements:
+  // an end tag that does not name the element it closes, a document type,
+  // comment or CDATA before the root's end, or anything but space, comments
+  // and instructions after it.
+  enum class Reading { AsElementEnd, WellFormed };
   struct Element {
     size_t start = 0;       // its '<'
     size_t tagEnd = 0;      // the '>' of its start tag
@@ -87,7 +94,7 @@ class ElementTree {
     uint32_t nameLength = 0;
   };
 
-  explicit ElementTree(std::string_view text);
+  explicit ElementTree(std::string_view text, Reading reading = Reading::AsElementEnd);
 
   bool empty() const { return elements_.empty(); }
   uint32_t root() const { return elements_.empty() ? kNone : 0; }
@@ -114,6 +121,11 @@ class ElementTree {
   std::string_view text_;
   std::vector<Element> elements_;
 };
+
+// The root element's text without the elements marked in `leftOut` (one
+// flag per element; the descendants of a marked element go with it),
+// appended to `out`: a record edited by taking elements out of it.
+void AppendWithout(const ElementTree& tree, const std::vector<bool>& leftOut, std::string& out);
 
 // Whether two element names are equal, ASCII case ignored.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);

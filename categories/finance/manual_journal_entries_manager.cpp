@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,12 @@ int32_t DPX_ManualJournalEntriesManager::readFromDB(std::vector<DPX_OperationArg
   // Opening balances and stock postings are copied whole.
   if (!m_kind->listed) chosen.clear();
   return DPX_ObjectCategory::readFromDB(blocks, std::move(chosen));
+}
+
+int32_t DPX_ManualJournalEntriesManager::readSlices(const BlockSink& take, std::vector<DPX_DetailRecord> chosen) {
+  if (!m_kind) return 0;
+  if (!m_kind->listed) chosen.clear();
+  return DPX_ObjectCategory::readSlices(take, std::move(chosen));
 }
 
 DPX_TableInfo* DPX_ManualJournalEntriesManager::readFromFile(dpx::ConfigurationSource* configuration) {
@@ -255,156 +262,33 @@ void DPX_ManualJournalEntriesManager::retypeAddedEntries(int64_t highestBefore) 
                                          {dpx::Variant(std::to_string(m_kind->addedType)), above}});
 }
 
-namespace {
-
-// The elements of a record's text, found in one pass over it, in document
-// order, so that a record can be searched and edited without a document
-// being built of it. Elements are taken out by marking them; the text is put
-// together once at the end.
-class RecordElements {
- public:
-  static constexpr size_t npos = dpx::recordtext::npos;
-
-  // False when the text is not one well-formed element (after a declaration
-  // at most): such a record is left as it is.
-  bool read(std::string_view xml) {
-    m_xml = xml;
-    std::vector<size_t> open;
-    for (size_t pos = 0; (pos = xml.find('<', pos)) != npos;) {
-      if (xml.compare(pos, 2, "<?") == 0) {
-        pos = Skip(xml, pos, "?>");  // a declaration, or an instruction kept as it stands
-      } else if (xml.compare(pos, 2, "<!") == 0) {
-        return false;  // a document type, a comment or CDATA: not in a record
-      } else if (xml.compare(pos, 2, "</") == 0) {
-        const size_t gt = xml.find('>', pos);
-        if (open.empty() || gt == npos) return false;
-        Element& element = m_elements[open.back()];
-        std::string_view name = xml.substr(pos + 2, gt - pos - 2);
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\n' || name.back() == '\r'))
-          name.remove_suffix(1);
-        if (name != element.name) return false;
-        element.after = gt + 1;
-        element.last = m_elements.size() - 1;
-        open.pop_back();
-        pos = gt + 1;
-        if (open.empty()) return OnlyMiscAfter(xml, pos);
-      } else {
-        if (open.empty() && !m_elements.empty()) return false;
-        const size_t gt = xml.find('>', pos);
-        if (gt == npos) return false;
-        Element element;
-        element.start = pos;
-        element.name = dpx::recordtext::TagName(xml, pos);
-        element.parent = open.empty() ? npos : open.back();
-        m_elements.push_back(element);
-        if (xml[gt - 1] == '/') {
-          m_elements.back().after = gt + 1;
-          m_elements.back().last = m_elements.size() - 1;
-          if (open.empty()) return OnlyMiscAfter(xml, gt + 1);
-        } else {
-          open.push_back(m_elements.size() - 1);
-        }
-        pos = gt + 1;
-      }
-    }
-    return false;
-  }
-
-  // The first element `name` among the descendants of element `scope` that
-  // are still there; when there is none, the first named `name` in upper
-  // case (as a lookup by tag name finds it).
-  size_t find(size_t scope, std::string_view name) const {
-    const size_t found = findExact(scope, name);
-    if (found != npos) return found;
-    std::string upper(name);
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper == name ? npos : findExact(scope, upper);
-  }
-
-  size_t parent(size_t element) const { return m_elements[element].parent; }
-
-  // The element after `element` under the same parent that is still there.
-  size_t nextSibling(size_t element) const {
-    const size_t parent = m_elements[element].parent;
-    if (parent == npos) return npos;
-    for (size_t next = m_elements[element].last + 1; next <= m_elements[parent].last; next = m_elements[next].last + 1)
-      if (!m_elements[next].removed) return next;
-    return npos;
-  }
-
-  void remove(size_t element) { m_elements[element].removed = true; }
-
-  // The record's text without the elements taken out.
-  void appendTo(std::string& out) const {
-    size_t from = m_elements.front().start;
-    for (size_t i = 0; i < m_elements.size(); ++i) {
-      if (!m_elements[i].removed) continue;
-      out.append(m_xml.substr(from, m_elements[i].start - from));
-      from = m_elements[i].after;
-      i = m_elements[i].last;
-    }
-    out.append(m_xml.substr(from, m_elements.front().after - from));
-  }
-
-  size_t size() const { return m_xml.size(); }
-
- private:
-  struct Element {
-    size_t start = 0, after = 0;  // its start tag's '<', just past its end tag
-    size_t parent = npos, last = 0;  // the parent's index, its own last descendant's
-    std::string_view name;
-    bool removed = false;
-  };
-
-  // Whether only space, comments and instructions follow the record (they
-  // are no part of it).
-  static bool OnlyMiscAfter(std::string_view xml, size_t pos) {
-    for (; (pos = xml.find('<', pos)) != npos; pos = Skip(xml, pos, ">"))
-      if (xml.compare(pos, 2, "<?") != 0 && xml.compare(pos, 4, "<!--") != 0) return false;
-    return true;
-  }
-
-  static size_t Skip(std::string_view xml, size_t pos, std::string_view end) {
-    const size_t at = xml.find(end, pos);
-    return at == npos ? xml.size() : at + end.size();
-  }
-
-  size_t findExact(size_t scope, std::string_view name) const {
-    for (size_t i = scope + 1; i <= m_elements[scope].last; ++i) {
-      if (m_elements[i].removed) i = m_elements[i].last;
-      else if (m_elements[i].name == name) return i;
-    }
-    return npos;
-  }
-
-  std::string_view m_xml;
-  std::vector<Element> m_elements;
-};
-
-}  // namespace
-
 void DPX_ManualJournalEntriesManager::adjustXml(int32_t objectType, std::string& xml) {
   if (objectType != kEntryType) return;
-  constexpr size_t npos = RecordElements::npos;
-  RecordElements record;
+  namespace rt = dpx::recordtext;
+  constexpr uint32_t kNone = rt::ElementTree::kNone;
   // A record that is not well formed is left as it is: the host reports it when it reads it.
-  if (!record.read(xml)) return;
-  size_t scope = 0;  // the element the amount was found in; first the record's root
-  size_t amount = record.find(scope, "CreditSys");
-  if (amount == npos) return;
+  const rt::ElementTree record(xml, rt::ElementTree::Reading::WellFormed);
+  if (record.empty()) return;
+  // Elements are taken out by marking them; the text is put together once at the end.
+  std::vector<bool> removed(record.size(), false);
+  const std::function<bool(uint32_t)> isRemoved = [&removed](uint32_t e) { return static_cast<bool>(removed[e]); };
+  const auto find = [&](uint32_t scope, std::string_view name) { return record.findDescendant(scope, name, isRemoved); };
+  uint32_t scope = record.root();  // the element the amount was found in
+  uint32_t amount = find(scope, "CreditSys");
+  if (amount == kNone) return;
   do {
-    const size_t line = record.parent(amount);
-    record.remove(amount);
-    const size_t debit = record.find(line, "DebitSys");
-    if (debit != npos) record.remove(debit);
+    const uint32_t line = record[amount].parent;
+    removed[amount] = true;
+    const uint32_t debit = find(line, "DebitSys");
+    if (debit != kNone) removed[debit] = true;
     // The last line is searched again for another "CreditSys" of its own.
-    scope = record.nextSibling(line);
-    if (scope == npos) scope = line;
-    amount = record.find(scope, "CreditSys");
-  } while (amount != npos);
+    scope = record[line].nextSibling;
+    while (scope != kNone && removed[scope]) scope = record[scope].nextSibling;
+    if (scope == kNone) scope = line;
+    amount = find(scope, "CreditSys");
+  } while (amount != kNone);
   std::string adjusted = DPX_XmlParser::kDeclaration;
-  adjusted.reserve(adjusted.size() + record.size());
-  record.appendTo(adjusted);
+  adjusted.reserve(adjusted.size() + xml.size());
+  rt::AppendWithout(record, removed, adjusted);
   xml = std::move(adjusted);
 }

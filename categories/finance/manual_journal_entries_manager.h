@@ -34,13 +34,13 @@ class DPX_ManualJournalEntriesManager : public DPX_ObjectCategory {
   DPX_ManualJournalEntriesManager(DPX_ConnectionContext* context, const std::string& categoryKey, int32_t mode);
 
   int32_t readFromDB(std::vector<DPX_OperationArgs>& blocks, std::vector<DPX_DetailRecord> chosen) override;
-  // Read as the whole category at once.
-  bool readsInSlices() const override { return false; }
+  // The entries readFromDB reads, a bounded slice at a time; they are written
+  // a slice at a time too, each slice's twins told against the target's
+  // postings as they were before the first.
+  int32_t readSlices(const BlockSink& take, std::vector<DPX_DetailRecord> chosen) override;
   DPX_TableInfo* readFromFile(dpx::ConfigurationSource* configuration) override;
   DPX_TableInfo* collectDetails() override;
   void writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) override;
-  // Written as the whole category at once.
-  bool writesInSlices() const override { return false; }
   // The lines reach the target without their system-currency amounts, from
   // the first line that has "CreditSys" up to the first following line
   // without one.

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "categories/customization/query_manager.h"
+#include "categories/finance/price_list_manager.h"
 #include "categories/setup/address_format_manager.h"
 #include "categories/setup/currency_settings_manager.h"
 #include "categories/setup/indexes_manager.h"
@@ -124,6 +127,81 @@ TEST_P(RecordFaults, ReplaceAllRemovesNoRowWhoseLineTheLogCannotTake) {
   ASSERT_EQ(lines.size(), 3000u);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "DPX_TRN_ADDRESSFORMAT_100|404|402|||3000|Format 3000||"),
             lines.end());
+}
+
+constexpr int kPricedItems = 1500;  // three lists: 4,500 prices, three slices of removal
+
+void SeedTargetPrices(CopyFixture& fx) {
+  CopyFixture::Exec(*fx.target, "DELETE FROM ITM1; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < " + std::to_string(kPricedItems) + "), l(j) AS (VALUES (3), (1), (2)) "
+                                "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) "
+                                "SELECT printf('I%05d', i), j, i % 7, 'USD' FROM l, n;");
+}
+
+// Removes the target's prices that `filter` takes: by the table's key, a
+// slice at a time, or (`byKey` false) all at once.
+void RemovePrices(CopyFixture& fx, const std::string& filter, bool byKey) {
+  DPX_OperationArgs block;
+  block.setWithValues("DPX_TRN_PRICELISTSLEAF_100", "ITM1", &fx.context, 1, 300);
+  const std::vector<std::string> keys = byKey ? std::vector<std::string>{"ItemCode", "PriceList"}
+                                              : std::vector<std::string>{};
+  DPX_PriceListManager(&fx.context, "DPX_TRN_PRICELISTSLEAF_100")
+      .deleteTargetRows(block, {"ItemCode", "PriceList"}, filter, 0, keys);
+}
+
+const std::string kPriceRows = "SELECT ItemCode || ':' || PriceList FROM ITM1 ORDER BY ItemCode, PriceList";
+
+// Replace All of a table with a key lists and removes its rows a slice at a
+// time: the rows the filter takes go, each with one line, as they go when
+// the table is listed whole.
+TEST_P(RecordFaults, ReplaceAllOfATableWithAKeyRemovesWhatTheWholeListingRemoves) {
+  for (const std::string filter : {"", "WHERE Price < 3 OR PriceList = 2", "WHERE Price > 9"}) {
+    SCOPED_TRACE(filter);
+    Lines lines[2];
+    std::string rows[2];
+    for (const bool byKey : {false, true}) {
+      CopyFixture fx(GetParam());
+      SeedTargetPrices(fx);
+      RemovePrices(fx, filter, byKey);
+      lines[byKey] = fx.logLines();
+      std::sort(lines[byKey].begin(), lines[byKey].end());
+      rows[byKey] = CopyFixture::Column(*fx.target, kPriceRows);
+      const std::string left = CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM ITM1");
+      EXPECT_EQ(lines[byKey].size() + std::stoul(left), 3u * kPricedItems);
+      EXPECT_EQ(std::adjacent_find(lines[byKey].begin(), lines[byKey].end()), lines[byKey].end());
+      for (const std::string& line : lines[byKey]) EXPECT_EQ(line.rfind("DPX_TRN_PRICELISTSLEAF_100|404|402|||I", 0), 0u);
+    }
+    EXPECT_EQ(rows[1], rows[0]);
+    EXPECT_EQ(lines[1], lines[0]);
+  }
+}
+
+// A log whose disk fills during a later slice: the slices whose lines it took
+// are gone, every row from the slice it could not take on stays, and no row
+// goes without its line.
+TEST_P(RecordFaults, ReplaceAllOfATableWithAKeyRemovesOnlySlicesWhoseLinesTheLogTook) {
+  CopyFixture fx(GetParam());
+  dpx::test::TestDir dir;
+  dpx::test::SmallDisk disk(dir / "logs", 2u << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  ASSERT_TRUE(fx.log->openIn(disk.path().string(), "target", true));
+  SeedTargetPrices(fx);
+  // Room for well over one slice's lines, not for all of them.
+  disk.leaveRoom(334 * 1024);
+  EXPECT_THROW(RemovePrices(fx, "", true), DPX_CopyStopped);
+  const Lines lines = fx.logLines();
+  EXPECT_GT(lines.size(), 0u);
+  EXPECT_LT(lines.size(), 3u * kPricedItems);
+  EXPECT_EQ(lines.size() % DPX_OperationArgs::kSliceRecords, 0u);
+  const size_t left = std::stoul(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM ITM1"));
+  EXPECT_EQ(lines.size() + left, 3u * kPricedItems);
+  // The rows gone are the first in the key's order, each named by its line.
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t item = i / 3 + 1, list = i % 3 + 1;
+    EXPECT_EQ(lines[i], fmt::format("DPX_TRN_PRICELISTSLEAF_100|404|402|||I{:05}|{}||", item, list));
+  }
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kPriceRows + " LIMIT 1"),
+            fmt::format("I{:05}:{}", lines.size() / 3 + 1, lines.size() % 3 + 1));
 }
 
 TEST_P(RecordFaults, AMissingUserFieldDropsOnlyItsRecord) {

@@ -17,6 +17,7 @@
 #include "engine/di_record_support.h"
 #include "engine/table_info.h"
 #include "engine/util.h"
+#include "platform/framework/host_error.h"
 #include "platform/host/business_object.h"
 #include "platform/host/company.h"
 #include "platform/host/recordset.h"
@@ -134,6 +135,51 @@ TEST_P(RecordList, ValuesMetLateAndRecordsTheTableLacksAreListedAsTheObjectsGive
                                        {"EUR", "Euro", "0"}}));
   ASSERT_EQ(info->getDetailRecords().size(), 5u);
   EXPECT_EQ(info->getDetailRecords()[2].getValue(0), dpx::Variant(std::string("JPY")));
+}
+
+// Categories whose key property is not shown but held by the key column (an
+// entry's number, a due date's code) are listed from their table too: the
+// list holds what the business objects give, after asking them only a few
+// times, not once a record.
+TEST_P(RecordList, RecordsWhoseKeyIsTheirNumberAreListedFromTheirTable) {
+  RegisterCategoryClasses();
+  CopyFixture fx(GetParam());
+  // More than one query's keys, texts that need escaping, NULLs and empty texts.
+  CopyFixture::Exec(*fx.base,
+                    "DELETE FROM OJDT; DELETE FROM OCDT; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < 1100) INSERT INTO OJDT (TransId, TransType, CreateDate, Ref1, Ref2, Project, Number, "
+                    "Memo) SELECT i, CASE i % 3 WHEN 0 THEN '30' WHEN 1 THEN '-2' ELSE '30' END, "
+                    "printf('2026-%02d-%02d', i % 12 + 1, i % 28 + 1), 'R&<' || i || '>', CASE WHEN i % 5 = 0 THEN "
+                    "NULL ELSE '' END, CASE WHEN i % 4 = 0 THEN 'P''1' END, i * 2, 'Memo \"' || (i % 9) || '\"' "
+                    "FROM n; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+                    "INSERT INTO OCDT (Code, Name) SELECT i, CASE WHEN i % 50 = 0 THEN NULL ELSE 'Due & <' || i || "
+                    "'>' END FROM n;");
+  struct Case {
+    std::string key;
+    int type;
+    size_t records;
+  } cases[] = {{"DPX_TRN_MANUALJOURNALENTRIES_100", 30, 733}, {"DPX_TRN_CCPAYMENTS_100", 71, 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    // The 60th fetch of a business object from now on fails: the list must
+    // not come near it. The fetches it leaves tell how many it made.
+    constexpr int kFailing = 60;
+    fx.base->InjectFault("GetByKey:" + std::to_string(c.type), kFailing);
+    const size_t rows = DPX_CategoryFactory(&fx.context).createManager(c.key)->collectDetails()->getListRows().size();
+    auto object = fx.base->GetBusinessObject(c.type);
+    int left = 0;
+    for (bool failed = false; !failed && left < kFailing; ++left) {
+      try {
+        dpx::records::GetByKey(*object, {dpx::Variant(int64_t{1})});
+      } catch (const dpx::HostError&) {
+        failed = true;
+      }
+    }
+    const int fetched = kFailing - left;
+    EXPECT_EQ(rows, c.records);
+    EXPECT_LT(fetched, 30);
+    EXPECT_EQ(ExpectListedAsTheObjectsGive(fx.context, *fx.base, c.key), c.records);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerTypes, RecordList, ::testing::ValuesIn(dpx::test::kServerTypes));

@@ -81,6 +81,56 @@ TEST(ReferenceSteps, TheElementTreeFindsWhatTheWalkingFunctionsFind) {
   for (const std::string& text : texts) ExpectTreeAgrees(text);
 }
 
+// Read strictly, a text that is not one well-formed element has no elements;
+// one that is has the elements the lenient reading finds. A record edited by
+// taking elements out keeps every other byte of its root.
+TEST(ReferenceSteps, AStrictReadingRefusesWhatIsNotOneWellFormedElement) {
+  struct Case {
+    std::string text;
+    bool wellFormed;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?><a x=\"1\"><b>t</b ><c/></a>\n<!-- after --><?pi ?>", true},
+      {"<?pi holds > inside?><a/>", true},
+      {"<a><b>unclosed</a>", false},     // an end tag of another element
+      {"<a><b></b>", false},             // the root is not closed
+      {"<a></a><b/>", false},            // a second root
+      {"<a></a>text", true},             // text after the root is no element
+      {"<!DOCTYPE a><a/>", false},
+      {"<a><!-- note --></a>", false},
+      {"<a><![CDATA[x]]></a>", false},
+      {"</x><a/>", false},
+      {"<a></a/>", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const rt::ElementTree strict(c.text, rt::ElementTree::Reading::WellFormed);
+    EXPECT_EQ(!strict.empty(), c.wellFormed);
+    if (strict.empty()) continue;
+    const rt::ElementTree lenient(c.text);
+    ASSERT_EQ(strict.size(), lenient.size());
+    for (uint32_t e = 0; e < strict.size(); ++e) EXPECT_EQ(strict[e].after, lenient[e].after);
+  }
+
+  const std::string text = "<?xml?><a><b><c/>x</b><d>&amp;</d><b>y</b></a>";
+  const rt::ElementTree tree(text, rt::ElementTree::Reading::WellFormed);
+  ASSERT_EQ(tree.size(), 5u);  // a, b, c, d, b
+  struct Removal {
+    std::vector<bool> leftOut;
+    std::string expected;
+  } removals[] = {
+      {{false, false, false, false, false}, "<a><b><c/>x</b><d>&amp;</d><b>y</b></a>"},
+      {{false, true, true, false, true}, "<a><d>&amp;</d></a>"},  // a marked descendant goes with its element
+      {{false, false, true, true, false}, "<a><b>x</b><b>y</b></a>"},
+      {{true, false, false, false, false}, ""},
+  };
+  for (const Removal& r : removals) {
+    std::string out = "kept:";
+    rt::AppendWithout(tree, r.leftOut, out);
+    EXPECT_EQ(out, "kept:" + r.expected);
+  }
+}
+
 std::string Partner(const std::string& code, const std::string& fields, const std::string& accountRows) {
   return "<BOM><BO><AdmInfo><Object>2</Object></AdmInfo><BusinessPartners><row><CardCode>" + code +
          "</CardCode><CardName>Name of " + code + "</CardName>" + fields +

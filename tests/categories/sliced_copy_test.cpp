@@ -8,6 +8,7 @@
 // setup families), and Replace All emptying the target once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "categories/category_classes.h"
 #include "categories/customization/query_manager.h"
+#include "categories/finance/manual_journal_entries_manager.h"
 #include "categories/finance/price_list_manager.h"
 #include "categories/setup/indexes_manager.h"
 #include "categories/setup/setup_category_tables.h"
@@ -260,6 +262,49 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
     EXPECT_EQ(refused, c.refused.empty() ? 0u : 1u) << c.name;
     EXPECT_EQ(sliced.lines.size(), c.lines) << c.name;
   }
+}
+
+// Journal entries travel a slice at a time too. Each slice leaves out the
+// entries whose posting the target holds, against the target as it was before
+// the first slice, and is added under the entries' next keys: the target
+// gets the entries the whole category gives it, and the log the same lines
+// (a twin's line comes with its own slice).
+TEST(SlicedCopy, JournalEntriesInSlicesPostWhatTheWholeCategoryPosts) {
+  constexpr int kEntries = 2100;  // two slices
+  const auto seed = [](CopyFixture& fx) {
+    for (auto* company : {fx.base.get(), fx.target.get()})
+      CopyFixture::Exec(*company, "DELETE FROM JDT1; DELETE FROM OJDT; INSERT INTO OACT (AcctCode, AcctName, "
+                                  "FormatCode) VALUES ('110', 'Cash', '110'), ('400', 'Revenue & <b>', '400');");
+    const std::string entries =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kEntries) +
+        ") INSERT INTO OJDT (TransId, TransType, CreateDate, Number, Memo) SELECT i, '30', '20260105', i, "
+        "'Entry ' || (i % 1000) FROM n; INSERT INTO JDT1 (TransId, LineNum, Account, Debit, Credit) SELECT TransId, "
+        "0, '110', TransId, 0 FROM OJDT UNION ALL SELECT TransId, 1, '400', 0, TransId FROM OJDT;";
+    CopyFixture::Exec(*fx.base, entries);
+    // The target holds the postings of one entry of each slice, under other keys.
+    CopyFixture::Exec(*fx.target, "INSERT INTO OJDT (TransId, TransType, CreateDate, Memo) VALUES "
+                                  "(9001, '30', '20260105', 'Entry 5'), (9002, '30', '20260105', 'Entry 50');"
+                                  "INSERT INTO JDT1 (TransId, LineNum, Account, Debit, Credit) VALUES "
+                                  "(9001, 0, '110', 5, 0), (9001, 1, '400', 0, 5), "
+                                  "(9002, 0, '110', 2050, 0), (9002, 1, '400', 0, 2050);");
+  };
+  const Case c{"journal entries", "DPX_TRN_MANUALJOURNALENTRIES_100", "DPX_ManualJournalEntriesManager",
+               &DPX_CategoryFactory::MakeWithMode<Whole<DPX_ManualJournalEntriesManager>>, 4, seed,
+               "SELECT e.TransId || ':' || e.Memo || ':' || SUM(l.Debit) FROM OJDT e JOIN JDT1 l ON l.TransId = "
+               "e.TransId GROUP BY e.TransId ORDER BY e.TransId",
+               "", "", kEntries};
+  Outcome whole = CopyThroughDriver(c, true);
+  Outcome sliced = CopyThroughDriver(c, false);
+  EXPECT_EQ(whole.result, dpx::S_OK);
+  EXPECT_EQ(sliced.result, dpx::S_OK);
+  EXPECT_EQ(sliced.rows, whole.rows);
+  ASSERT_EQ(sliced.lines.size(), static_cast<size_t>(kEntries));
+  size_t twins = 0;
+  for (const std::string& line : sliced.lines) twins += line.find("Already in the target as entry 900") != std::string::npos;
+  EXPECT_EQ(twins, 2u);
+  std::sort(whole.lines.begin(), whole.lines.end());
+  std::sort(sliced.lines.begin(), sliced.lines.end());
+  EXPECT_EQ(sliced.lines, whole.lines);
 }
 
 // A category read from the base a slice at a time goes to the file as it is
