@@ -39,19 +39,19 @@ namespace {
 // A row names itself by its key values: without them it would be added again
 // on every copy. A field holds a value, not elements (a reference's "dep"
 // record aside): the empty text must not be written over the target's value.
-// Raises HostError naming the field otherwise; the cursor stays on the row.
-void CheckRowValues(std::string_view xml, size_t row, const std::vector<std::string>& keyColumns) {
-  namespace rt = dpx::recordtext;
+// Raises HostError naming the field otherwise.
+void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<std::string>& keyColumns) {
+  using Tree = dpx::recordtext::ElementTree;
   for (const std::string& key : keyColumns) {
-    const size_t field = rt::FindChild(xml, row, key);
-    if (field == rt::npos || rt::FirstText(xml, field).empty())
+    const uint32_t field = text.findChild(row, key);
+    if (field == Tree::kNone || text.firstText(field).empty())
       throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value for its key field '" + key + "'");
   }
-  for (size_t field = rt::FirstChildElement(xml, row); field != rt::npos; field = rt::NextSiblingElement(xml, field))
-    for (size_t inner = rt::FirstChildElement(xml, field); inner != rt::npos; inner = rt::NextSiblingElement(xml, inner))
-      if (rt::TagName(xml, inner) != "dep")
+  for (uint32_t field = text[row].firstChild; field != Tree::kNone; field = text[field].nextSibling)
+    for (uint32_t inner = text[field].firstChild; inner != Tree::kNone; inner = text[inner].nextSibling)
+      if (text.name(inner) != "dep")
         throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface",
-                             "The field '" + std::string(rt::TagName(xml, field)) + "' holds elements, not a value");
+                             "The field '" + std::string(text.name(field)) + "' holds elements, not a value");
 }
 
 constexpr const char* kSucceeded = "402";
@@ -65,29 +65,31 @@ std::string ElementNameOf(const std::string& table) {
 namespace rt = dpx::recordtext;
 
 // The "row" element of a per-row record: BOM > BO > (AdmInfo, the table
-// element) > row. npos when the record is not so shaped.
-size_t RecordRow(std::string_view xml) {
-  const size_t root = rt::RootElement(xml);
-  if (root == rt::npos || rt::ElementEnd(xml, root) == rt::npos) return rt::npos;
-  const size_t bo = rt::FirstChildElement(xml, root);
-  const size_t admInfo = bo == rt::npos ? rt::npos : rt::FirstChildElement(xml, bo);
-  const size_t table = admInfo == rt::npos ? rt::npos : rt::NextSiblingElement(xml, admInfo);
-  const size_t row = table == rt::npos ? rt::npos : rt::FirstChildElement(xml, table);
-  return row != rt::npos && rt::TagName(xml, row) == "row" ? row : rt::npos;
+// element) > row. kNone when the record is not so shaped.
+uint32_t RecordRow(const rt::ElementTree& record) {
+  constexpr uint32_t none = rt::ElementTree::kNone;
+  const uint32_t root = record.root();
+  // An element the text does not close never gets its end.
+  if (root == none || record[root].after == 0) return none;
+  const uint32_t bo = record[root].firstChild;
+  const uint32_t admInfo = bo == none ? none : record[bo].firstChild;
+  const uint32_t table = admInfo == none ? none : record[admInfo].nextSibling;
+  const uint32_t row = table == none ? none : record[table].firstChild;
+  return row != none && record.name(row) == "row" ? row : none;
 }
 
 // Adds every element of the row that the target's field list knows to the
 // statement (the assignments), with the target's spelling and type, and the
 // key columns among them to keyStatement (the WHERE). Returns the number
 // added; unknown names are collected with the values they held.
-size_t AddRowFields(std::string_view xml, size_t row, const std::vector<FieldInfo>& fields,
+size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vector<FieldInfo>& fields,
                     DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
                     const std::vector<std::string>& upperKeys, std::vector<DPX_LeftOutField>& unknown) {
   size_t added = 0;
-  for (size_t child = rt::FirstChildElement(xml, row); child != rt::npos; child = rt::NextSiblingElement(xml, child)) {
-    const std::string name(rt::TagName(xml, child));
+  for (uint32_t child = record[row].firstChild; child != rt::ElementTree::kNone; child = record[child].nextSibling) {
+    const std::string name(record.name(child));
     const FieldInfo* field = dpx::records::FindField(fields, name);
-    const std::string text = rt::FirstText(xml, child);
+    const std::string text = record.firstText(child);
     if (!field) {
       unknown.push_back({0, name, text, dpx::records::kTargetHasNone});
       continue;
@@ -97,7 +99,7 @@ size_t AddRowFields(std::string_view xml, size_t row, const std::vector<FieldInf
     // out would copy the row without it (an address format without its format).
     const int32_t assignedType = field->type == DPX_SqlStatement::kMemo ? DPX_SqlStatement::kAlpha : field->type;
     // NULL stays NULL and an empty text stays an empty text.
-    if (rt::IsNil(xml, child) && text.empty()) statement.addNull(field->name);
+    if (rt::IsNil(record.text(), record[child].start) && text.empty()) statement.addNull(field->name);
     else statement.addValue(field->name, text, assignedType, true);
     if (keyStatement && std::find(upperKeys.begin(), upperKeys.end(), dpx::records::UpperAscii(field->name)) !=
                             upperKeys.end())
@@ -121,13 +123,15 @@ std::string Join(const std::vector<std::string>& names) {
 bool ReadRowFields(const std::string& xml, const std::string& table, const std::vector<FieldInfo>& fields,
                    DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
                    const std::vector<std::string>& upperKeys, dpx::DPX_LogScope& scope, LogLine& line) {
-  const size_t row = RecordRow(xml);
-  if (row == rt::npos) {
+  // One walk of the record serves every lookup of its fields.
+  const rt::ElementTree record(xml);
+  const uint32_t row = RecordRow(record);
+  if (row == rt::ElementTree::kNone) {
     scope.LogError("Row of %s is not shaped as a table row; nothing written", table);
     return false;
   }
   std::vector<DPX_LeftOutField> unknown;
-  AddRowFields(xml, row, fields, statement, keyStatement, upperKeys, unknown);
+  AddRowFields(record, row, fields, statement, keyStatement, upperKeys, unknown);
   if (unknown.empty()) return true;
   std::vector<std::string> names;
   for (const DPX_LeftOutField& field : unknown) names.push_back(field.field);
@@ -237,8 +241,11 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
 
   // BOM > BO > (AdmInfo, the table element) > rows, cut from the block's
   // text: a block of any number of rows is never made a document.
-  const size_t root = rt::RootElement(blockXml);
-  if (root == rt::npos || rt::ElementEnd(blockXml, root) == rt::npos) {
+  // One walk of the block's text serves every lookup below.
+  constexpr uint32_t none = rt::ElementTree::kNone;
+  const rt::ElementTree tree(blockXml);
+  const uint32_t root = tree.root();
+  if (root == none || tree[root].after == 0) {
     DPX_DOMParser parser;  // only to say what is wrong with the text
     const std::string errors = parser.loadXML(blockXml) ? std::string("The rows are not complete") : parser.getErrors();
     LogLine line(dpx::records::CurrentCopyLog(m_context));
@@ -249,10 +256,10 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     scope.LogError("Rows of table %s cannot be read", block.tableName);
     return 0;
   }
-  const size_t bo = rt::FirstChildElement(blockXml, root);
-  const size_t admInfo = bo == rt::npos ? rt::npos : rt::FirstChildElement(blockXml, bo);
-  const size_t tableElement = admInfo == rt::npos ? rt::npos : rt::NextSiblingElement(blockXml, admInfo);
-  if (tableElement == rt::npos) return 1;  // no table element: no rows
+  const uint32_t bo = tree[root].firstChild;
+  const uint32_t admInfo = bo == none ? none : tree[bo].firstChild;
+  const uint32_t tableElement = admInfo == none ? none : tree[admInfo].nextSibling;
+  if (tableElement == none) return 1;  // no table element: no rows
 
   const std::string elementName = ElementNameOf(block.tableName);
   const std::string recordStart = "<BOM><BO><AdmInfo><Object>-1</Object></AdmInfo><" + elementName + ">";
@@ -266,10 +273,9 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   // transaction, not one for each statement.
   dpx::CompanyTransaction reading(target);
   size_t ordinal = 0;
-  for (size_t row = rt::FirstChildElement(blockXml, tableElement); row != rt::npos;
-       row = rt::NextSiblingElement(blockXml, row), ++ordinal) {
-    const size_t rowEnd = rt::ElementEnd(blockXml, row);
-    const std::string_view rowText = std::string_view(blockXml).substr(row, rowEnd - row);
+  for (uint32_t row = tree[tableElement].firstChild; row != none; row = tree[row].nextSibling, ++ordinal) {
+    const size_t rowStart = tree[row].start;
+    const std::string_view rowText = std::string_view(blockXml).substr(rowStart, tree[row].after - rowStart);
     DPX_OperationArgs::DataItem item;
     if (!stored.leftOut.empty()) item.leftOut = dpx::records::LeftOutOfRows(stored.leftOut, ordinal, 1);
     // A row without user-defined fields passes the check unchanged but for
@@ -283,8 +289,8 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     item.xml += rowText;
     item.xml += recordEnd;
     auto childText = [&](const std::string& name) {
-      const size_t child = rt::FindChild(blockXml, row, name);
-      return child == rt::npos ? std::string() : rt::FirstText(blockXml, child);
+      const uint32_t child = tree.findChild(row, name);
+      return child == none ? std::string() : tree.firstText(child);
     };
     if (descriptionColumns.size() > 0) item.baseCode = childText(descriptionColumns[0]);
     if (descriptionColumns.size() > 1) item.baseDescription = childText(descriptionColumns[1]);
@@ -296,7 +302,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         result = 0;
         continue;
       }
-      CheckRowValues(blockXml, row, matchColumns);
+      CheckRowValues(tree, row, matchColumns);
       DPX_SqlStatement statement(serverType);
       statement.setTable(block.tableName);
       std::string matchKey;

@@ -57,9 +57,10 @@ std::string Trim(const std::string& s) {
 
 // The local name of an element or attribute; the qualified name when the
 // reader gives no local name.
+// The reader resolves no namespaces, so it names elements by their qualified
+// name and leaves the local name empty: that one is converted only when given.
 std::string NameOf(const XMLCh* localname, const XMLCh* qname) {
-  std::string name = ToUtf8(localname);
-  return name.empty() ? ToUtf8(qname) : name;
+  return ToUtf8(localname && *localname ? localname : qname);
 }
 
 // Cuts a path at its last separator ("\" first, else "/"); false when it has none.
@@ -526,7 +527,9 @@ void DPX_ConfigurationManager::setHeaderField(const std::string& name, const std
 
 void DPX_ConfigurationManager::endElement(const XMLCh*, const XMLCh* localname, const XMLCh* qname) {
   Reader& r = reader_;
-  const std::string name = NameOf(localname, qname);
+  // The parser refuses an end tag that does not close the open element, so
+  // its name is the one the start gave.
+  const std::string name = r.path.empty() ? NameOf(localname, qname) : r.path.back();
   const size_t depth = r.path.size();
   const bool hadChild = !r.hadChild.empty() && r.hadChild.back();
   auto pop = [&r]() {

@@ -10,14 +10,13 @@
 #include "platform/host/company_store.h"
 #include "platform/host/host_codes.h"
 #include "platform/host/line_collection.h"
+#include "platform/host/object_sql.h"
 #include "platform/host/property_values.h"
 #include "platform/host/record_xml.h"
 
 namespace dpx::host {
 
 namespace {
-
-using Q = CompanyStore;
 
 bool IsEmptyValue(const Variant& v) { return v.isEmpty() || (v.type() == VarType::Text && v.toText().empty()); }
 
@@ -215,14 +214,7 @@ bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
       throw HostError(E_INVALIDARG, typeName(),
                       "GetByKey of " + t.name + " takes " + std::to_string(t.keyProperties.size()) + " key value(s), not " +
                           std::to_string(keys.size()));
-    std::vector<const PropertyDef*> cols;
-    std::string sql = "SELECT ";
-    for (const PropertyDef& p : t.properties) {
-      if (p.column.empty() || p.writeOnly) continue;
-      sql += (cols.empty() ? "" : ", ") + Q::Quote(p.column);
-      cols.push_back(&p);
-    }
-    sql += " FROM " + Q::Quote(t.mainTable);
+    const ObjectSql& statements = SqlOf(t);
     std::vector<Variant> params;
     for (size_t i = 0; i < keys.size(); ++i) {
       const PropertyDef* kp = t.findProperty(t.keyProperties[i]);
@@ -235,40 +227,31 @@ bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
         positioned_ = false;
         return false;
       }
-      sql += (i ? " AND " : " WHERE ") + Q::Quote(kp->column) + " = ?";
       params.push_back(ToColumn(*kp, norm));
     }
-    sql += " LIMIT 1";
     CompanyStore& store = company_->store();
-    QueryResult r = store.query(sql, params);
+    QueryResult r = store.query(statements.header.sql, params);
     header_.clear();
     lines_.clear();
     currentLine_.clear();
     positioned_ = false;
     fetchedKey_.clear();
     if (r.rows.empty()) return false;
+    const std::vector<const PropertyDef*>& cols = statements.header.columns;
     for (size_t i = 0; i < cols.size(); ++i) header_[cols[i]->property] = FromColumn(*cols[i], r.rows[0][i]);
     for (const std::string& k : t.keyProperties) fetchedKey_.push_back(header_[k]);
-    for (const LineDef& line : t.lines) {
-      std::vector<const PropertyDef*> lcols;
-      std::string lsql = "SELECT ";
-      for (const PropertyDef& p : line.properties) {
-        if (p.column.empty() || p.writeOnly) continue;
-        lsql += (lcols.empty() ? "" : ", ") + Q::Quote(p.column);
-        lcols.push_back(&p);
-      }
-      if (lcols.empty()) continue;
-      lsql += " FROM " + Q::Quote(line.table);
+    for (size_t l = 0; l < t.lines.size(); ++l) {
+      const LineDef& line = t.lines[l];
+      const RowSelect& select = statements.lines[l];
+      if (select.columns.empty()) continue;
       std::vector<Variant> lparams;
-      for (size_t i = 0; i < line.parentColumns.size() && i < fetchedKey_.size(); ++i) {
-        lsql += (i ? " AND " : " WHERE ") + Q::Quote(line.parentColumns[i]) + " = ?";
+      for (size_t i = 0; i < line.parentColumns.size() && i < fetchedKey_.size(); ++i)
         lparams.push_back(ToColumn(*t.findProperty(t.keyProperties[i]), fetchedKey_[i]));
-      }
-      if (!line.lineNumColumn.empty()) lsql += " ORDER BY " + Q::Quote(line.lineNumColumn);
       auto& rows = lines_[line.element];
-      for (auto& row : store.query(lsql, lparams).rows) {
+      for (auto& row : store.query(select.sql, lparams).rows) {
         PropertyValues values;
-        for (size_t i = 0; i < lcols.size(); ++i) values[lcols[i]->property] = FromColumn(*lcols[i], row[i]);
+        for (size_t i = 0; i < select.columns.size(); ++i)
+          values[select.columns[i]->property] = FromColumn(*select.columns[i], row[i]);
         rows.push_back(std::move(values));
       }
     }

@@ -10,6 +10,7 @@
 #include "platform/host/company.h"
 #include "platform/host/company_store.h"
 #include "platform/host/host_codes.h"
+#include "platform/host/object_sql.h"
 #include "platform/host/property_values.h"
 
 namespace dpx::host {
@@ -109,40 +110,30 @@ Refusal CheckUnique(CompanyStore& store, const ObjectTypeDef& t, const PropertyV
   return {};
 }
 
-void InsertRow(CompanyStore& store, const std::string& table, const std::vector<PropertyDef>& props,
-               const PropertyValues& values, const std::vector<std::pair<std::string, Variant>>& extra) {
-  std::string cols, marks;
-  std::vector<Variant> params;
-  auto add = [&](const std::string& column, Variant v) {
-    cols += (cols.empty() ? "" : ", ") + Q::Quote(column);
-    marks += marks.empty() ? "?" : ", ?";
-    params.push_back(std::move(v));
-  };
-  for (auto& [c, v] : extra) add(c, v);
-  for (const PropertyDef& p : props) {
-    if (p.column.empty()) continue;
-    bool taken = false;
-    for (auto& [c, _] : extra) taken = taken || EqualsIgnoreCase(c, p.column);
-    if (taken) continue;
-    add(p.column, ToColumnValue(p, ValueOf(values, p.property)));
-  }
-  store.exec("INSERT INTO " + Q::Quote(table) + " (" + cols + ") VALUES (" + marks + ")", params);
+// One row by its prepared INSERT: the leading values, then the properties'.
+void InsertRow(CompanyStore& store, const RowInsert& insert, const PropertyValues& values,
+               std::vector<Variant> params) {
+  params.reserve(insert.leading + insert.properties.size());
+  for (const PropertyDef* p : insert.properties) params.push_back(ToColumnValue(*p, ValueOf(values, p->property)));
+  store.exec(insert.sql, params);
 }
 
 void WriteLines(CompanyStore& store, const ObjectTypeDef& t, const PropertyValues& header,
                 const std::map<std::string, std::vector<PropertyValues>>& lines) {
-  for (const LineDef& l : t.lines) {
+  const ObjectSql& statements = SqlOf(t);
+  for (size_t n = 0; n < t.lines.size(); ++n) {
+    const LineDef& l = t.lines[n];
     auto it = lines.find(l.element);
     if (it == lines.end()) continue;
+    std::vector<Variant> parent;
+    for (size_t i = 0; i < l.parentColumns.size() && i < t.keyProperties.size(); ++i)
+      parent.push_back(ToColumnValue(*t.findProperty(t.keyProperties[i]), ValueOf(header, t.keyProperties[i])));
     int lineNum = 0;
     for (const PropertyValues& row : it->second) {
-      std::vector<std::pair<std::string, Variant>> extra;
-      for (size_t i = 0; i < l.parentColumns.size() && i < t.keyProperties.size(); ++i)
-        extra.emplace_back(l.parentColumns[i],
-                           ToColumnValue(*t.findProperty(t.keyProperties[i]), ValueOf(header, t.keyProperties[i])));
-      if (!l.lineNumColumn.empty()) extra.emplace_back(l.lineNumColumn, Variant(lineNum));
+      std::vector<Variant> leading = parent;
+      if (!l.lineNumColumn.empty()) leading.emplace_back(lineNum);
       ++lineNum;
-      InsertRow(store, l.table, l.properties, row, extra);
+      InsertRow(store, statements.lineInserts[n], row, std::move(leading));
     }
   }
 }
@@ -224,7 +215,7 @@ int BusinessObject::Add() {
     Refusal r = CheckUnique(store, t, header_, nullptr);
     if (!r.code) r = CheckReferences(store, t, header_, lines_);
     if (r.code) return refuse(r.code, r.text);
-    InsertRow(store, t.mainTable, t.properties, header_, {});
+    InsertRow(store, SqlOf(t).headerInsert, header_, {});
     WriteLines(store, t, header_, lines_);
     if (t.hooks.afterAdd) {
       std::string error;

@@ -1,0 +1,82 @@
+#include "platform/host/object_sql.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/framework/text.h"
+#include "platform/host/company_store.h"
+
+namespace dpx::host {
+
+namespace {
+
+using Q = CompanyStore;
+
+RowSelect MakeSelect(const std::vector<PropertyDef>& props, const std::string& table,
+                     const std::vector<std::string>& whereColumns, const std::string& tail) {
+  RowSelect select;
+  std::string list;
+  for (const PropertyDef& p : props) {
+    if (p.column.empty() || p.writeOnly) continue;
+    list += (select.columns.empty() ? "" : ", ") + Q::Quote(p.column);
+    select.columns.push_back(&p);
+  }
+  select.sql = "SELECT " + list + " FROM " + Q::Quote(table);
+  for (size_t i = 0; i < whereColumns.size(); ++i)
+    select.sql += (i ? " AND " : " WHERE ") + Q::Quote(whereColumns[i]) + " = ?";
+  select.sql += tail;
+  return select;
+}
+
+RowInsert MakeInsert(const std::string& table, const std::vector<PropertyDef>& props,
+                     const std::vector<std::string>& leading) {
+  RowInsert insert;
+  insert.leading = leading.size();
+  std::string cols, marks;
+  auto add = [&](const std::string& column) {
+    cols += (cols.empty() ? "" : ", ") + Q::Quote(column);
+    marks += marks.empty() ? "?" : ", ?";
+  };
+  for (const std::string& c : leading) add(c);
+  for (const PropertyDef& p : props) {
+    if (p.column.empty()) continue;
+    bool taken = false;
+    for (const std::string& c : leading) taken = taken || EqualsIgnoreCase(c, p.column);
+    if (taken) continue;
+    add(p.column);
+    insert.properties.push_back(&p);
+  }
+  insert.sql = "INSERT INTO " + Q::Quote(table) + " (" + cols + ") VALUES (" + marks + ")";
+  return insert;
+}
+
+ObjectSql Build(const ObjectTypeDef& t) {
+  ObjectSql sql;
+  std::vector<std::string> keyColumns;
+  for (const std::string& k : t.keyProperties) keyColumns.push_back(t.findProperty(k)->column);
+  sql.header = MakeSelect(t.properties, t.mainTable, keyColumns, " LIMIT 1");
+  sql.headerInsert = MakeInsert(t.mainTable, t.properties, {});
+  for (const LineDef& l : t.lines) {
+    std::vector<std::string> parent;
+    for (size_t i = 0; i < l.parentColumns.size() && i < t.keyProperties.size(); ++i) parent.push_back(l.parentColumns[i]);
+    sql.lines.push_back(
+        MakeSelect(l.properties, l.table, parent, l.lineNumColumn.empty() ? "" : " ORDER BY " + Q::Quote(l.lineNumColumn)));
+    std::vector<std::string> leading = parent;
+    if (!l.lineNumColumn.empty()) leading.push_back(l.lineNumColumn);
+    sql.lineInserts.push_back(MakeInsert(l.table, l.properties, leading));
+  }
+  return sql;
+}
+
+}  // namespace
+
+const ObjectSql& SqlOf(const ObjectTypeDef& type) {
+  static std::mutex mutex;
+  static std::map<const ObjectTypeDef*, ObjectSql> built;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = built.find(&type);
+  if (it == built.end()) it = built.emplace(&type, Build(type)).first;
+  return it->second;
+}
+
+}  // namespace dpx::host

@@ -1,0 +1,39 @@
+// The statements of an object type's reads and writes. They follow from its
+// registry entry alone, which does not change once built, so each type's are
+// put together once and kept: a record fetched or added no longer assembles
+// and quotes its column lists again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/host/object_registry.h"
+
+namespace dpx::host {
+
+// A SELECT of the readable columns, one parameter for each key column.
+struct RowSelect {
+  std::string sql;
+  std::vector<const PropertyDef*> columns;     // in the order selected; a line without any is not read
+};
+
+// An INSERT of one row: the leading columns first (a line's parent key and
+// line number, given by the writer), then each property with a column that
+// is not one of them.
+struct RowInsert {
+  std::string sql;
+  size_t leading = 0;
+  std::vector<const PropertyDef*> properties;  // after the leading values
+};
+
+struct ObjectSql {
+  RowSelect header;                 // the main table's row by the key, LIMIT 1
+  std::vector<RowSelect> lines;     // parallel to the type's lines: by the parent key, in line order
+  RowInsert headerInsert;
+  std::vector<RowInsert> lineInserts;  // parallel to the type's lines
+};
+
+// The statements of a registered type, built on first use.
+const ObjectSql& SqlOf(const ObjectTypeDef& type);
+
+}  // namespace dpx::host
