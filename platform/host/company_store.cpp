@@ -43,14 +43,17 @@ int FieldTypeOfDecl(const char* decl) {
 // A savepoint keeps the pages its writes change in a journal of its own,
 // emptied when the savepoint ends. SQLite holds that journal in memory only
 // up to 64 KiB and then moves it into a temporary file, which a record of
-// a few dozen pages reaches every time: so each record's rollback journal
-// would be written through the file system. Up to 4 MiB it stays in memory
-// (a larger one still goes to a file, so memory stays bounded). This must
-// be set before SQLite's first use in the process; when something used
-// SQLite before, the setting is refused and the default stands.
+// a few dozen pages (an item with its warehouse lines: about 26) reaches
+// every time: so each record's rollback journal would be written through
+// the file system. Up to 128 KiB it stays in memory (a larger one still
+// goes to a file, so memory stays bounded). Not more: with SQLite 3.40 a
+// journal kept in memory beyond about 32 pages fails when it moves to its
+// file, and the write reports a full disk. This must be set before
+// SQLite's first use in the process; when something used SQLite before,
+// the setting is refused and the default stands.
 void KeepSavepointJournalsInMemory() {
   static const bool done = [] {
-    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10);
     return true;
   }();
   (void)done;

@@ -290,6 +290,26 @@ TEST(CompanyStoreSetUp, AFileThatIsNoDatabaseIsRefusedAndLeftClosed) {
   EXPECT_THROW(CompanyStore(file, 6), HostError);
 }
 
+// A write whose savepoint changes far more pages than its journal keeps in
+// memory: the journal moves to a file and the write goes through, rather
+// than failing as if the disk were full.
+TEST_F(CompanyTest, ASavepointThatChangesManyPagesIsWritten) {
+  auto company = server.connect("DEMO_TARGET");
+  CompanyStore& store = company->store();
+  store.execScript(
+      "CREATE TABLE big (k INTEGER PRIMARY KEY, v TEXT NOT NULL); CREATE INDEX big_v ON big (v);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+      "INSERT INTO big SELECT i, hex(randomblob(50)) FROM n;");
+  store.begin();
+  {
+    CompanyStore::Savepoint record(store);
+    EXPECT_NO_THROW(store.execScript("UPDATE big SET v = hex(randomblob(50));"));
+    EXPECT_NO_THROW(record.commit());
+  }
+  EXPECT_NO_THROW(store.commit());
+  EXPECT_FALSE(store.inTransaction());
+}
+
 TEST(DemoServerTool, RefusesToOverwriteWithoutForce) {
   test::TestDir dir;
   DemoServerOptions options;
