@@ -21,7 +21,10 @@ DPX_ObjectCategoryDefinition Definition(const std::string& categoryKey) {
   DPX_ObjectCategoryDefinition d{7, "OSPP", keys, "", "", keys};
   d.matchProperties = {"ItemCode", "CardCode"};
   d.matchColumns = {"ItemCode", "CardCode"};
-  d.references = {{"PriceListNum", "", "OPLN", "ListNum", {"ListName"}}};
+  // A special price belongs to its price list: without it in the target it
+  // has no place there, and its line names the list.
+  d.references = {
+      {"PriceListNum", "", "OPLN", "ListNum", {"ListName"}, 2, DPX_ReferenceCondition::kRequired, "price list"}};
   // A hierarchy's CardCode names no partner: its cell stays empty.
   d.listTexts = {DPX_ListText::ObjectNameByCode(0, 4, "ItemName"),
                  DPX_ListText::ObjectNameByCode(1, 2, "CardName", hierarchies)};

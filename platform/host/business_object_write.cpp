@@ -59,17 +59,15 @@ Refusal CheckReferences(CompanyStore& store, const ObjectTypeDef& t, const Prope
     auto ofKind = [&](const PropertyValues& row) {
       return ref.kindProperty.empty() || ValueOf(row, ref.kindProperty).toText() == ref.kind;
     };
-    if (const PropertyDef* p = t.findProperty(ref.property)) {
-      if (ofKind(header)) values.emplace_back(p, ValueOf(header, ref.property));
-    } else {
-      for (const LineDef& l : t.lines)
-        for (const PropertyDef& p : l.properties)
-          if (p.property == ref.property) {
-            auto it = lines.find(l.element);
-            if (it != lines.end())
-              for (const PropertyValues& row : it->second)
-                if (ofKind(row)) values.emplace_back(&p, ValueOf(row, ref.property));
-          }
+    for (const ReferenceSite& site : ReferenceSites(t, ref)) {
+      if (!site.line) {
+        if (ofKind(header)) values.emplace_back(site.property, ValueOf(header, ref.property));
+        continue;
+      }
+      auto it = lines.find(site.line->element);
+      if (it != lines.end())
+        for (const PropertyValues& row : it->second)
+          if (ofKind(row)) values.emplace_back(site.property, ValueOf(row, ref.property));
     }
     for (auto& [p, v] : values) {
       if (ref.emptyAllowed && IsNoReferenceValue(v)) continue;

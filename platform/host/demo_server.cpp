@@ -117,6 +117,11 @@ void DemoServer::Create(const std::filesystem::path& dir, const DemoServerOption
       store.exec("INSERT INTO \"@DPXNOTEX\" (Code, Name, U_Text) VALUES ('N1', 'O''Neil''s note', 'x')");
       AddUserTable(*company, "TRIPS", "Trips (document)", {{"Driver", db_Alpha}}, 3);
       AddUserTable(*company, "SYSFLD", "Has a system field", {{"Own", db_Alpha}});
+      // The tables the base's object registrations stand over: FLEET's child
+      // tables and OWNER'S table.
+      AddUserTable(*company, "CARLINES", "Car lines", {}, 2);
+      AddUserTable(*company, "CARNOTES", "Car notes", {}, 2);
+      AddUserTable(*company, "OWNREG", "Owner's register", {}, 1);
       store.exec("UPDATE CUFD SET SYS = 'Y' WHERE TableID = '@SYSFLD'");
       // Users in departments and branches: one by a name the target has under another code.
       store.exec("UPDATE OUSR SET Department = 2, Branch = 3 WHERE USER_CODE = 'auditor'");
@@ -127,6 +132,8 @@ void DemoServer::Create(const std::filesystem::path& dir, const DemoServerOption
     } else {
       AddUserTable(*company, "CARS", "Company cars", {{"Seats", db_Numeric}, {"Color", db_Alpha}});
       AddUserTable(*company, "TGTONLY", "Target only table", {{"Flag", db_Alpha}});
+      // The table of the target's own TRIPS registration.
+      AddUserTable(*company, "TRIPS", "Trips (document)", {{"Driver", db_Alpha}}, 3);
       store.exec("INSERT INTO \"@CARS\" (Code, Name, U_Color, U_Seats) VALUES ('C9', 'Truck', 'Red', 2)");
       store.exec("INSERT INTO \"@TGTONLY\" (Code, Name, U_Flag) VALUES ('T1', 'Target row', 'Y')");
       store.exec("UPDATE OUSR SET Department = 4, Branch = 5 WHERE USER_CODE = 'auditor'");

@@ -143,19 +143,31 @@ std::string KindColumn(const ObjectTypeDef& type, const ReferenceDef& reference,
   std::abort();
 }
 
+const std::string& ReferenceSite::table(const ObjectTypeDef& type) const {
+  return line ? line->table : type.mainTable;
+}
+
+std::vector<ReferenceSite> ReferenceSites(const ObjectTypeDef& type, const ReferenceDef& reference) {
+  if (reference.line.empty())
+    if (const PropertyDef* p = type.findProperty(reference.property)) return {{nullptr, p}};
+  std::vector<ReferenceSite> out;
+  for (const LineDef& line : type.lines) {
+    if (!reference.line.empty() && !EqualsIgnoreCase(line.table, reference.line)) continue;
+    for (const PropertyDef& p : line.properties)
+      if (p.property == reference.property) out.push_back({&line, &p});
+  }
+  return out;
+}
+
 std::vector<ObjectRegistry::Inbound> ObjectRegistry::referencesTo(const std::string& table) const {
   std::vector<Inbound> out;
   for (const ObjectTypeDef& t : types_) {
     for (const ReferenceDef& ref : t.references) {
       if (!EqualsIgnoreCase(ref.table, table)) continue;
-      if (const PropertyDef* p = t.findProperty(ref.property)) {
-        out.push_back({&t, t.mainTable, p->column, ref.column, KindColumn(t, ref, t.mainTable), ref.kind});
-        continue;
+      for (const ReferenceSite& site : ReferenceSites(t, ref)) {
+        const std::string& from = site.table(t);
+        out.push_back({&t, from, site.property->column, ref.column, KindColumn(t, ref, from), ref.kind});
       }
-      for (const LineDef& line : t.lines)
-        for (const PropertyDef& p : line.properties)
-          if (p.property == ref.property)
-            out.push_back({&t, line.table, p.column, ref.column, KindColumn(t, ref, line.table), ref.kind});
     }
   }
   return out;

@@ -85,6 +85,10 @@ struct ReferenceDef {
   // of `table`; rows of another kind are no reference to it. Empty: every row.
   std::string kindProperty{};
   std::string kind{};
+  // The line table holding `property` where the header has a property of
+  // the same name (a registration's table and its child tables' tables).
+  // Empty: the header's property, or else every line's of that name.
+  std::string line{};
 };
 
 struct LineDef {
@@ -198,6 +202,16 @@ class ObjectRegistry {
   std::vector<ObjectTypeDef> types_;
   std::vector<DemoRows> demo_;
 };
+
+// Where a reference's values are held: the header property (line null) or
+// the line properties the reference names.
+struct ReferenceSite {
+  const LineDef* line = nullptr;
+  const PropertyDef* property = nullptr;
+  // The table whose column holds the values: the main table or the line table.
+  const std::string& table(const ObjectTypeDef& type) const;
+};
+std::vector<ReferenceSite> ReferenceSites(const ObjectTypeDef& type, const ReferenceDef& reference);
 
 // The column holding a kind-filtered reference's kind in `holdingTable` (the
 // type's main table or one of its line tables); "" when every row refers.

@@ -30,24 +30,20 @@ std::vector<ReferenceColumn> DeclaredReferences() {
     out.push_back(std::move(column));
   };
   for (const ObjectTypeDef& t : ObjectRegistry::Instance().types()) {
-    for (const ReferenceDef& ref : t.references) {
-      if (const PropertyDef* p = t.findProperty(ref.property)) {
+    for (const ReferenceDef& ref : t.references)
+      for (const ReferenceSite& site : ReferenceSites(t, ref)) {
         std::vector<std::string> keys;
-        for (size_t i = 0; i < t.keyProperties.size(); ++i)
-          if (!t.keyColumn(i).empty()) keys.push_back(t.keyColumn(i));
-        add({t.mainTable, p->column, ref.table, ref.column, ref.emptyAllowed, keys, KindColumn(t, ref, t.mainTable),
-             ref.kind});
-        continue;
-      }
-      for (const LineDef& line : t.lines)
-        for (const PropertyDef& p : line.properties) {
-          if (p.property != ref.property) continue;
-          std::vector<std::string> keys = line.parentColumns;
-          if (!line.lineNumColumn.empty()) keys.push_back(line.lineNumColumn);
-          add({line.table, p.column, ref.table, ref.column, ref.emptyAllowed, keys, KindColumn(t, ref, line.table),
-               ref.kind});
+        if (site.line) {
+          keys = site.line->parentColumns;
+          if (!site.line->lineNumColumn.empty()) keys.push_back(site.line->lineNumColumn);
+        } else {
+          for (size_t i = 0; i < t.keyProperties.size(); ++i)
+            if (!t.keyColumn(i).empty()) keys.push_back(t.keyColumn(i));
         }
-    }
+        const std::string& from = site.table(t);
+        add({from, site.property->column, ref.table, ref.column, ref.emptyAllowed, keys, KindColumn(t, ref, from),
+             ref.kind});
+      }
   }
   return out;
 }

@@ -92,6 +92,12 @@ void RegisterRegistrations(ObjectRegistry& r) {
                {ReadOnly("Code", "Code"), Prop("FormColumnAlias", "ColAlias"),
                 Prop("FormColumnDescription", "ColDesc"), Prop("SonNumber", "SonNumber", K::Int)}};
   udo.lines = {children, find, form};
+  // A registration and its child tables stand over user tables (OUTB holds
+  // their names without the '@'): the host registers no object over a table
+  // that does not exist, nor removes a table an object still stands over.
+  // Their log tables are the host's, not user tables.
+  udo.references = {{.property = "TableName", .table = "OUTB", .column = "TableName", .emptyAllowed = false},
+                    {.property = "TableName", .table = "OUTB", .column = "TableName", .line = "UDO1"}};
   udo.hooks.afterAdd = NumberChildTables;
   udo.hooks.afterUpdate = NumberChildTables;
   r.addTable(std::move(oudo));

@@ -63,28 +63,37 @@ inline void WriteCategory(CopyFixture& fx, const std::string& key, std::vector<D
   DPX_CategoryFactory(&fx.context).createManager(key)->writeData(std::move(blocks), method);
 }
 
-// A worksheet that copies one whole category by `method`.
-inline DPX_Worksheet WholeCategoryWorksheet(const std::string& key, uint8_t method) {
+// A worksheet that copies whole categories by `method`, its nodes in the
+// order given.
+inline DPX_Worksheet WholeCategoryWorksheet(const std::vector<std::string>& keys, uint8_t method) {
   DPX_Worksheet worksheet;
   worksheet.setCopyMethod(method);
-  DPX_WorksheetNode node;
-  node.setLeafId("1");
-  node.setStringKey(key);
-  node.setIsLeaf(true);
-  node.setSelected(DPX_WorksheetNode::kSelectedWhole);
-  worksheet.getNodes().push_back(node);
+  for (const std::string& key : keys) {
+    DPX_WorksheetNode node;
+    node.setLeafId(std::to_string(worksheet.getNodes().size() + 1));
+    node.setStringKey(key);
+    node.setIsLeaf(true);
+    node.setSelected(DPX_WorksheetNode::kSelectedWhole);
+    worksheet.getNodes().push_back(node);
+  }
   return worksheet;
 }
+inline DPX_Worksheet WholeCategoryWorksheet(const std::string& key, uint8_t method) {
+  return WholeCategoryWorksheet(std::vector<std::string>{key}, method);
+}
 
-// Copies the whole category from the base company by `method` as the copy
+// Copies whole categories from the base company by `method` as the copy
 // driver does: a slice at a time where the manager takes slices.
-inline dpx::HRESULT CopyThroughDriver(CopyFixture& fx, const std::string& key, uint8_t method) {
+inline dpx::HRESULT CopyThroughDriver(CopyFixture& fx, const std::vector<std::string>& keys, uint8_t method) {
   RegisterCategoryClasses();
   TestDir dir;
   fx.context.setTargetFile((dir / "DPX_Config.xml").string());
   fx.context.setCopyMethod(method);
-  DPX_Worksheet worksheet = WholeCategoryWorksheet(key, method);
+  DPX_Worksheet worksheet = WholeCategoryWorksheet(keys, method);
   return DPX_ConfigurationManager(&fx.context).writeConfiguration(worksheet, false);
+}
+inline dpx::HRESULT CopyThroughDriver(CopyFixture& fx, const std::string& key, uint8_t method) {
+  return CopyThroughDriver(fx, std::vector<std::string>{key}, method);
 }
 
 }  // namespace dpx::test

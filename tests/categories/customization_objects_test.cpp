@@ -154,7 +154,18 @@ void InsertRegistration(dpx::host::Company& company, const std::string& code, co
                                  "', '" + std::to_string(type) + "', '" + code + "TAB', 1);");
 }
 
+// The user tables the registrations stand over, in both companies: the
+// host writes no registration over a table the company lacks.
+void InsertUserTables(dpx::host::Company& company, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    CopyFixture::Exec(company, "INSERT INTO OUTB (TableName, Descr, ObjectType) VALUES ('" + name + "', '" + name +
+                                   "', '1');");
+}
+const std::vector<std::string> kRegisteredTables = {"AATAB", "AALINES", "AANOTES", "BBTAB", "CCTAB", "DDTAB", "EETAB"};
+
 void SeedRegistrations(CopyFixture& fx) {
+  InsertUserTables(*fx.base, kRegisteredTables);
+  InsertUserTables(*fx.target, kRegisteredTables);
   InsertRegistration(*fx.base, "AA", "Alpha & <co>", 1);
   InsertRegistration(*fx.base, "BB", "Beta", 3);
   InsertRegistration(*fx.base, "DD", "Delta", 2);
@@ -195,6 +206,66 @@ TEST_P(CustomizationObjects, RegistrationsByCopyMethod) {
     EXPECT_EQ(CopyFixture::Column(*fx.target, kObjectRows), c.rows);
     EXPECT_EQ(fx.logLines(), c.lines);
   }
+}
+
+// A registration stands over user tables of the company it is written to:
+// one whose table or child table the target lacks fails naming the table,
+// where the method would write it, and the target is left without it.
+struct MissingTableCase {
+  uint8_t method;
+  const char* base;    // SQL run on the base after the seed
+  const char* target;  // and on the target
+  std::string rows;
+  Lines lines;
+};
+const std::vector<MissingTableCase> kMissingTableCases = {
+    {3, "", "DELETE FROM OUTB WHERE TableName = 'AATAB'", "BB:Beta old:3:0,CC:Gamma:1:0,DD:Delta old:2:0",
+     {"DPX_TRN_UDO_100|212|403|AA|Alpha & <co>||||User Object 'AA' refers to OUTB.TableName = 'AATAB', which does "
+      "not exist"}},
+    {3, "", "DELETE FROM OUTB WHERE TableName = 'AANOTES'", "BB:Beta old:3:0,CC:Gamma:1:0,DD:Delta old:2:0",
+     {"DPX_TRN_UDO_100|212|403|AA|Alpha & <co>||||User Object 'AA' refers to OUTB.TableName = 'AANOTES', which does "
+      "not exist"}},
+    // The base's BB has moved to a table the target lacks: the target's BB stays over its own.
+    {4, "INSERT INTO OUTB (TableName, Descr) VALUES ('BBNEW', 'New'); UPDATE OUDO SET TableName = 'BBNEW' WHERE Code = 'BB'",
+     "", "AA:Alpha & <co>:1:2,BB:Beta old:3:0,CC:Gamma:1:0,DD:Delta:2:0",
+     {"DPX_TRN_UDO_100|212|402|AA|Alpha & <co>||||",
+      "DPX_TRN_UDO_100|213|403|BB|Beta||||User Object 'BB' refers to OUTB.TableName = 'BBNEW', which does not exist",
+      "DPX_TRN_UDO_100|213|402|DD|Delta||||"}},
+};
+
+TEST_P(CustomizationObjects, ARegistrationOverATableTheTargetLacksFailsNamingTheTable) {
+  for (const MissingTableCase& c : kMissingTableCases) {
+    SCOPED_TRACE(std::string(c.base) + c.target);
+    CopyFixture fx(GetParam());
+    SeedRegistrations(fx);
+    if (*c.base) CopyFixture::Exec(*fx.base, c.base);
+    if (*c.target) CopyFixture::Exec(*fx.target, c.target);
+    dpx::test::CopyCategory(fx, kObjectsKey, c.method);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, kObjectRows), c.rows);
+    EXPECT_EQ(fx.logLines(), c.lines);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM UDO1 WHERE Code NOT IN (SELECT Code FROM OUDO)"),
+              "0");
+    EXPECT_TRUE(dpx::host::ReferenceCheck::Run(fx.target->store()).empty());
+  }
+}
+
+// Tables and registrations picked in one copy: the tables are written first,
+// whatever order the worksheet names them in, and the registrations over
+// them go through.
+TEST_P(CustomizationObjects, ARegistrationCopiesWithTheTablesPickedInTheSameCopy) {
+  CopyFixture fx(GetParam());
+  SeedRegistrations(fx);
+  CopyFixture::Exec(*fx.target, "DELETE FROM OUTB WHERE TableName IN ('AATAB', 'AALINES', 'AANOTES')");
+  ASSERT_EQ(dpx::test::CopyThroughDriver(fx, std::vector<std::string>{kObjectsKey, "DPX_TRN_UDT_100"}, 4), dpx::S_OK);
+  Lines registrations;
+  for (const std::string& line : fx.logLines()) {
+    EXPECT_EQ(line.find("|403|"), std::string::npos) << line;
+    if (line.rfind(kObjectsKey, 0) == 0) registrations.push_back(line);
+  }
+  EXPECT_EQ(registrations, (Lines{"DPX_TRN_UDO_100|212|402|AA|Alpha & <co>||||", "DPX_TRN_UDO_100|213|402|BB|Beta||||",
+                                  "DPX_TRN_UDO_100|213|402|DD|Delta||||"}));
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kObjectRows), "AA:Alpha & <co>:1:2,BB:Beta:3:0,CC:Gamma:1:0,DD:Delta:2:0");
+  EXPECT_TRUE(dpx::host::ReferenceCheck::Run(fx.target->store()).empty());
 }
 
 TEST_P(CustomizationObjects, RegistrationDocumentBytes) {
@@ -278,6 +349,7 @@ TEST_P(CustomizationObjects, ARegistrationCodeWithAnApostropheIsFound) {
   CopyFixture fx(GetParam());
   InsertRegistration(*fx.base, "OWN''S", "Base name", 1);
   InsertRegistration(*fx.target, "OWN''S", "Target name", 1);
+  InsertUserTables(*fx.target, {"OWN''STAB"});
   dpx::test::CopyCategory(fx, kObjectsKey, 4);
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OUDO"), "OWN'S:Base name");
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_UDO_100|213|402|OWN'S|Base name||||"}));

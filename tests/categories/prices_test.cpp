@@ -287,9 +287,10 @@ TEST_P(Prices, AlternativeItemsReplaceAllDeletesOnceThenWritesTheBasesRows) {
 
 namespace {
 
-// A price list, an item, a discount object or a partner the target lacks: the row
-// is not written under another list's or object's key, and its line names
-// what the target lacks by its name (a row the base lacks too, by its key).
+// A price list, an item, a discount object or a partner the target lacks: the
+// row or special price is not written under another list's or object's key,
+// and its line names what the target lacks by its name (a row the base lacks
+// too, by its key).
 TEST_P(Prices, ARowNamingWhatTheTargetLacksIsRefusedAndTheNextWritten) {
   CopyFixture fx(GetParam());
   SeedDiscountGroups(fx);
@@ -303,9 +304,14 @@ TEST_P(Prices, ARowNamingWhatTheTargetLacksIsRefusedAndTheNextWritten) {
                               "INSERT INTO OCRD (CardCode, CardType, CardName) VALUES ('C9', 'C', 'Base only');"
                               "DELETE FROM OSPG; INSERT INTO OSPG (CardCode, ObjType, ObjKey, Discount) VALUES "
                               "('C1', '52', '4', 1), ('C1', '43', '5', 1), ('C1', '8', '6', 1), ('C9', '52', '3', 1), "
-                              "('C8', '52', '3', 1), ('C1', '52', '3', 2);");
+                              "('C8', '52', '3', 1), ('C1', '52', '3', 2);"
+                              "INSERT INTO OSPP (ItemCode, CardCode, Price, Currency, Discount, ListNum) VALUES "
+                              "('I1', 'C1', 1, 'USD', 0, 4), ('I2', 'C1', 2, 'USD', 0, 3), "
+                              "('I1', '*1', 3, 'USD', 0, 4), ('I2', '*1', 4, 'USD', 0, 3);");
   CopyCategory<DPX_PriceListManager>(fx, kPricesKey, 4);
   CopyCategory<DPX_DiscountGroupsManager>(fx, kDiscountsKey, 4);
+  CopyCategory<DPX_SpecialPricesManager>(fx, kSpecialKey, 4);
+  CopyCategory<DPX_SpecialPricesManager>(fx, kHierarchiesKey, 4);
   EXPECT_EQ(CopyFixture::Column(*fx.target, kPriceRows), "I2:5:2.0");
   EXPECT_EQ(CopyFixture::Column(*fx.target, kDiscountRows), "C1:52:7:2.0");
   EXPECT_EQ(fx.logLines(),
@@ -319,7 +325,12 @@ TEST_P(Prices, ARowNamingWhatTheTargetLacksIsRefusedAndTheNextWritten) {
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C9|52||||The target has no business partner 'C9'",
                    // A partner the base itself lacks is named by the code the row held.
                    "DPX_TRN_DISCOUNTGROUPS_100|212|403|C8|52||||The base has no business partner 'C8'",
-                   "DPX_TRN_DISCOUNTGROUPS_100|212|402|C1|52||||"}));
+                   "DPX_TRN_DISCOUNTGROUPS_100|212|402|C1|52||||",
+                   "DPX_TRN_SPECIALPRICESBP_100|212|403|I1|C1||||The target has no price list 'Base only'",
+                   "DPX_TRN_SPECIALPRICESBP_100|212|402|I2|C1||||",
+                   "DPX_TRN_PRICEHIERARCHIES_100|212|403|I1|*1||||The target has no price list 'Base only'",
+                   "DPX_TRN_PRICEHIERARCHIES_100|212|402|I2|*1||||"}));
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kSpecialRows), "I2:*1:5,I2:C1:5");
 }
 
 }  // namespace

@@ -111,6 +111,16 @@ TEST_P(BusinessObjects, AddGivesTheNextNumber) {
   EXPECT_TRUE(again->GetByKey({Variant(5), Variant(2)}));
 }
 
+// A registration of the target's object over `table`, every flag off.
+std::shared_ptr<BusinessObject> NewRegistration(Company& company, const std::string& code, const std::string& table) {
+  auto registration = company.NewBusinessObject(206);
+  registration->SetProperty("Code", Variant(code));
+  registration->SetProperty("Name", Variant(code + " & <'>"));
+  registration->SetProperty("ObjectType", Variant(1));
+  registration->SetProperty("TableName", Variant(table));
+  return registration;
+}
+
 struct RefusalCase {
   std::string name;
   std::function<int(Company& base, Company& target)> act;
@@ -158,6 +168,30 @@ TEST_P(BusinessObjects, RefusalsSayWhatAndWhy) {
          return c->Add();
        },
        kErrDuplicateKey, "Query Category with Name 'General'"},
+      {"registration over a missing table",
+       [](Company&, Company& t) { return NewRegistration(t, "LOST", "NOSUCH")->Add(); },
+       kErrMissingReference, "User Object 'LOST' refers to OUTB.TableName = 'NOSUCH', which does not exist"},
+      {"registration without a table",
+       [](Company&, Company& t) { return NewRegistration(t, "LOST", "")->Add(); },
+       kErrMissingReference, "User Object: 'TableName' must name a record of OUTB"},
+      {"child table missing",
+       [](Company&, Company& t) {
+         auto r = NewRegistration(t, "LOST", "TRIPS");
+         r->SetLineProperty("ChildTables", r->AddLine("ChildTables"), "TableName", Variant("GONE"));
+         return r->Add();
+       },
+       kErrMissingReference, "User Object 'LOST' refers to OUTB.TableName = 'GONE', which does not exist"},
+      {"registration moved to a missing table",
+       [](Company&, Company& t) { return NewRegistration(t, "TRIPS", "NOSUCH")->Update(); },
+       kErrMissingReference, "User Object 'TRIPS' refers to OUTB.TableName = 'NOSUCH', which does not exist"},
+      {"table a registration stands over",
+       [](Company&, Company& t) {
+         auto table = t.NewBusinessObject(153);
+         table->GetByKey({Variant("TRIPS")});
+         return table->Remove();
+       },
+       kErrStillReferenced,
+       "User Table 'TRIPS' cannot be removed: 1 record(s) of OUDO (User Object) still refer to it in TableName"},
       {"update before GetByKey",
        [](Company&, Company& t) { return t.NewBusinessObject(37)->Update(); },
        kErrNotPositioned, "call GetByKey before Update"},
@@ -174,9 +208,13 @@ TEST_P(BusinessObjects, RefusalsSayWhatAndWhy) {
        },
        -77, "Injected refusal"},
   };
+  const std::string rows = "SELECT (SELECT COUNT(*) FROM OCRN) + (SELECT COUNT(*) FROM OQCN) * 100 + "
+                           "(SELECT COUNT(*) FROM OUQR) * 10000 + (SELECT COUNT(*) FROM OUTB) * 1000000 + "
+                           "(SELECT COUNT(*) FROM OUDO) * 100000000 + (SELECT COUNT(*) FROM UDO1) * 10000000000";
+  // The target's TRIPS registration stands over its TRIPS table.
+  const std::string trips = "SELECT COUNT(*) FROM OUDO WHERE Code = 'TRIPS' AND TableName = 'TRIPS'";
   for (const RefusalCase& c : cases) {
-    int64_t rowsBefore = Count(*target, "SELECT (SELECT COUNT(*) FROM OCRN) + (SELECT COUNT(*) FROM OQCN) * 100 + "
-                                        "(SELECT COUNT(*) FROM OUQR) * 10000");
+    int64_t rowsBefore = Count(*target, rows);
     int result = c.act(*base, *target);
     EXPECT_EQ(result, c.code) << c.name;
     EXPECT_NE(result, -2035) << c.name;
@@ -186,11 +224,9 @@ TEST_P(BusinessObjects, RefusalsSayWhatAndWhy) {
     EXPECT_EQ(code, c.code) << c.name;
     EXPECT_NE(text.find(c.text), std::string::npos) << c.name << ": " << text;
     if (c.name != "injected third add") {
-      EXPECT_EQ(Count(*target, "SELECT (SELECT COUNT(*) FROM OCRN) + (SELECT COUNT(*) FROM OQCN) * 100 + "
-                               "(SELECT COUNT(*) FROM OUQR) * 10000"),
-                rowsBefore)
-          << c.name;
+      EXPECT_EQ(Count(*target, rows), rowsBefore) << c.name;
     }
+    EXPECT_EQ(Count(*target, trips), 1) << c.name;
   }
 }
 

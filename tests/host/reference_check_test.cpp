@@ -60,6 +60,24 @@ TEST(ReferenceCheckTest, AKindFilteredReferenceCountsOnlyAgainstItsKind) {
                 "OSPG.ObjKey '107' names no OITG.ItmsTypCod (record CardCode 'C200', ObjType '8', ObjKey '107')"}));
 }
 
+// A registration stands over a user table, and so does each of its child
+// tables, named as the user tables are, without the '@'. A registration
+// needs its table; a child-table line without one names nothing.
+TEST(ReferenceCheckTest, ARegistrationOrChildTableOverAMissingUserTableIsNamed) {
+  test::DemoServerFixture server(5);
+  auto base = server.connect("DEMO_BASE");
+  CompanyStore& store = base->store();
+  store.execScript("INSERT INTO OUDO (Code, Name, TYPE, TableName) VALUES ('LOST', 'Lost', '1', 'NOSUCH'),"
+                   "('BARE', 'Bare', '1', ''), ('AT', 'At', '1', '@CARS');"
+                   "INSERT INTO UDO1 (Code, LineId, TableName, LogName) VALUES ('FLEET', 2, 'GONE', 'GONELOG'),"
+                   "('FLEET', 3, '', '');");
+  EXPECT_EQ(Texts(ReferenceCheck::Run(store)),
+            (std::vector<std::string>{"OUDO.TableName 'NOSUCH' names no OUTB.TableName (record Code 'LOST')",
+                                      "OUDO.TableName '' names no OUTB.TableName (record Code 'BARE')",
+                                      "OUDO.TableName '@CARS' names no OUTB.TableName (record Code 'AT')",
+                                      "UDO1.TableName 'GONE' names no OUTB.TableName (record Code 'FLEET', LineId '2')"}));
+}
+
 TEST(ReferenceCheckTest, AnEmptyOrMinusOneReferenceNamesNothing) {
   test::DemoServerFixture server(5);
   auto base = server.connect("DEMO_BASE");

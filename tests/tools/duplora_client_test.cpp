@@ -1390,18 +1390,19 @@ TEST(DuploraClient, CopiesTheCustomizationCategories) {
     Texts cars;     // rows of @CARS
     Texts objects;  // registrations
   };
-  const Texts all = {"BASEONLY", "CARS", "DPXNOTEX", "SYSFLD", "TGTONLY", "TRIPS"};
+  const Texts all = {"BASEONLY", "CARLINES", "CARNOTES", "CARS", "DPXNOTEX", "OWNREG", "SYSFLD", "TGTONLY", "TRIPS"};
+  const Texts theBases = {"BASEONLY", "CARLINES", "CARNOTES", "CARS", "DPXNOTEX", "OWNREG", "SYSFLD", "TRIPS"};
   const Texts allCars = {"C1|White", "C2|Black", "C9|Red"};
   const Texts allObjects = {"FLEET|Fleet & <Cars>|2", "OWNER'S|Owner's register|0", "TGTONLY|Target only|0",
                             "TRIPS|Trips|0"};
   const Case cases[] = {
-      {5, 1, {"BASEONLY", "CARS", "DPXNOTEX", "SYSFLD", "TRIPS"}, {"C1|White", "C2|Black"},
+      {5, 1, theBases, {"C1|White", "C2|Black"},
        {"FLEET|Fleet & <Cars>|2", "OWNER'S|Owner's register|0", "TRIPS|Trips|0"}},
-      {5, 2, {"CARS", "TGTONLY"}, {"C9|Red"}, {"TGTONLY|Target only|0", "TRIPS|Trips|0"}},
+      {5, 2, {"CARS", "TGTONLY", "TRIPS"}, {"C9|Red"}, {"TGTONLY|Target only|0", "TRIPS|Trips|0"}},
       {5, 3, all, allCars,
        {"FLEET|Fleet & <Cars>|2", "OWNER'S|Owner's register|0", "TGTONLY|Target only|0", "TRIPS|Trips (old)|0"}},
       {5, 4, all, allCars, allObjects},
-      {6, 1, {"BASEONLY", "CARS", "DPXNOTEX", "SYSFLD", "TRIPS"}, {"C1|White", "C2|Black"},
+      {6, 1, theBases, {"C1|White", "C2|Black"},
        {"FLEET|Fleet & <Cars>|2", "OWNER'S|Owner's register|0", "TRIPS|Trips|0"}},
       {6, 4, all, allCars, allObjects},
   };

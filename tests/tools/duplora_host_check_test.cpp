@@ -27,6 +27,14 @@ TEST(DuploraHostCheckTest, ACleanCompanyPassesAndADanglingReferenceIsPrintedWith
   EXPECT_EQ(dangling.code, 1);
   EXPECT_EQ(dangling.out, "OITB.CycleCode '4' names no OCYC.Code (record ItmsGrpCod '100')\n");
 
+  // So is a registration written by plain SQL over a table the company lacks.
+  server.connect("DEMO_TARGET")->store().exec(
+      "INSERT INTO OUDO (Code, Name, TYPE, TableName) VALUES ('LOST', 'Lost', '1', 'NOSUCH')");
+  dangling = HostTool(server, {"check", dir, "DEMO_TARGET"});
+  EXPECT_EQ(dangling.code, 1);
+  EXPECT_EQ(dangling.out, "OUDO.TableName 'NOSUCH' names no OUTB.TableName (record Code 'LOST')\n"
+                          "OITB.CycleCode '4' names no OCYC.Code (record ItmsGrpCod '100')\n");
+
   dpx::test::ToolRun unknown = HostTool(server, {"check", dir, "NO_SUCH_DB"});
   EXPECT_EQ(unknown.code, 1);
   EXPECT_NE(unknown.out.find("no company database 'NO_SUCH_DB'"), std::string::npos) << unknown.out;
