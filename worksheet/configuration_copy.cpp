@@ -26,9 +26,13 @@
 #include "platform/host/company.h"
 #include "worksheet/component_logger.h"
 #include "worksheet/configuration_manager.h"
+#include "worksheet/copy_file_text.h"
 #include "worksheet/worksheet.h"
 
 namespace {
+
+using dpx::FindUnwritable;
+using dpx::Unwritable;
 
 constexpr uint32_t kStrCreatingTarget = 10021;
 constexpr uint32_t kStrCouldNotOpen = 10023;
@@ -62,65 +66,6 @@ size_t RecordCount(const DPX_ConfigurationManager::Object& object) {
   uint64_t records = 0;
   for (const auto& table : object.tables) records += table.records;
   return static_cast<size_t>(records);
-}
-
-// What a value holds that a configuration file cannot carry.
-struct Unwritable {
-  enum Kind { kCharacter, kSurrogate, kNotUtf8 } kind = kCharacter;
-  uint32_t codePoint = 0;  // of a character or a surrogate; the offending byte otherwise
-};
-
-// The length of the UTF-8 sequence that starts at text[i] when it is a
-// well-formed one (1 to 4); 0 otherwise, with `surrogate` set when it is the
-// three-byte form of a surrogate code point (which no UTF-8 text holds).
-size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t& surrogate) {
-  const auto byte = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
-  const auto follows = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
-  const unsigned c = byte(0);
-  surrogate = 0;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return follows(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    const unsigned low = c == 0xE0 ? 0xA0 : 0x80;
-    if (byte(1) < low || byte(1) > 0xBF || !follows(2)) return 0;
-    if (c == 0xED && byte(1) >= 0xA0) {
-      surrogate = 0xD000 | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-      return 0;
-    }
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    const unsigned low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-    return byte(1) >= low && byte(1) <= high && follows(2) && follows(3) ? 4 : 0;
-  }
-  return 0;
-}
-
-// The first place of record text that XML 1.0 cannot carry: a control but
-// tab, line feed and carriage return; U+FFFE or U+FFFF; a surrogate; bytes
-// that are not UTF-8 (the base's text cannot be written as it is, and any
-// stand-in would change it). npos when there is none.
-size_t FindUnwritable(const std::string& text, size_t from, Unwritable& what) {
-  for (size_t i = from; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      what = {Unwritable::kCharacter, c};
-      return i;
-    }
-    uint32_t surrogate = 0;
-    const size_t length = Utf8SequenceAt(text, i, surrogate);
-    if (length == 0) {
-      what = surrogate ? Unwritable{Unwritable::kSurrogate, surrogate} : Unwritable{Unwritable::kNotUtf8, c};
-      return i;
-    }
-    if (c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-        (static_cast<unsigned char>(text[i + 2]) == 0xBE || static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
-      what = {Unwritable::kCharacter, static_cast<unsigned char>(text[i + 2]) == 0xBE ? 0xFFFEu : 0xFFFFu};
-      return i;
-    }
-    i += length;
-  }
-  return std::string::npos;
 }
 
 std::string Describe(const Unwritable& what) {
@@ -553,14 +498,20 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
   notCopied_.clear();
   notCopiedMethod_ = context_->getCopyMethod();
   try {
+    // The file is read as it is written, so that it need not be parsed again.
+    echo_ = std::make_unique<dpx::WrittenFileReader>();
     result = saveConfiguration(worksheet, baseIsFile);
+    const std::unique_ptr<dpx::WrittenFileReader> written = std::move(echo_);
     if (result == dpx::S_OK) {
       const std::string copyFile = context_->getTargetFile();
       context_->setBaseFile(copyFile);
       // Read back exactly the file just written, whatever worksheet is open.
       // The worksheet stays as the user made it: the copy's file is named
       // after itself and lacks every category this copy did not select.
-      const dpx::HRESULT read = readFile(copyFile);
+      // A file of a shape the echo does not know is read from disk.
+      dpx::HRESULT read = dpx::S_OK;
+      if (written && written->finish()) adoptWritten(*written, copyFile);
+      else read = readFile(copyFile);
       // The manager now holds the copy's own file, which has only what this
       // copy selected; the next save from a base file reads that file again.
       holdsCopyFile_ = true;
@@ -658,6 +609,7 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
     result = dpx::E_FAIL;
   }
   if (copyLog) copyLog->setRecordCheck({});
+  echo_.reset();
   if (progressShown) DPX_Util::ResetProgress();
   context_->setBaseFile(keptBaseFile);
   if (result != dpx::S_OK) RollBackOpenTransaction(context_);

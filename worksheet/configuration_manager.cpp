@@ -25,6 +25,7 @@
 #include "platform/framework/text.h"
 #include "platform/framework/variant.h"
 #include "worksheet/component_logger.h"
+#include "worksheet/copy_file_text.h"
 #include "worksheet/worksheet.h"
 
 namespace {
@@ -306,6 +307,21 @@ dpx::HRESULT DPX_ConfigurationManager::readFile(const std::string& path) {
   }
   DPX_Util::ResetProgress();
   return result;
+}
+
+void DPX_ConfigurationManager::adoptWritten(dpx::WrittenFileReader& written, const std::string& path) {
+  lastError_.clear();
+  parsePath_ = path;
+  spill_.reset(written.releaseRecords());
+  spillSize_ = written.recordsSize();
+  objects_ = std::move(written.objects());
+  stringIdIndex_ = std::move(written.stringIdIndex());
+  header_ = Header{};
+  for (const auto& [name, text] : written.headerFields())
+    if (std::find(std::begin(kHeaderNames), std::end(kHeaderNames), name) != std::end(kHeaderNames))
+      setHeaderField(name, text);
+  reader_ = Reader{};
+  holdsCopyFile_ = false;
 }
 
 dpx::HRESULT DPX_ConfigurationManager::previewConfiguration() {

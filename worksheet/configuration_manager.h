@@ -37,6 +37,7 @@ class DPX_WorksheetNode;
 
 namespace dpx {
 class ComponentLogger;
+class WrittenFileReader;
 }
 
 class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::ConfigurationSource {
@@ -104,6 +105,9 @@ class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::Con
   dpx::HRESULT readConfigurationFile(DPX_Worksheet& worksheet, const std::string& path);
   // Reads only the header of the context's base file.
   dpx::HRESULT previewConfiguration();
+  // Takes as the file read what `written` kept of the file at path while it
+  // was written (when its finish() said so), as readFile would read the file.
+  void adoptWritten(dpx::WrittenFileReader& written, const std::string& path);
 
   dpx::HRESULT updateWorksheet(DPX_Worksheet& worksheet);
   void updateNodeAvailability(size_t index, std::vector<DPX_WorksheetNode>& nodes,
@@ -271,6 +275,8 @@ class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::Con
   const xercesc::Locator* locator_ = nullptr;
   bool headerOnly_ = false;
   bool holdsCopyFile_ = false;  // the parsed file is a copy's own, not the base
+  // While a copy saves its file: reads the file's text as it goes out.
+  std::unique_ptr<dpx::WrittenFileReader> echo_;
 
   // Reader state of the parse under way.
   struct Reader {

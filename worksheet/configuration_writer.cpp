@@ -23,6 +23,7 @@
 #include "worksheet/changed_data_manager.h"
 #include "worksheet/component_logger.h"
 #include "worksheet/configuration_manager.h"
+#include "worksheet/copy_file_text.h"
 #include "worksheet/utf16_file_stream.h"
 #include "worksheet/worksheet.h"
 
@@ -431,8 +432,9 @@ dpx::HRESULT DPX_ConfigurationManager::saveConfiguration(DPX_Worksheet& workshee
       }
     }
     if (result == dpx::S_OK) {
-      auto flush = [&out](std::string& text) {
+      auto flush = [this, &out](std::string& text) {
         CarryCarriageReturns(text);
+        if (echo_) echo_->take(text);
         const bool written = out->write(text);
         text.clear();
         return written;

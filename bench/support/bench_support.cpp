@@ -17,6 +17,7 @@
 #include "platform/host/company.h"
 #include "platform/host/demo_server.h"
 #include "worksheet/configuration_manager.h"
+#include "worksheet/copy_file_text.h"
 #include "worksheet/utf16_file_stream.h"
 #include "worksheet/worksheet.h"
 
@@ -375,7 +376,10 @@ RoadRun CopyThroughRoad(DPX_ConnectionContext& context, const std::vector<std::s
   // writes it, so that memory holds one category at a time...
   auto t = Clock::now();
   double writeFile = 0;
+  double readBack = 0;
   {
+    // The copy reads its file as it writes it: the reading is timed apart.
+    dpx::WrittenFileReader echo;
     std::string buffer;
     manager->openConfiguration(worksheet, true);
     manager->updateHeaderFromWorksheet(worksheet);
@@ -388,6 +392,9 @@ RoadRun CopyThroughRoad(DPX_ConnectionContext& context, const std::vector<std::s
       if (text.rfind("<OBJECT", 0) == 0) category = 0;
       category += text.size();
       run.largestCategory = std::max(run.largestCategory, category);
+      const auto r = Clock::now();
+      echo.take(text);
+      readBack += Seconds(r);
       const auto w = Clock::now();
       const bool written = out.write(text);
       text.clear();
@@ -400,13 +407,15 @@ RoadRun CopyThroughRoad(DPX_ConnectionContext& context, const std::vector<std::s
     const auto w = Clock::now();
     if (!out.commit()) throw std::runtime_error("cannot write " + file.string());
     writeFile += Seconds(w);
+    const auto r = Clock::now();
+    if (echo.finish()) manager->adoptWritten(echo, file.string());
+    else manager->readConfigurationFile(worksheet, file.string());
+    readBack += Seconds(r);
   }
-  run.phases.readBase = Seconds(t) - writeFile;
+  run.phases.readBase = Seconds(t) - writeFile - readBack;
   run.phases.writeFile = writeFile;
+  run.phases.readBack = readBack;
   run.megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
-  t = Clock::now();
-  manager->readConfigurationFile(worksheet, file.string());
-  run.phases.readBack = Seconds(t);
   manager.reset();  // the copy reads its file with a manager of its own
   // ...and the whole copy, whose remainder is the writing of the target.
   t = Clock::now();
