@@ -276,13 +276,13 @@ bool OnlyMiscFrom(std::string_view text, size_t pos) {
 
 ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
   const bool strict = reading == Reading::WellFormed;
-  // An element takes at least one '<' of the text, mostly two: room for
-  // half of them spares the copies of a growing list.
-  const size_t tags = static_cast<size_t>(std::count(text.begin(), text.end(), '<'));
-  elements_.reserve(tags / 2 + 1);
+  // A record's element takes some twenty to forty bytes of its text: room
+  // for that many spares most copies of a growing list, at no extra pass.
+  const size_t expected = text.size() / 24 + 8;
+  elements_.reserve(expected);
   std::vector<uint32_t> open;
   std::vector<uint32_t> lastChild;
-  lastChild.reserve(tags / 2 + 1);
+  lastChild.reserve(expected);
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t lt = text.find('<', pos);
@@ -304,8 +304,14 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
     if (startTag)
       while (nameEnd < text.size() && !IsNameEnd(text[nameEnd])) ++nameEnd;
     size_t gt = nameEnd;
-    while (gt < text.size() && text[gt] != '>') ++gt;
-    if (gt == text.size()) break;
+    size_t lastClose = lt;  // of an end tag: the last "</" before its '>', where the content ends
+    if (next == '/') {
+      for (gt = lt + 2; gt < text.size() && text[gt] != '>'; ++gt)
+        if (text[gt] == '<' && gt + 1 < text.size() && text[gt + 1] == '/') lastClose = gt;
+    } else {
+      while (gt < text.size() && text[gt] != '>') ++gt;
+    }
+    if (gt >= text.size()) break;
     pos = gt + 1;
     if (next == '?' || next == '!') continue;
     if (next == '/') {
@@ -324,11 +330,7 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
       open.pop_back();
       element.after = gt + 1;
       const size_t begin = element.tagEnd + 1;
-      // The last "</" before the '>' (the end tag's own, if none follows it).
-      size_t end = gt - 1;
-      while (end > lt && !(text[end] == '<' && text[end + 1] == '/')) --end;
-      if (end <= lt) end = lt;
-      element.contentEnd = end < begin ? begin : end;
+      element.contentEnd = lastClose < begin ? begin : lastClose;
       element.subtreeEnd = size();
       if (open.empty()) {
         if (strict && !OnlyMiscFrom(text, pos)) break;
