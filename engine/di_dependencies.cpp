@@ -164,8 +164,7 @@ class TargetKeyLookup {
   // For the field element at `at`, which holds elements and no text, its
   // content `record`: find's result.
   int32_t lookUp(std::string_view text, size_t at, std::string_view content, std::string& key) {
-    std::string record(content);
-    if (auto found = known_.find(record); found != known_.end()) {
+    if (auto found = known_.find(content); found != known_.end()) {
       if (found->second.first != 0) key = found->second.second;
       return found->second.first;
     }
@@ -174,7 +173,7 @@ class TargetKeyLookup {
                                ? FindTargetKey(dep, declared_, *recordset_, *target_, serverType_, fieldLists_, key)
                                : 0;
     if (result == DPX_DIInterface::kRefusedReference) key = RefusalText(field_, dep);
-    known_.emplace(std::move(record), std::make_pair(result, key));
+    known_.emplace(std::string(content), std::make_pair(result, key));
     return result;
   }
 
@@ -184,7 +183,8 @@ class TargetKeyLookup {
   int32_t serverType_;
   std::string field_;
   const DPX_DeclaredReferences& declared_;
-  std::map<std::string, std::pair<int32_t, std::string>> known_;  // by the dependency record's text
+  // By the dependency record's text; a record met before is found without a copy of its text.
+  std::map<std::string, std::pair<int32_t, std::string>, std::less<>> known_;
   FieldLists fieldLists_;
 };
 

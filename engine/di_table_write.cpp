@@ -101,8 +101,9 @@ size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vect
     // NULL stays NULL and an empty text stays an empty text.
     if (rt::IsNil(record.text(), record[child].start) && text.empty()) statement.addNull(field->name);
     else statement.addValue(field->name, text, assignedType, true);
-    if (keyStatement && std::find(upperKeys.begin(), upperKeys.end(), dpx::records::UpperAscii(field->name)) !=
-                            upperKeys.end())
+    if (keyStatement && std::any_of(upperKeys.begin(), upperKeys.end(), [field](const std::string& key) {
+          return rt::SameNameIgnoringCase(key, field->name);
+        }))
       keyStatement->addValue(field->name, text, field->type);
     ++added;
   }
@@ -155,9 +156,20 @@ struct DPX_DIInterface::TargetFields {
     return list;
   }
 
+  // The key columns in upper case, as the fields are told apart by them.
+  const std::vector<std::string>& upperKeys(const std::vector<std::string>& keyColumns) {
+    if (!keysRead) {
+      for (const std::string& k : keyColumns) keys.push_back(dpx::records::UpperAscii(k));
+      keysRead = true;
+    }
+    return keys;
+  }
+
   std::string table;
   bool read = false;
   std::vector<FieldInfo> list;
+  bool keysRead = false;
+  std::vector<std::string> keys;
   // A block raises the next number once, after its last row: the counter
   // ends past the highest key written, as it would row by row.
   bool deferCounter = false;
@@ -268,6 +280,17 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   const size_t keyCount = keyColumns.size();
   DPX_MatchKeys& added = addedMatches(block);
   std::map<std::string, bool> knownFields;  // user-defined fields, looked up once for all rows
+  // The lookup of every row selects the same columns by the same match
+  // columns; only its values differ.
+  DPX_SqlStatement lookup(serverType);
+  lookup.setTable(block.tableName);
+  for (const std::string& k : keyColumns) lookup.addColumn(k);
+  for (const std::string& d : descriptionColumns) lookup.addColumn(d);
+  std::vector<int32_t> matchTypes;
+  for (const std::string& match : matchColumns) {
+    const FieldInfo* field = dpx::records::FindField(fields, match);
+    matchTypes.push_back(field ? field->type : DPX_SqlStatement::kAlpha);
+  }
   int32_t result = 1;
   // The lookups of the block read one state of the target: one read
   // transaction, not one for each statement.
@@ -303,20 +326,16 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         continue;
       }
       CheckRowValues(tree, row, matchColumns);
-      DPX_SqlStatement statement(serverType);
-      statement.setTable(block.tableName);
+      DPX_SqlStatement statement = lookup;
       std::string matchKey;
-      for (const std::string& match : matchColumns) {
-        const FieldInfo* field = dpx::records::FindField(fields, match);
-        const std::string value = childText(match);
-        statement.addValue(match, value, field ? field->type : DPX_SqlStatement::kAlpha);
+      for (size_t m = 0; m < matchColumns.size(); ++m) {
+        const std::string value = childText(matchColumns[m]);
+        statement.addValue(matchColumns[m], value, matchTypes[m]);
         dpx::records::AppendMatchValue(matchKey, value);
       }
       // Without a condition the SELECT would match the target's first row, whatever it is.
       if (statement.values().empty())
         throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value to match it by in the target");
-      for (const std::string& k : keyColumns) statement.addColumn(k);
-      for (const std::string& d : descriptionColumns) statement.addColumn(d);
       recordset->DoQuery(statement.buildSelect());
       // A row an earlier slice of this write inserted is no row the target had.
       if (recordset->RecordCount() > 0 && added.count(matchKey) == 0) {
@@ -363,10 +382,22 @@ void DPX_DIInterface::sliceTableRows(DPX_OperationArgs& block,
   };
   for (DPX_OperationArgs::DataItem& item : stored) {
     const std::string& xml = item.xml;
+    // A record no longer than a slice holds no more rows than one: it is
+    // handed on without being walked.
+    if (xml.size() <= kSliceBytes) {
+      handOn(std::move(item));
+      continue;
+    }
     const size_t root = rt::RootElement(xml);
-    const size_t bo = root == rt::npos || rt::ElementEnd(xml, root) == rt::npos ? rt::npos
-                                                                                : rt::FirstChildElement(xml, root);
-    const size_t admInfo = bo == rt::npos ? rt::npos : rt::FirstChildElement(xml, bo);
+    // Inside a closed root every element is closed: a first child is found
+    // after its parent's start tag, without walking the parent to its end
+    // (the table's rows are walked once, not once for each level above them).
+    auto firstChild = [&xml](size_t parent) {
+      const size_t tagEnd = rt::StartTagEnd(xml, parent);
+      return tagEnd == rt::npos || xml[tagEnd - 1] == '/' ? rt::npos : rt::ElementAtOrAfter(xml, tagEnd + 1);
+    };
+    const size_t bo = root == rt::npos || rt::ElementEnd(xml, root) == rt::npos ? rt::npos : firstChild(root);
+    const size_t admInfo = bo == rt::npos ? rt::npos : firstChild(bo);
     const size_t table = admInfo == rt::npos ? rt::npos : rt::NextSiblingElement(xml, admInfo);
     size_t begin = 0, contentEnd = 0, after = 0;
     if (table == rt::npos || !rt::ElementContent(xml, table, begin, contentEnd, after) ||
@@ -376,19 +407,18 @@ void DPX_DIInterface::sliceTableRows(DPX_OperationArgs& block,
     }
     // The rows of each slice between the stored record's own opening (up to
     // the table element's content) and closing.
-    size_t first = rt::FirstChildElement(xml, table);
+    size_t first = rt::ElementAtOrAfter(xml, begin);
     size_t firstOrdinal = 0;  // of the slice's first row among the record's rows
     while (first != rt::npos) {
       size_t rows = 0;
-      size_t last = first;
       size_t end = first;
-      for (size_t row = first; row != rt::npos && rows < kSliceRows && end - first < kSliceBytes;
-           row = rt::NextSiblingElement(xml, row)) {
+      size_t row = first;  // ends as the row after the slice's last
+      while (row != rt::npos && rows < kSliceRows && end - first < kSliceBytes) {
         const size_t rowEnd = rt::ElementEnd(xml, row);
         if (rowEnd == rt::npos) break;
-        last = row;
         end = rowEnd;
         ++rows;
+        row = rt::ElementAtOrAfter(xml, rowEnd);
       }
       if (rows == 0) break;
       DPX_OperationArgs::DataItem part;
@@ -399,7 +429,7 @@ void DPX_DIInterface::sliceTableRows(DPX_OperationArgs& block,
       part.leftOut = dpx::records::LeftOutOfRows(item.leftOut, firstOrdinal, rows);
       firstOrdinal += rows;
       handOn(std::move(part));
-      first = rt::NextSiblingElement(xml, last);
+      first = row;
     }
     std::string().swap(item.xml);
   }
@@ -476,9 +506,9 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
 
     mapReferences(table, item.xml, 2);
 
-    std::vector<std::string> upperKeys;
-    for (const std::string& k : keyColumns) upperKeys.push_back(dpx::records::UpperAscii(k));
-    if (!ReadRowFields(item.xml, table, fields.of(*target), assignments, &keys, upperKeys, scope, line)) return 1;
+    if (!ReadRowFields(item.xml, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
+                       line))
+      return 1;
 
     if (keys.values().empty()) {
       // Without a key the UPDATE would change every row of the table.

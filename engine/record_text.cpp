@@ -169,8 +169,6 @@ bool ElementContent(std::string_view text, size_t start, size_t& begin, size_t& 
   return true;
 }
 
-namespace {
-// The next element start at or after `pos`, before the parent's end tag.
 size_t ElementAtOrAfter(std::string_view text, size_t pos) {
   while (true) {
     pos = text.find('<', pos);
@@ -180,7 +178,6 @@ size_t ElementAtOrAfter(std::string_view text, size_t pos) {
     if (pos == npos) return npos;
   }
 }
-}  // namespace
 
 size_t FirstChildElement(std::string_view text, size_t start) {
   size_t begin, end, after;
@@ -279,8 +276,13 @@ bool OnlyMiscFrom(std::string_view text, size_t pos) {
 
 ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
   const bool strict = reading == Reading::WellFormed;
+  // A record's element takes some twenty to forty bytes of its text: room
+  // for that many spares most copies of a growing list, at no extra pass.
+  const size_t expected = text.size() / 24 + 8;
+  elements_.reserve(expected);
   std::vector<uint32_t> open;
   std::vector<uint32_t> lastChild;
+  lastChild.reserve(expected);
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t lt = text.find('<', pos);
@@ -294,8 +296,22 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
       continue;
     }
     if (strict && next == '!') break;
-    const size_t gt = text.find('>', lt);
-    if (gt == npos) break;
+    // A start tag's '>' follows its name, mostly right after it; an end
+    // tag's is a few names away: both are looked for by hand, which costs
+    // less than a search call for each tag of a record.
+    size_t nameEnd = lt + 1;
+    const bool startTag = next != '/' && next != '?' && next != '!';
+    if (startTag)
+      while (nameEnd < text.size() && !IsNameEnd(text[nameEnd])) ++nameEnd;
+    size_t gt = nameEnd;
+    size_t lastClose = lt;  // of an end tag: the last "</" before its '>', where the content ends
+    if (next == '/') {
+      for (gt = lt + 2; gt < text.size() && text[gt] != '>'; ++gt)
+        if (text[gt] == '<' && gt + 1 < text.size() && text[gt + 1] == '/') lastClose = gt;
+    } else {
+      while (gt < text.size() && text[gt] != '>') ++gt;
+    }
+    if (gt >= text.size()) break;
     pos = gt + 1;
     if (next == '?' || next == '!') continue;
     if (next == '/') {
@@ -314,8 +330,7 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
       open.pop_back();
       element.after = gt + 1;
       const size_t begin = element.tagEnd + 1;
-      const size_t end = text.rfind("</", gt);
-      element.contentEnd = end == npos || end < begin ? begin : end;
+      element.contentEnd = lastClose < begin ? begin : lastClose;
       element.subtreeEnd = size();
       if (open.empty()) {
         if (strict && !OnlyMiscFrom(text, pos)) break;
@@ -327,8 +342,6 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
     Element element;
     element.start = lt;
     element.tagEnd = gt;
-    size_t nameEnd = lt + 1;
-    while (nameEnd < text.size() && !IsNameEnd(text[nameEnd])) ++nameEnd;
     element.nameLength = static_cast<uint32_t>(nameEnd - lt - 1);
     if (!open.empty()) {
       element.parent = open.back();

@@ -46,6 +46,10 @@ std::string_view TagName(std::string_view text, size_t start);
 size_t FirstChildElement(std::string_view text, size_t start);
 // The element after the element at `start` under the same parent.
 size_t NextSiblingElement(std::string_view text, size_t start);
+// The next element that starts at or after `pos` before an end tag: the
+// sibling after an element that ends at `pos`, or the first child of an
+// element whose content begins there.
+size_t ElementAtOrAfter(std::string_view text, size_t pos);
 // The first descendant of the element at `start` named `name`, in document
 // order; when there is none, the first named `name` in upper case.
 size_t FindDescendant(std::string_view text, size_t start, std::string_view name);

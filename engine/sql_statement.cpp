@@ -134,7 +134,7 @@ void DPX_SqlStatement::addNull(const std::string& column) {
   pair.value = "NULL";
   pair.quoteFlag = DPX_ValuePair::kUnquoted;
   pair.isNull = true;
-  values_.push_back(std::move(pair));
+  push(std::move(pair));
 }
 
 void DPX_SqlStatement::addValue(const std::string& column, const std::string& value, int32_t typeCode,
@@ -164,7 +164,7 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
     // Every dialect's date form reaches the company as the eight digits.
     pair.bound = dpx::Variant(value);
     pair.isBound = true;
-    values_.push_back(std::move(pair));
+    push(std::move(pair));
     return;
   }
 
@@ -190,6 +190,13 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
     pair.bound = NumberValue(value);
     pair.isBound = true;
   }
+  push(std::move(pair));
+}
+
+void DPX_SqlStatement::push(DPX_ValuePair pair) {
+  // A statement of a row holds a few values: room for them at once spares
+  // moving the pairs each time the list grows.
+  if (values_.empty()) values_.reserve(8);
   values_.push_back(std::move(pair));
 }
 

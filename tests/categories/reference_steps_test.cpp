@@ -74,6 +74,8 @@ TEST(ReferenceSteps, TheElementTreeFindsWhatTheWalkingFunctionsFind) {
       "<a></a>",
       "<a><b></b><b><!-- inside --></b><?pi here?><c>1</c></a>",
       "<a><b>unclosed</a>",  // any end tag closes the element open last
+      "<a\n x=\"1\"><b\t/><c >t</c ><d>x</d</e></a>",  // an end tag runs to the first '>'
+      "<a><b>1<</b></a>",
       "<a><b></b>",           // the root is not closed
       "no element at all",
       "",
