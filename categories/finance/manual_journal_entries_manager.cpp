@@ -186,24 +186,42 @@ void DPX_ManualJournalEntriesManager::loadTargetPostings() {
   const int32_t serverType = target->DbServerType();
   const auto q = [serverType](const char* name) { return DPX_SqlStatement::ColumnName(serverType, name); };
   const dpx::Variant type(std::string(m_kind->transType));
-  std::map<int64_t, std::vector<std::string>> lines;
+  // The entries a page at a time in the order of their keys, each page with
+  // its lines: memory holds the postings and one page's rows, not every line
+  // of the target at once.
+  constexpr size_t kPage = 500;
+  struct Entry {
+    int64_t id;
+    std::string date, ref1, ref2, memo;
+  };
   auto recordset = target->NewRecordset();
-  recordset->DoQuery(dpx::host::BoundSql{"SELECT l." + q("TransId") + ", l." + q("Account") + ", l." + q("Debit") +
-                                             ", l." + q("Credit") + " FROM JDT1 l JOIN OJDT e ON e." + q("TransId") +
-                                             " = l." + q("TransId") + " WHERE e." + q("TransType") + " = ?",
-                                         {type}});
-  for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext())
-    lines[recordset->Field(0).toInt64()].push_back(PostingLine(
-        recordset->Field(1).toText(), recordset->Field(2).toText(), recordset->Field(3).toText()));
-  recordset->DoQuery(dpx::host::BoundSql{"SELECT " + q("TransId") + ", " + q("CreateDate") + ", " + q("Ref1") + ", " +
-                                             q("Ref2") + ", " + q("Memo") + " FROM OJDT WHERE " + q("TransType") +
-                                             " = ? ORDER BY " + q("TransId"),
-                                         {type}});
-  for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext()) {
-    const int64_t id = recordset->Field(0).toInt64();
-    m_targetPostings[Posting(recordset->Field(1).toText(), recordset->Field(2).toText(),
-                             recordset->Field(3).toText(), recordset->Field(4).toText(), std::move(lines[id]))]
-        .push_back(id);
+  std::vector<dpx::Variant> after;
+  for (;;) {
+    dpx::host::BoundSql page = dpx::records::NextKeyRows(
+        serverType, "OJDT",
+        q("TransId") + ", " + q("CreateDate") + ", " + q("Ref1") + ", " + q("Ref2") + ", " + q("Memo"), {"TransId"},
+        after, kPage, q("TransType") + " = ?");
+    page.values.insert(page.values.begin(), type);  // the condition's value comes first
+    recordset->DoQuery(page);
+    std::vector<Entry> entries;
+    for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext())
+      entries.push_back({recordset->Field(0).toInt64(), recordset->Field(1).toText(), recordset->Field(2).toText(),
+                         recordset->Field(3).toText(), recordset->Field(4).toText()});
+    if (entries.empty()) break;
+    std::map<int64_t, std::vector<std::string>> lines;
+    recordset->DoQuery(dpx::host::BoundSql{
+        "SELECT l." + q("TransId") + ", l." + q("Account") + ", l." + q("Debit") + ", l." + q("Credit") +
+            " FROM JDT1 l JOIN OJDT e ON e." + q("TransId") + " = l." + q("TransId") + " WHERE e." + q("TransType") +
+            " = ? AND l." + q("TransId") + " >= ? AND l." + q("TransId") + " <= ?",
+        {type, dpx::Variant(entries.front().id), dpx::Variant(entries.back().id)}});
+    for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext())
+      lines[recordset->Field(0).toInt64()].push_back(PostingLine(
+          recordset->Field(1).toText(), recordset->Field(2).toText(), recordset->Field(3).toText()));
+    for (Entry& entry : entries)
+      m_targetPostings[Posting(entry.date, entry.ref1, entry.ref2, entry.memo, std::move(lines[entry.id]))].push_back(
+          entry.id);
+    if (entries.size() < kPage) break;
+    after = {dpx::Variant(entries.back().id)};
   }
 }
 

@@ -281,7 +281,14 @@ TEST(SlicedCopy, JournalEntriesInSlicesPostWhatTheWholeCategoryPosts) {
         "'Entry ' || (i % 1000) FROM n; INSERT INTO JDT1 (TransId, LineNum, Account, Debit, Credit) SELECT TransId, "
         "0, '110', TransId, 0 FROM OJDT UNION ALL SELECT TransId, 1, '400', 0, TransId FROM OJDT;";
     CopyFixture::Exec(*fx.base, entries);
-    // The target holds the postings of one entry of each slice, under other keys.
+    // The target holds the postings of one entry of each slice, under other
+    // keys, after more than a page of entries of other postings.
+    CopyFixture::Exec(*fx.target,
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) INSERT INTO "
+                      "OJDT (TransId, TransType, CreateDate, Memo) SELECT 5000 + i, '30', '20260106', 'Other ' || i "
+                      "FROM n; INSERT INTO JDT1 (TransId, LineNum, Account, Debit, Credit) SELECT TransId, 0, '110', "
+                      "1, 0 FROM OJDT WHERE TransId > 5000 UNION ALL SELECT TransId, 1, '400', 0, 1 FROM OJDT WHERE "
+                      "TransId > 5000;");
     CopyFixture::Exec(*fx.target, "INSERT INTO OJDT (TransId, TransType, CreateDate, Memo) VALUES "
                                   "(9001, '30', '20260105', 'Entry 5'), (9002, '30', '20260105', 'Entry 50');"
                                   "INSERT INTO JDT1 (TransId, LineNum, Account, Debit, Credit) VALUES "
