@@ -11,6 +11,8 @@ namespace {
 
 bool IsNameEnd(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+}  // namespace
+
 void AppendCodePoint(std::string& out, uint32_t cp) {
   std::u16string u;
   if (cp >= 0x10000) {
@@ -22,8 +24,6 @@ void AppendCodePoint(std::string& out, uint32_t cp) {
   }
   out += Utf16ToUtf8(u);
 }
-
-}  // namespace
 
 std::string DecodeXmlText(std::string_view text) {
   std::string out;

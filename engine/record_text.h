@@ -14,6 +14,9 @@ namespace dpx::recordtext {
 
 constexpr size_t npos = std::string_view::npos;
 
+// Appends a code point (at most 0x10FFFF) as UTF-8.
+void AppendCodePoint(std::string& out, uint32_t cp);
+
 // Replaces the five XML entities and numeric character references in one
 // pass ("&amp;lt;" gives "&lt;", never "<").
 std::string DecodeXmlText(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/record_text.h"
 #include "engine/util.h"
 
 namespace dpx {
@@ -54,24 +55,6 @@ bool IsXmlChar(uint32_t c) {
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The character data or attribute value as a parser hands it on: references
 // resolved, and in an attribute every literal tab, line feed and carriage
 // return a space. False for what a parser refuses.
@@ -106,7 +89,7 @@ bool Decode(std::string_view s, bool attribute, std::string& out) {
         code = code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
       }
       if (!IsXmlChar(code)) return false;
-      AppendUtf8(out, code);
+      recordtext::AppendCodePoint(out, code);
     } else {
       return false;
     }
