@@ -153,8 +153,11 @@ struct Tag {
 
 enum class Parsed { kDone, kMore, kFail };
 
-// The tag at s[at] ("<"), its end in `end`. kMore when s ends inside it.
+// The tag at s[at], its end in `end`. kMore when s ends inside it; kFail
+// when no tag stands there.
 Parsed ParseTag(std::string_view s, size_t at, Tag& tag, size_t& end) {
+  if (at >= s.size()) return Parsed::kMore;
+  if (s[at] != '<') return Parsed::kFail;  // text where a tag must stand
   size_t k = at + 1;
   if (k >= s.size()) return Parsed::kMore;
   tag.end = s[k] == '/';

@@ -77,6 +77,9 @@ TEST(WrittenFileReader, KeepsWhatTheFileReaderKeeps) {
       {"an attribute named twice", Category("K", "<BOM><A x=\"1\" x=\"2\"/></BOM>"), false},
       {"text in a table beside its records", Category("K", "stray<BOM><A/></BOM>"), false},
       {"an element in a table that is no record", Category("K", "<row/><BOM><A/></BOM>"), false},
+      {"a character between a category and its table",
+       "<OBJECT string_id=\"K\">\x0Etable name=\"T\"><BOM><A/></BOM></table></OBJECT>\n", false},
+      {"text between categories", Category("K", "<BOM><A/></BOM>") + "x" + Category("L", "<BOM><A/></BOM>"), false},
   };
   dpx::test::TestDir dir;
   for (const Case& c : cases) {
