@@ -74,7 +74,10 @@ CompanyStore::CompanyStore(const std::filesystem::path& file, int serverType) : 
   sqlite3_busy_timeout(db_, 5000);
   sqlite3_extended_result_codes(db_, 1);
   try {
-    execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+    // A copy writes each record under a savepoint of its own; the pages an
+    // item's write touches outgrow the statement journal's memory, and with
+    // temporary files on disk every record paid for writing them there.
+    execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA temp_store=MEMORY;");
     execScript(SqlDialect::CaseSensitive(serverType) ? "PRAGMA case_sensitive_like=ON;"
                                                      : "PRAGMA case_sensitive_like=OFF;");
     // A company made before the host indexed its tables gets the indexes now.
