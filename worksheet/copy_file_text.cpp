@@ -1,6 +1,7 @@
 #include "worksheet/copy_file_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/record_text.h"
 #include "engine/util.h"
@@ -280,6 +281,16 @@ bool RewriteRecord(std::string_view record, std::string& out) {
 
 size_t FindUnwritable(std::string_view text, size_t from, Unwritable& what) {
   for (size_t i = from; i < text.size();) {
+    // Most text is printable ASCII: eight bytes at a time pass when none is
+    // a control character or the start of a longer sequence.
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    while (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (((word - 0x20 * kOnes) | word) & kHigh) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {

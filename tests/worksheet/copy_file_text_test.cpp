@@ -101,3 +101,37 @@ TEST(WrittenFileReader, GivesUpOnAFileCutShortOrFollowedByMore) {
     EXPECT_FALSE(reader.finish()) << text.substr(text.size() - 20);
   }
 }
+
+// The search for a character XML cannot carry passes printable text eight
+// bytes at a time: a bad character is found wherever it stands in such a
+// run, and the characters XML allows below a blank are passed at any place.
+TEST(FindUnwritable, FindsTheFirstBadCharacterWhereverItStands) {
+  struct Bad {
+    std::string text;
+    dpx::Unwritable::Kind kind;
+    uint32_t codePoint;
+  };
+  const Bad bads[] = {{"\x01", dpx::Unwritable::kCharacter, 0x01},
+                      {"\x1F", dpx::Unwritable::kCharacter, 0x1F},
+                      {"\xFF", dpx::Unwritable::kNotUtf8, 0xFF},
+                      {"\xED\xA0\x80", dpx::Unwritable::kSurrogate, 0xD800},
+                      {"\xEF\xBF\xBF", dpx::Unwritable::kCharacter, 0xFFFF}};
+  for (size_t at = 0; at < 20; ++at) {
+    std::string allowed(24, 'a');
+    allowed[at] = "\t\n\r"[at % 3];
+    dpx::Unwritable what;
+    EXPECT_EQ(dpx::FindUnwritable(allowed, 0, what), std::string::npos) << "allowed character at " << at;
+    std::string accented = std::string(at, 'a') + "\xC3\xA9" + std::string(20, 'a');
+    EXPECT_EQ(dpx::FindUnwritable(accented, 0, what), std::string::npos) << "two-byte character at " << at;
+    for (const Bad& bad : bads) {
+      const std::string text = std::string(at, 'a') + "\xC3\xA9" + std::string(at % 9, 'b') + bad.text + "\x02 tail";
+      const size_t expected = at + 2 + at % 9;
+      what = {};
+      EXPECT_EQ(dpx::FindUnwritable(text, 0, what), expected) << "bad character at " << expected;
+      EXPECT_EQ(what.kind, bad.kind) << "at " << expected;
+      EXPECT_EQ(what.codePoint, bad.codePoint) << "at " << expected;
+      EXPECT_EQ(dpx::FindUnwritable(text, expected + bad.text.size(), what), expected + bad.text.size())
+          << "the next one after " << expected;
+    }
+  }
+}
