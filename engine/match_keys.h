@@ -1,13 +1,14 @@
 // The match keys of the rows a write has added to the target, so that a row
 // of a later slice meeting one of them is not taken for a row the target
 // had. A write of a million rows remembers a million keys: they are held in
-// one buffer with an open-addressing index into it, a few bytes beyond the
-// key's own text each, not a node per key.
+// pieces of a mebibyte that never move, each key after its length in one or
+// two bytes, with an index of four bytes a slot into them; no node per key,
+// and no copy of all keys when they outgrow their room.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,17 +16,26 @@ class DPX_MatchKeys {
  public:
   // 1 when the key was added, 0 otherwise.
   size_t count(std::string_view key) const;
+  // Raises dpx::HostError when the keys outgrow what the index can address
+  // (about 4 GiB of keys): the row that brings it cannot be told apart.
   void insert(std::string_view key);
   void clear();
   size_t size() const { return size_; }
 
  private:
+  struct Piece {
+    std::unique_ptr<char[]> bytes;
+    size_t used = 0;
+    size_t room = 0;
+  };
+
   // The slot that holds the key, or the empty one where it would go.
   size_t slotOf(std::string_view key, size_t hash) const;
-  std::string_view keyAt(uint64_t slot) const;
+  std::string_view keyAt(uint32_t slot) const;
+  uint32_t store(std::string_view key);
   void grow();
 
-  std::string keys_;             // each key after its length in four bytes
-  std::vector<uint64_t> slots_;  // 1 + the key's place in keys_; 0 for an empty slot
+  std::vector<Piece> pieces_;
+  std::vector<uint32_t> slots_;  // 1 + the piece's number << 20 + the key's place in it; 0 for an empty slot
   size_t size_ = 0;
 };
