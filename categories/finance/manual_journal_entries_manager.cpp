@@ -2,6 +2,7 @@
 #include "categories/finance/manual_journal_entries_manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
@@ -122,7 +123,10 @@ namespace {
 
 // An amount as a number, whatever its text ("100", "100.0", "1e2").
 std::string Amount(const std::string& text) {
-  return fmt::format("{:.6f}", text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr));
+  char digits[400];  // room for the widest double in fixed notation
+  const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
+  const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+  return std::string(digits, written.ptr);
 }
 
 // A posting date as its digits: "2026-01-05" and "20260105" are one date.
@@ -150,31 +154,43 @@ std::string PostingLine(const std::string& account, const std::string& debit, co
   return line;
 }
 
-std::string Field(std::string_view xml, size_t from, size_t to, std::string_view name) {
-  std::string value;
-  dpx::recordtext::ElementValue(xml, name, from, to, value);
-  return value;
+// The value of the first element named `name` in document order among `e`
+// and its descendants: a dependency record's key value, else the text.
+std::string Field(const dpx::recordtext::ElementTree& record, uint32_t e, std::string_view name) {
+  for (uint32_t i = e; i < record[e].subtreeEnd; ++i) {
+    if (record.name(i) != name) continue;
+    const std::string_view inner = record.content(i);
+    std::string value;
+    if (inner.find('<') != std::string_view::npos &&
+        dpx::recordtext::ElementValue(inner, "fValue", 0, inner.size(), value))
+      return value;
+    return dpx::recordtext::DecodeXmlText(inner);
+  }
+  return {};
 }
 
-// The posting of a record as it would be written.
+// The first element named `name` in document order, else kNone.
+uint32_t FirstNamed(const dpx::recordtext::ElementTree& record, std::string_view name) {
+  for (uint32_t i = 0; i < record.size(); ++i)
+    if (record.name(i) == name) return i;
+  return dpx::recordtext::ElementTree::kNone;
+}
+
+// The posting of a record as it would be written. The record's elements are
+// found once, not searched for again for every value.
 std::string RecordPosting(std::string_view xml) {
-  const size_t header = dpx::recordtext::FindStartTag(xml, "JournalEntries", 0, xml.size());
-  const size_t headerEnd = header == dpx::recordtext::npos ? xml.size() : dpx::recordtext::ElementEnd(xml, header);
-  const size_t from = header == dpx::recordtext::npos ? 0 : header;
-  const size_t to = headerEnd == dpx::recordtext::npos ? xml.size() : headerEnd;
+  namespace rt = dpx::recordtext;
+  const rt::ElementTree record(xml);
+  if (record.empty()) return Posting({}, {}, {}, {}, {});
+  const uint32_t found = FirstNamed(record, "JournalEntries");
+  const uint32_t header = found == rt::ElementTree::kNone ? record.root() : found;
   std::vector<std::string> lines;
-  const size_t linesAt = dpx::recordtext::FindStartTag(xml, "JournalEntries_Lines", 0, xml.size());
-  if (linesAt != dpx::recordtext::npos) {
-    for (size_t row = dpx::recordtext::FirstChildElement(xml, linesAt); row != dpx::recordtext::npos;
-         row = dpx::recordtext::NextSiblingElement(xml, row)) {
-      const size_t rowEnd = dpx::recordtext::ElementEnd(xml, row);
-      if (rowEnd == dpx::recordtext::npos) break;
-      lines.push_back(PostingLine(Field(xml, row, rowEnd, "AccountCode"), Field(xml, row, rowEnd, "Debit"),
-                                  Field(xml, row, rowEnd, "Credit")));
-    }
-  }
-  return Posting(Field(xml, from, to, "ReferenceDate"), Field(xml, from, to, "Reference"),
-                 Field(xml, from, to, "Reference2"), Field(xml, from, to, "Memo"), std::move(lines));
+  if (const uint32_t linesAt = FirstNamed(record, "JournalEntries_Lines"); linesAt != rt::ElementTree::kNone)
+    for (uint32_t row = record[linesAt].firstChild; row != rt::ElementTree::kNone; row = record[row].nextSibling)
+      lines.push_back(PostingLine(Field(record, row, "AccountCode"), Field(record, row, "Debit"),
+                                  Field(record, row, "Credit")));
+  return Posting(Field(record, header, "ReferenceDate"), Field(record, header, "Reference"),
+                 Field(record, header, "Reference2"), Field(record, header, "Memo"), std::move(lines));
 }
 
 }  // namespace
