@@ -416,20 +416,23 @@ void AppendWithout(const ElementTree& tree, const std::vector<bool>& leftOut, st
 }
 
 std::string WithoutDependencyRecords(std::string_view xml, std::string_view field) {
+  // One walk over the record's elements: rows do not nest, except inside a
+  // dependency record, which goes whole.
+  const ElementTree tree(xml);
   std::string out;
   size_t copied = 0;
-  // Rows do not nest, except inside a dependency record, which goes whole.
-  for (size_t row = FindStartTag(xml, "row", 0, xml.size()); row != npos;) {
-    const size_t rowEnd = ElementEnd(xml, row);
-    if (rowEnd == npos) return std::string(xml);
-    for (size_t child = FirstChildElement(xml, row); child != npos; child = NextSiblingElement(xml, child)) {
-      if (!HasChildElement(xml, child) || (!field.empty() && TagName(xml, child) != field)) continue;
-      const size_t end = ElementEnd(xml, child);
-      if (end == npos) return std::string(xml);
-      out.append(xml.substr(copied, child - copied));
-      copied = end;
+  for (uint32_t row = 0; row < tree.size();) {
+    if (tree.name(row) != "row") {
+      ++row;
+      continue;
     }
-    row = FindStartTag(xml, "row", rowEnd, xml.size());
+    if (tree[row].after == 0) return std::string(xml);  // a row that does not end
+    for (uint32_t child = tree[row].firstChild; child != ElementTree::kNone; child = tree[child].nextSibling) {
+      if (!tree.hasChildElement(child) || (!field.empty() && tree.name(child) != field)) continue;
+      out.append(xml.substr(copied, tree[child].start - copied));
+      copied = tree[child].after;
+    }
+    row = tree[row].subtreeEnd;
   }
   if (copied == 0) return std::string(xml);
   out.append(xml.substr(copied));
