@@ -129,6 +129,7 @@ bool DPX_CopyLog::openIn(const std::string& folder, const std::string& targetNam
       path_ = candidate;
       size_ = 0;
       released_ = 0;
+      reservedTo_ = 0;
       failed_.clear();
       return true;
     }
@@ -151,8 +152,14 @@ void DPX_CopyLog::writeText(const std::string& utf8, bool record) {
 
 void DPX_CopyLog::keepRoom(uint64_t cutTo) {
   // Reserved beyond the end, the file's size unchanged: the lines to come
-  // are written into room the disk has already given.
-  if (::fallocate(::fileno(file_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size_), kRoom) == 0) return;
+  // are written into room the disk has already given. A line is far shorter
+  // than half the room, so the room is asked for again only once half of it
+  // is used, not for every line.
+  if (reservedTo_ >= size_ + kRoom / 2) return;
+  if (::fallocate(::fileno(file_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size_), kRoom) == 0) {
+    reservedTo_ = size_ + kRoom;
+    return;
+  }
   if (errno == EOPNOTSUPP || errno == ENOSYS) return;  // a disk that cannot reserve promises nothing
   failed_ = std::strerror(errno);
   cutBack(cutTo);
@@ -178,6 +185,7 @@ void DPX_CopyLog::writeBytes(const std::string& bytes) {
 
 void DPX_CopyLog::cutBack(uint64_t size) {
   std::clearerr(file_);
+  reservedTo_ = 0;  // a file cut short gives back what was reserved beyond its end
   if (::ftruncate(::fileno(file_), static_cast<off_t>(size)) != 0 ||
       std::fseek(file_, static_cast<long>(size), SEEK_SET) != 0) {
     dpx::DPX_LogScope log("DPX_CopyLog::cutBack");

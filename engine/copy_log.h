@@ -161,5 +161,6 @@ class DPX_CopyLog {
   std::string held_;  // UTF-16LE bytes of the held lines
   uint64_t size_ = 0;      // bytes in the file, all of them whole lines
   uint64_t released_ = 0;  // the file's size before the last release
+  uint64_t reservedTo_ = 0;  // the end of the room reserved beyond the file's end
   std::string failed_;     // why a write failed
 };
