@@ -31,7 +31,7 @@ const char* DeclType(int fieldType) {
 
 int FieldTypeOfDecl(const char* decl) {
   if (!decl) return -1;
-  std::string d = ToLowerAscii(decl);
+  const std::string d = ToLowerAscii(decl);
   if (d == "memotext") return db_Memo;
   if (d == "datetext") return db_Date;
   if (d.find("int") != std::string::npos) return db_Numeric;
@@ -142,13 +142,13 @@ void CompanyStore::Create(const std::filesystem::path& file, int serverType, boo
 
 void CompanyStore::setReadOnly(bool readOnly) { execScript(readOnly ? "PRAGMA query_only=ON" : "PRAGMA query_only=OFF"); }
 
-sqlite3_stmt* CompanyStore::prepare(const std::string& sql) {
+CompanyStore::CachedStatement& CompanyStore::prepare(const std::string& sql) {
   auto it = cache_.find(sql);
   if (it != cache_.end()) {
     lru_.splice(lru_.end(), lru_, it->second.use);
     sqlite3_reset(it->second.stmt);
     sqlite3_clear_bindings(it->second.stmt);
-    return it->second.stmt;
+    return it->second;
   }
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
@@ -167,8 +167,7 @@ sqlite3_stmt* CompanyStore::prepare(const std::string& sql) {
     lru_.pop_front();
   }
   lru_.push_back(sql);
-  cache_.emplace(sql, CachedStatement{stmt, std::prev(lru_.end())});
-  return stmt;
+  return cache_.emplace(sql, CachedStatement{stmt, std::prev(lru_.end()), {}, {}, -1}).first->second;
 }
 
 void CompanyStore::bind(sqlite3_stmt* stmt, const std::vector<Variant>& params) {
@@ -188,14 +187,23 @@ void CompanyStore::bind(sqlite3_stmt* stmt, const std::vector<Variant>& params) 
 }
 
 QueryResult CompanyStore::query(const std::string& sql, const std::vector<Variant>& params) {
-  sqlite3_stmt* stmt = prepare(sql);
+  CachedStatement& cached = prepare(sql);
+  sqlite3_stmt* stmt = cached.stmt;
   bind(stmt, params);
-  QueryResult r;
-  int n = sqlite3_column_count(stmt);
-  for (int c = 0; c < n; ++c) {
-    r.columns.emplace_back(sqlite3_column_name(stmt, c));
-    r.types.push_back(FieldTypeOfDecl(sqlite3_column_decltype(stmt, c)));
+  const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (cached.prepared != prepared) {
+    cached.columns.clear();
+    cached.types.clear();
+    for (int c = 0, count = sqlite3_column_count(stmt); c < count; ++c) {
+      cached.columns.emplace_back(sqlite3_column_name(stmt, c));
+      cached.types.push_back(FieldTypeOfDecl(sqlite3_column_decltype(stmt, c)));
+    }
+    cached.prepared = prepared;
   }
+  QueryResult r;
+  r.columns = cached.columns;
+  r.types = cached.types;
+  const int n = static_cast<int>(r.columns.size());
   for (;;) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
@@ -240,7 +248,7 @@ QueryResult CompanyStore::query(const std::string& sql, const std::vector<Varian
 }
 
 int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& params) {
-  sqlite3_stmt* stmt = prepare(sql);
+  sqlite3_stmt* stmt = prepare(sql).stmt;
   bind(stmt, params);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

@@ -102,7 +102,8 @@ class CompanyStore {
   static std::string Quote(const std::string& identifier);
 
  private:
-  sqlite3_stmt* prepare(const std::string& sql);
+  struct CachedStatement;
+  CachedStatement& prepare(const std::string& sql);
   void bind(sqlite3_stmt* stmt, const std::vector<Variant>& params);
   // Raises the failure of the last call: kHrCompanyBusy,
   // kHrCompanyReadOnly, kHrCompanyFull or kHrCompanyIoError when the
@@ -117,10 +118,16 @@ class CompanyStore {
   DiskFailureObserver diskFailure_;
   sqlite3* db_ = nullptr;
   // Statement cache: texts from least to most recently used, and each
-  // text's statement with its place in that order.
+  // text's statement with its place in that order. A query's column names
+  // and declared types are the statement's own: they are read once, and
+  // again only when SQLite has prepared the statement anew for a changed
+  // schema.
   struct CachedStatement {
     sqlite3_stmt* stmt;
     std::list<std::string>::iterator use;
+    std::vector<std::string> columns;
+    std::vector<int> types;
+    int prepared = -1;  // SQLite's count of re-preparations when the columns were read
   };
   std::unordered_map<std::string, CachedStatement> cache_;
   std::list<std::string> lru_;
