@@ -140,7 +140,10 @@ void CompanyStore::Create(const std::filesystem::path& file, int serverType, boo
   throw HostError(kHrSqlError, "Company", what + ": " + sqlite3_errmsg(db_));
 }
 
-void CompanyStore::setReadOnly(bool readOnly) { execScript(readOnly ? "PRAGMA query_only=ON" : "PRAGMA query_only=OFF"); }
+void CompanyStore::setReadOnly(bool readOnly) {
+  execScript(readOnly ? "PRAGMA query_only=ON" : "PRAGMA query_only=OFF");
+  readOnly_ = readOnly;
+}
 
 CompanyStore::CachedStatement& CompanyStore::prepare(const std::string& sql) {
   auto it = cache_.find(sql);
@@ -278,6 +281,9 @@ void CompanyStore::rollback() {
   if (inTransaction()) execScript("ROLLBACK");
 }
 bool CompanyStore::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool CompanyStore::writing() const {
+  return !readOnly_ && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE && sqlite3_db_readonly(db_, "main") == 0;
+}
 
 CompanyStore::Savepoint::Savepoint(CompanyStore& store) : store_(store) {
   // One name serves every level: savepoints nest strictly, and a name refers

@@ -67,6 +67,10 @@ class CompanyStore {
   void commit();
   void rollback();
   bool inTransaction() const;
+  // The connection holds the database for writing (a write of the open
+  // transaction went through) and may write: a further write can no
+  // longer be refused for a lock or for a database that takes no writes.
+  bool writing() const;
 
   // Ends the open transaction, whatever it holds, without raising: the
   // last resort of a write that cannot be ended otherwise.
@@ -135,6 +139,7 @@ class CompanyStore {
   // stands (a field list is asked for every record a copy checks).
   std::unordered_map<std::string, std::vector<ColumnDef>> columns_;
   int64_t columnsSchema_ = -1;
+  bool readOnly_ = false;
 };
 
 }  // namespace dpx::host
