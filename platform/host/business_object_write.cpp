@@ -235,6 +235,7 @@ int BusinessObject::Add() {
   if (t.keyProperties.empty()) return refuse(kErrGeneral, t.name + " records cannot be added");
   CompanyStore& store = company_->store();
   try {
+    readLines();
     CompanyStore::Savepoint sp(store);
     // The host gives numbered keys itself, whatever the XML carried.
     if (t.keyPolicy != KeyPolicy::Given) {
@@ -289,6 +290,7 @@ int BusinessObject::Update() {
     return refuse(kErrNotPositioned, t.name + ": no record fetched; call GetByKey before Update");
   CompanyStore& store = company_->store();
   try {
+    readLines();
     if (!positioned_) {
       // Filled without GetByKey: the record is the one its key values name.
       std::vector<Variant> params;

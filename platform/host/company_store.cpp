@@ -89,7 +89,16 @@ CompanyStore::CompanyStore(const std::filesystem::path& file, int serverType) : 
   }
 }
 
+void CompanyStore::completeDeferred() {
+  while (!deferred_.empty()) {
+    DeferredRead* read = deferred_.back();
+    deferred_.pop_back();
+    read->complete();
+  }
+}
+
 void CompanyStore::closeDatabase() {
+  completeDeferred();
   for (auto& [text, cached] : cache_) sqlite3_finalize(cached.stmt);
   cache_.clear();
   lru_.clear();
@@ -189,7 +198,17 @@ void CompanyStore::bind(sqlite3_stmt* stmt, const std::vector<Variant>& params) 
   }
 }
 
+namespace {
+bool IsSelect(const std::string& sql) {
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  return sql.size() - i > 6 && EqualsIgnoreCase(std::string_view(sql).substr(i, 6), "SELECT") &&
+         std::isspace(static_cast<unsigned char>(sql[i + 6]));
+}
+}  // namespace
+
 QueryResult CompanyStore::query(const std::string& sql, const std::vector<Variant>& params) {
+  if (!deferred_.empty() && !IsSelect(sql)) completeDeferred();
   CachedStatement& cached = prepare(sql);
   sqlite3_stmt* stmt = cached.stmt;
   bind(stmt, params);
@@ -251,6 +270,7 @@ QueryResult CompanyStore::query(const std::string& sql, const std::vector<Varian
 }
 
 int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& params) {
+  completeDeferred();
   sqlite3_stmt* stmt = prepare(sql).stmt;
   bind(stmt, params);
   int rc;
@@ -265,6 +285,7 @@ int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& p
 }
 
 void CompanyStore::execScript(const std::string& sql) {
+  completeDeferred();
   char* err = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     sqlite3_free(err);  // the connection's own message says the same
@@ -295,6 +316,7 @@ CompanyStore::Savepoint::Savepoint(CompanyStore& store) : store_(store) {
 
 CompanyStore::Savepoint::~Savepoint() {
   if (done_) return;
+  store_.completeDeferred();
   store_.columns_.clear();
   char* err = nullptr;
   const int rc = sqlite3_exec(store_.db_, ("ROLLBACK TO " + name_ + "; RELEASE " + name_).c_str(), nullptr, nullptr,
@@ -319,6 +341,7 @@ void CompanyStore::Savepoint::commit() {
 }
 
 void CompanyStore::abandon() {
+  completeDeferred();
   columns_.clear();
   if (!inTransaction()) return;
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -92,6 +92,22 @@ class CompanyStore {
     bool done_ = false;
   };
 
+  // A read put off until it is needed. It must see what it would have seen
+  // when it was asked, so it is made before anything this connection runs
+  // next other than a SELECT: a write, a savepoint, the end of the
+  // transaction, or the closing of the database. Only reads asked inside a
+  // transaction may wait (outside one, another connection could change the
+  // database in between).
+  class DeferredRead {
+   public:
+    // Makes the read now; the store forgets it afterwards.
+    virtual void complete() noexcept = 0;
+   protected:
+    ~DeferredRead() = default;
+  };
+  void defer(DeferredRead* read) { deferred_.push_back(read); }
+  void forget(DeferredRead* read) { std::erase(deferred_, read); }
+
   // Schema.
   bool tableExists(const std::string& table);
   void createTable(const TableDef& table);
@@ -115,6 +131,8 @@ class CompanyStore {
   // kHrSqlError with the server's message otherwise.
   [[noreturn]] void fail(const std::string& what);
   void closeDatabase();
+  // Makes every deferred read, before a statement that may change what it sees.
+  void completeDeferred();
   std::string columnSql(const ColumnDef& c) const;
 
   std::filesystem::path file_;
@@ -140,6 +158,7 @@ class CompanyStore {
   std::unordered_map<std::string, std::vector<ColumnDef>> columns_;
   int64_t columnsSchema_ = -1;
   bool readOnly_ = false;
+  std::vector<DeferredRead*> deferred_;
 };
 
 }  // namespace dpx::host
