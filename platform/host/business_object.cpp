@@ -188,6 +188,63 @@ std::string KeyDisplay(const std::vector<Variant>& key) { return KeyText(key); }
 BusinessObject::BusinessObject(std::shared_ptr<Company> company, const ObjectTypeDef& type)
     : company_(std::move(company)), type_(&type) {}
 
+BusinessObject::~BusinessObject() {
+  if (deferredIn_) deferredIn_->forget(this);
+}
+
+void BusinessObject::readLinesOf(size_t l, CompanyStore& store) const {
+  const ObjectTypeDef& t = *type_;
+  const LineDef& line = t.lines[l];
+  const RowSelect& select = SqlOf(t).lines[l];
+  if (!select.columns.empty()) {
+    std::vector<Variant> params;
+    for (size_t i = 0; i < line.parentColumns.size() && i < fetchedKey_.size(); ++i)
+      params.push_back(ToColumn(*t.findProperty(t.keyProperties[i]), fetchedKey_[i]));
+    auto& rows = lines_[line.element];
+    for (auto& row : store.query(select.sql, params).rows) {
+      PropertyValues values;
+      for (size_t i = 0; i < select.columns.size(); ++i)
+        values[select.columns[i]->property] = FromColumn(*select.columns[i], row[i]);
+      rows.push_back(std::move(values));
+    }
+  }
+  linesToRead_[l] = false;
+}
+
+void BusinessObject::complete() noexcept {
+  CompanyStore* store = deferredIn_;
+  deferredIn_ = nullptr;
+  if (!store) return;
+  try {
+    for (size_t l = 0; l < linesToRead_.size(); ++l)
+      if (linesToRead_[l]) readLinesOf(l, *store);
+  } catch (const HostError& e) {
+    linesFailure_ = e.description();
+  } catch (const std::exception& e) {
+    linesFailure_ = e.what();
+  }
+  if (store && linesFailure_.empty() && std::find(linesToRead_.begin(), linesToRead_.end(), true) != linesToRead_.end())
+    linesFailure_ = "The record's lines could not be read";
+}
+
+void BusinessObject::readLines() const {
+  if (deferredIn_) {
+    deferredIn_->forget(const_cast<BusinessObject*>(this));
+    const_cast<BusinessObject*>(this)->complete();
+  }
+  if (!linesFailure_.empty()) {
+    company_->SetLastError(kErrGeneral, linesFailure_);
+    throw HostError(kHrSqlError, typeName(), linesFailure_);
+  }
+}
+
+void BusinessObject::forgetLines() {
+  if (deferredIn_) deferredIn_->forget(this);
+  deferredIn_ = nullptr;
+  linesToRead_.clear();
+  linesFailure_.clear();
+}
+
 std::string BusinessObject::typeName() const { return type_->name; }
 
 bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
@@ -201,6 +258,7 @@ bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
   }
   if (company_->TakeFault("GetByKeyNotFound", code, text) ||
       company_->TakeFault("GetByKeyNotFound:" + std::to_string(type_->type), code, text)) {
+    forgetLines();
     header_.clear();
     lines_.clear();
     positioned_ = false;
@@ -221,6 +279,7 @@ bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
       Variant norm;
       if (!Normalize(*kp, keys[i], norm)) {
         // A key of the wrong kind names no record.
+        forgetLines();
         header_.clear();
         lines_.clear();
         currentLine_.clear();
@@ -231,6 +290,7 @@ bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
     }
     CompanyStore& store = company_->store();
     QueryResult r = store.query(statements.header.sql, params);
+    forgetLines();
     header_.clear();
     lines_.clear();
     currentLine_.clear();
@@ -240,24 +300,17 @@ bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
     const std::vector<const PropertyDef*>& cols = statements.header.columns;
     for (size_t i = 0; i < cols.size(); ++i) header_[cols[i]->property] = FromColumn(*cols[i], r.rows[0][i]);
     for (const std::string& k : t.keyProperties) fetchedKey_.push_back(header_[k]);
-    for (size_t l = 0; l < t.lines.size(); ++l) {
-      const LineDef& line = t.lines[l];
-      const RowSelect& select = statements.lines[l];
-      if (select.columns.empty()) continue;
-      std::vector<Variant> lparams;
-      for (size_t i = 0; i < line.parentColumns.size() && i < fetchedKey_.size(); ++i)
-        lparams.push_back(ToColumn(*t.findProperty(t.keyProperties[i]), fetchedKey_[i]));
-      auto& rows = lines_[line.element];
-      for (auto& row : store.query(select.sql, lparams).rows) {
-        PropertyValues values;
-        for (size_t i = 0; i < select.columns.size(); ++i)
-          values[select.columns[i]->property] = FromColumn(*select.columns[i], row[i]);
-        rows.push_back(std::move(values));
-      }
+    linesToRead_.assign(t.lines.size(), true);
+    if (store.inTransaction()) {
+      deferredIn_ = &store;
+      store.defer(this);
+    } else {
+      for (size_t l = 0; l < t.lines.size(); ++l) readLinesOf(l, store);
     }
     positioned_ = true;
     return true;
   } catch (const HostError& e) {
+    forgetLines();
     header_.clear();
     lines_.clear();
     currentLine_.clear();
@@ -275,6 +328,7 @@ std::string BusinessObject::GetAsXML() const {
     company_->SetLastError(code, text);
     throw HostError(kHrInjected, typeName(), text);
   }
+  readLines();
   auto writeRow = [](std::string& xml, const std::vector<PropertyDef>& props, const PropertyValues& values) {
     xml += "<row>";
     for (const PropertyDef& p : props) {
@@ -351,6 +405,8 @@ void BusinessObject::ReadDocument(const XmlNode& doc, int index) {
     for (const LineDef& l : t.lines)
       if (l.element == section->name) line = &l;
     if (!line) bad("Unknown element '" + section->name + "' in record XML of " + t.name);
+    // The XML's rows replace the record's: those still to read are not read.
+    if (const size_t l = static_cast<size_t>(line - t.lines.data()); l < linesToRead_.size()) linesToRead_[l] = false;
     auto& rows = lines_[line->element];
     rows.clear();
     for (auto& row : section->children) {
@@ -403,11 +459,13 @@ HRESULT BusinessObject::SetProperty(const std::string& property, const Variant& 
 }
 
 int BusinessObject::LineCount(const std::string& element) const {
+  readLines();
   auto it = lines_.find(element);
   return it == lines_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
 int BusinessObject::AddLine(const std::string& element) {
+  readLines();
   auto& rows = lines_[element];
   rows.emplace_back();
   currentLine_[element] = static_cast<int>(rows.size()) - 1;
@@ -439,6 +497,7 @@ HRESULT BusinessObject::GetLineProperty(const std::string& element, int line, co
   out = Variant();
   const PropertyDef* p = FindLineProperty(*type_, element, property);
   if (!p || p->writeOnly) return DISP_E_MEMBERNOTFOUND;
+  readLines();
   auto it = lines_.find(element);
   if (it == lines_.end() || line < 0 || line >= static_cast<int>(it->second.size())) return E_INVALIDARG;
   auto v = it->second[static_cast<size_t>(line)].find(property);
@@ -450,6 +509,7 @@ HRESULT BusinessObject::SetLineProperty(const std::string& element, int line, co
                                         const Variant& value) {
   const PropertyDef* p = FindLineProperty(*type_, element, property);
   if (!p || p->readOnly) return DISP_E_MEMBERNOTFOUND;
+  readLines();
   auto it = lines_.find(element);
   if (it == lines_.end() || line < 0 || line >= static_cast<int>(it->second.size())) return E_INVALIDARG;
   Variant v;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/company_store.h"
 #include "platform/host/host_object.h"
 #include "platform/host/object_registry.h"
 #include "platform/host/record_xml.h"
@@ -22,9 +23,12 @@ class BusinessObjectBrowser;
 // Values of one row, by property name.
 using PropertyValues = std::map<std::string, Variant>;
 
-class BusinessObject : public HostObject {
+class BusinessObject : public HostObject, private CompanyStore::DeferredRead {
  public:
   BusinessObject(std::shared_ptr<Company> company, const ObjectTypeDef& type);
+  ~BusinessObject() override;
+  BusinessObject(const BusinessObject&) = delete;
+  BusinessObject& operator=(const BusinessObject&) = delete;
 
   int ObjectType() const { return type_->type; }
   const ObjectTypeDef& definition() const { return *type_; }
@@ -91,10 +95,22 @@ class BusinessObject : public HostObject {
 
  private:
   friend class BusinessObjectWriter;
+  // GetByKey inside a transaction reads the header at once and the lines
+  // when they are first needed: a lookup that only reads the header (a
+  // code, a name) does not read every line of the record. The store makes
+  // the read before anything can change what it would see.
+  void complete() noexcept override;
+  void readLines() const;                   // the lines still to read, now
+  void forgetLines();                       // drops the lines still to read
+  void readLinesOf(size_t line, CompanyStore& store) const;
+
   std::shared_ptr<Company> company_;
   const ObjectTypeDef* type_;
   PropertyValues header_;
-  std::map<std::string, std::vector<PropertyValues>> lines_;   // by line element
+  mutable std::map<std::string, std::vector<PropertyValues>> lines_;   // by line element
+  mutable std::vector<bool> linesToRead_;   // parallel to the type's lines
+  mutable CompanyStore* deferredIn_ = nullptr;
+  mutable std::string linesFailure_;        // why the deferred read failed
   std::vector<Variant> fetchedKey_;                            // key of the fetched record
   std::map<std::string, int> currentLine_;                     // by line element
   bool positioned_ = false;

@@ -4,6 +4,7 @@
 // failed write leaves nothing behind, inside the caller's transaction when
 // one is open.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/framework/text.h"
 #include "platform/host/business_object.h"
@@ -53,13 +54,18 @@ std::string WhereOf(const ObjectTypeDef& t, const std::vector<std::string>& prop
 
 Refusal CheckReferences(CompanyStore& store, const ObjectTypeDef& t, const PropertyValues& header,
                         const std::map<std::string, std::vector<PropertyValues>>& lines) {
-  for (const ReferenceDef& ref : t.references) {
+  const std::vector<ReferenceCheck>& checks = SqlOf(t).references;
+  // Lines often name the same record (one account on every warehouse line):
+  // a lookup that found it is not asked again.
+  std::vector<std::pair<const std::string*, Variant>> found;
+  for (size_t n = 0; n < t.references.size(); ++n) {
+    const ReferenceDef& ref = t.references[n];
     std::vector<std::pair<const PropertyDef*, Variant>> values;
     // A row of another kind names a record of another table.
     auto ofKind = [&](const PropertyValues& row) {
       return ref.kindProperty.empty() || ValueOf(row, ref.kindProperty).toText() == ref.kind;
     };
-    for (const ReferenceSite& site : ReferenceSites(t, ref)) {
+    for (const ReferenceSite& site : checks[n].sites) {
       if (!site.line) {
         if (ofKind(header)) values.emplace_back(site.property, ValueOf(header, ref.property));
         continue;
@@ -73,11 +79,12 @@ Refusal CheckReferences(CompanyStore& store, const ObjectTypeDef& t, const Prope
       if (ref.emptyAllowed && IsNoReferenceValue(v)) continue;
       if (IsEmptyPropertyValue(v))
         return {kErrMissingReference, t.name + ": '" + ref.property + "' must name a record of " + ref.table};
-      auto r = store.query("SELECT 1 FROM " + Q::Quote(ref.table) + " WHERE " + Q::Quote(ref.column) + " = ? LIMIT 1",
-                           {ToColumnValue(*p, v)});
-      if (r.rows.empty())
+      std::pair<const std::string*, Variant> lookup{&checks[n].sql, ToColumnValue(*p, v)};
+      if (std::find(found.begin(), found.end(), lookup) != found.end()) continue;
+      if (store.query(*lookup.first, {lookup.second}).rows.empty())
         return {kErrMissingReference, Describe(t, header) + " refers to " + ref.table + "." + ref.column + " = '" +
                                           v.toText() + "', which does not exist"};
+      found.push_back(std::move(lookup));
     }
   }
   return {};
@@ -148,6 +155,53 @@ void DeleteLines(CompanyStore& store, const ObjectTypeDef& t, const std::vector<
   }
 }
 
+// A value that compares equal to the stored one yet is stored otherwise.
+bool IsNegativeZero(const Variant& v) { return v.isReal() && v.toDouble() == 0.0 && std::signbit(v.toDouble()); }
+
+// Writes the header's columns into the main table's row of `key`; false
+// when there is no such row. A column that already holds its value is
+// left as it is: rewriting it would change nothing in the row, yet move the
+// row's index entries and the pages under them. Until the connection holds
+// the database for writing, every column is written, so that a locked or
+// read-only database refuses the Update as it refuses any write.
+bool UpdateHeader(CompanyStore& store, const ObjectTypeDef& t, const PropertyValues& header,
+                  const std::vector<Variant>& key) {
+  const RowUpdate& update = SqlOf(t).headerUpdate;
+  const size_t count = update.properties.size();
+  std::vector<Variant> values(count);
+  std::vector<bool> write(count, false);
+  bool any = false;
+  for (size_t j = 0; j < count; ++j) {
+    const PropertyDef& p = *update.properties[j];
+    Variant v = ValueOf(header, p.property);
+    if (p.writeOnly && IsEmptyPropertyValue(v)) continue;   // a password not given stays
+    values[j] = ToColumnValue(p, v);
+    write[j] = any = true;
+  }
+  if (!any) return true;
+  std::vector<Variant> keyValues;
+  for (size_t i = 0; i < t.keyProperties.size(); ++i)
+    keyValues.push_back(ToColumnValue(*t.findProperty(t.keyProperties[i]), key[i]));
+  if (store.writing()) {
+    std::vector<Variant> params = values;
+    params.insert(params.end(), keyValues.begin(), keyValues.end());
+    const QueryResult stored = store.query(update.probe, params);
+    if (stored.rows.empty()) return false;
+    for (size_t j = 0; j < count; ++j)
+      if (write[j] && stored.rows[0][j].toInt64() == 1 && !IsNegativeZero(values[j])) write[j] = false;
+  }
+  std::string sets;
+  std::vector<Variant> params;
+  for (size_t j = 0; j < count; ++j)
+    if (write[j]) {
+      sets += (sets.empty() ? "" : ", ") + Q::Quote(update.properties[j]->column) + " = ?";
+      params.push_back(std::move(values[j]));
+    }
+  if (sets.empty()) return true;
+  params.insert(params.end(), keyValues.begin(), keyValues.end());
+  return store.exec("UPDATE " + Q::Quote(t.mainTable) + " SET " + sets + update.where, params) != 0;
+}
+
 int Refuse(Company& company, int code, const std::string& text) {
   company.SetLastError(code, text);
   return code;
@@ -181,6 +235,7 @@ int BusinessObject::Add() {
   if (t.keyProperties.empty()) return refuse(kErrGeneral, t.name + " records cannot be added");
   CompanyStore& store = company_->store();
   try {
+    readLines();
     CompanyStore::Savepoint sp(store);
     // The host gives numbered keys itself, whatever the XML carried.
     if (t.keyPolicy != KeyPolicy::Given) {
@@ -235,6 +290,7 @@ int BusinessObject::Update() {
     return refuse(kErrNotPositioned, t.name + ": no record fetched; call GetByKey before Update");
   CompanyStore& store = company_->store();
   try {
+    readLines();
     if (!positioned_) {
       // Filled without GetByKey: the record is the one its key values name.
       std::vector<Variant> params;
@@ -251,24 +307,8 @@ int BusinessObject::Update() {
     Refusal r = CheckUnique(store, t, header_, t.keyProperties.empty() ? nullptr : &fetchedKey_);
     if (!r.code) r = CheckReferences(store, t, header_, lines_);
     if (r.code) return refuse(r.code, r.text);
-    std::string sets;
-    std::vector<Variant> params;
-    for (const PropertyDef& p : t.properties) {
-      if (p.column.empty() || p.readOnly) continue;
-      if (std::find(t.keyProperties.begin(), t.keyProperties.end(), p.property) != t.keyProperties.end()) continue;
-      Variant v = ValueOf(header_, p.property);
-      if (p.writeOnly && IsEmptyPropertyValue(v)) continue;   // a password not given stays
-      sets += (sets.empty() ? "" : ", ") + Q::Quote(p.column) + " = ?";
-      params.push_back(ToColumnValue(p, v));
-    }
-    if (!sets.empty()) {
-      std::string sql = "UPDATE " + Q::Quote(t.mainTable) + " SET " + sets;
-      PropertyValues key;
-      for (size_t i = 0; i < t.keyProperties.size(); ++i) key[t.keyProperties[i]] = fetchedKey_[i];
-      sql += WhereOf(t, t.keyProperties, key, params);
-      if (store.exec(sql, params) == 0)
-        return refuse(kErrRecordNotFound, Describe(t, header_) + " no longer exists");
-    }
+    if (!UpdateHeader(store, t, header_, fetchedKey_))
+      return refuse(kErrRecordNotFound, Describe(t, header_) + " no longer exists");
     DeleteLines(store, t, fetchedKey_);
     WriteLines(store, t, header_, lines_);
     if (t.hooks.afterUpdate) {

@@ -31,7 +31,7 @@ const char* DeclType(int fieldType) {
 
 int FieldTypeOfDecl(const char* decl) {
   if (!decl) return -1;
-  std::string d = ToLowerAscii(decl);
+  const std::string d = ToLowerAscii(decl);
   if (d == "memotext") return db_Memo;
   if (d == "datetext") return db_Date;
   if (d.find("int") != std::string::npos) return db_Numeric;
@@ -89,7 +89,16 @@ CompanyStore::CompanyStore(const std::filesystem::path& file, int serverType) : 
   }
 }
 
+void CompanyStore::completeDeferred() {
+  while (!deferred_.empty()) {
+    DeferredRead* read = deferred_.back();
+    deferred_.pop_back();
+    read->complete();
+  }
+}
+
 void CompanyStore::closeDatabase() {
+  completeDeferred();
   for (auto& [text, cached] : cache_) sqlite3_finalize(cached.stmt);
   cache_.clear();
   lru_.clear();
@@ -140,15 +149,18 @@ void CompanyStore::Create(const std::filesystem::path& file, int serverType, boo
   throw HostError(kHrSqlError, "Company", what + ": " + sqlite3_errmsg(db_));
 }
 
-void CompanyStore::setReadOnly(bool readOnly) { execScript(readOnly ? "PRAGMA query_only=ON" : "PRAGMA query_only=OFF"); }
+void CompanyStore::setReadOnly(bool readOnly) {
+  execScript(readOnly ? "PRAGMA query_only=ON" : "PRAGMA query_only=OFF");
+  readOnly_ = readOnly;
+}
 
-sqlite3_stmt* CompanyStore::prepare(const std::string& sql) {
+CompanyStore::CachedStatement& CompanyStore::prepare(const std::string& sql) {
   auto it = cache_.find(sql);
   if (it != cache_.end()) {
     lru_.splice(lru_.end(), lru_, it->second.use);
     sqlite3_reset(it->second.stmt);
     sqlite3_clear_bindings(it->second.stmt);
-    return it->second.stmt;
+    return it->second;
   }
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
@@ -167,8 +179,7 @@ sqlite3_stmt* CompanyStore::prepare(const std::string& sql) {
     lru_.pop_front();
   }
   lru_.push_back(sql);
-  cache_.emplace(sql, CachedStatement{stmt, std::prev(lru_.end())});
-  return stmt;
+  return cache_.emplace(sql, CachedStatement{stmt, std::prev(lru_.end()), {}, {}, -1}).first->second;
 }
 
 void CompanyStore::bind(sqlite3_stmt* stmt, const std::vector<Variant>& params) {
@@ -187,15 +198,34 @@ void CompanyStore::bind(sqlite3_stmt* stmt, const std::vector<Variant>& params) 
   }
 }
 
+namespace {
+bool IsSelect(const std::string& sql) {
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  return sql.size() - i > 6 && EqualsIgnoreCase(std::string_view(sql).substr(i, 6), "SELECT") &&
+         std::isspace(static_cast<unsigned char>(sql[i + 6]));
+}
+}  // namespace
+
 QueryResult CompanyStore::query(const std::string& sql, const std::vector<Variant>& params) {
-  sqlite3_stmt* stmt = prepare(sql);
+  if (!deferred_.empty() && !IsSelect(sql)) completeDeferred();
+  CachedStatement& cached = prepare(sql);
+  sqlite3_stmt* stmt = cached.stmt;
   bind(stmt, params);
-  QueryResult r;
-  int n = sqlite3_column_count(stmt);
-  for (int c = 0; c < n; ++c) {
-    r.columns.emplace_back(sqlite3_column_name(stmt, c));
-    r.types.push_back(FieldTypeOfDecl(sqlite3_column_decltype(stmt, c)));
+  const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (cached.prepared != prepared) {
+    cached.columns.clear();
+    cached.types.clear();
+    for (int c = 0, count = sqlite3_column_count(stmt); c < count; ++c) {
+      cached.columns.emplace_back(sqlite3_column_name(stmt, c));
+      cached.types.push_back(FieldTypeOfDecl(sqlite3_column_decltype(stmt, c)));
+    }
+    cached.prepared = prepared;
   }
+  QueryResult r;
+  r.columns = cached.columns;
+  r.types = cached.types;
+  const int n = static_cast<int>(r.columns.size());
   for (;;) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
@@ -240,7 +270,8 @@ QueryResult CompanyStore::query(const std::string& sql, const std::vector<Varian
 }
 
 int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& params) {
-  sqlite3_stmt* stmt = prepare(sql);
+  completeDeferred();
+  sqlite3_stmt* stmt = prepare(sql).stmt;
   bind(stmt, params);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -254,6 +285,7 @@ int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& p
 }
 
 void CompanyStore::execScript(const std::string& sql) {
+  completeDeferred();
   char* err = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     sqlite3_free(err);  // the connection's own message says the same
@@ -270,6 +302,9 @@ void CompanyStore::rollback() {
   if (inTransaction()) execScript("ROLLBACK");
 }
 bool CompanyStore::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool CompanyStore::writing() const {
+  return !readOnly_ && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE && sqlite3_db_readonly(db_, "main") == 0;
+}
 
 CompanyStore::Savepoint::Savepoint(CompanyStore& store) : store_(store) {
   // One name serves every level: savepoints nest strictly, and a name refers
@@ -281,6 +316,7 @@ CompanyStore::Savepoint::Savepoint(CompanyStore& store) : store_(store) {
 
 CompanyStore::Savepoint::~Savepoint() {
   if (done_) return;
+  store_.completeDeferred();
   store_.columns_.clear();
   char* err = nullptr;
   const int rc = sqlite3_exec(store_.db_, ("ROLLBACK TO " + name_ + "; RELEASE " + name_).c_str(), nullptr, nullptr,
@@ -305,6 +341,7 @@ void CompanyStore::Savepoint::commit() {
 }
 
 void CompanyStore::abandon() {
+  completeDeferred();
   columns_.clear();
   if (!inTransaction()) return;
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

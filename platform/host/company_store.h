@@ -67,6 +67,10 @@ class CompanyStore {
   void commit();
   void rollback();
   bool inTransaction() const;
+  // The connection holds the database for writing (a write of the open
+  // transaction went through) and may write: a further write can no
+  // longer be refused for a lock or for a database that takes no writes.
+  bool writing() const;
 
   // Ends the open transaction, whatever it holds, without raising: the
   // last resort of a write that cannot be ended otherwise.
@@ -88,6 +92,22 @@ class CompanyStore {
     bool done_ = false;
   };
 
+  // A read put off until it is needed. It must see what it would have seen
+  // when it was asked, so it is made before anything this connection runs
+  // next other than a SELECT: a write, a savepoint, the end of the
+  // transaction, or the closing of the database. Only reads asked inside a
+  // transaction may wait (outside one, another connection could change the
+  // database in between).
+  class DeferredRead {
+   public:
+    // Makes the read now; the store forgets it afterwards.
+    virtual void complete() noexcept = 0;
+   protected:
+    ~DeferredRead() = default;
+  };
+  void defer(DeferredRead* read) { deferred_.push_back(read); }
+  void forget(DeferredRead* read) { std::erase(deferred_, read); }
+
   // Schema.
   bool tableExists(const std::string& table);
   void createTable(const TableDef& table);
@@ -102,7 +122,8 @@ class CompanyStore {
   static std::string Quote(const std::string& identifier);
 
  private:
-  sqlite3_stmt* prepare(const std::string& sql);
+  struct CachedStatement;
+  CachedStatement& prepare(const std::string& sql);
   void bind(sqlite3_stmt* stmt, const std::vector<Variant>& params);
   // Raises the failure of the last call: kHrCompanyBusy,
   // kHrCompanyReadOnly, kHrCompanyFull or kHrCompanyIoError when the
@@ -110,6 +131,8 @@ class CompanyStore {
   // kHrSqlError with the server's message otherwise.
   [[noreturn]] void fail(const std::string& what);
   void closeDatabase();
+  // Makes every deferred read, before a statement that may change what it sees.
+  void completeDeferred();
   std::string columnSql(const ColumnDef& c) const;
 
   std::filesystem::path file_;
@@ -117,10 +140,16 @@ class CompanyStore {
   DiskFailureObserver diskFailure_;
   sqlite3* db_ = nullptr;
   // Statement cache: texts from least to most recently used, and each
-  // text's statement with its place in that order.
+  // text's statement with its place in that order. A query's column names
+  // and declared types are the statement's own: they are read once, and
+  // again only when SQLite has prepared the statement anew for a changed
+  // schema.
   struct CachedStatement {
     sqlite3_stmt* stmt;
     std::list<std::string>::iterator use;
+    std::vector<std::string> columns;
+    std::vector<int> types;
+    int prepared = -1;  // SQLite's count of re-preparations when the columns were read
   };
   std::unordered_map<std::string, CachedStatement> cache_;
   std::list<std::string> lru_;
@@ -128,6 +157,8 @@ class CompanyStore {
   // stands (a field list is asked for every record a copy checks).
   std::unordered_map<std::string, std::vector<ColumnDef>> columns_;
   int64_t columnsSchema_ = -1;
+  bool readOnly_ = false;
+  std::vector<DeferredRead*> deferred_;
 };
 
 }  // namespace dpx::host

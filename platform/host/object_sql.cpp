@@ -1,5 +1,6 @@
 #include "platform/host/object_sql.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -50,12 +51,30 @@ RowInsert MakeInsert(const std::string& table, const std::vector<PropertyDef>& p
   return insert;
 }
 
+RowUpdate MakeUpdate(const ObjectTypeDef& t, const std::vector<std::string>& keyColumns) {
+  RowUpdate update;
+  std::string list;
+  for (const PropertyDef& p : t.properties) {
+    if (p.column.empty() || p.readOnly) continue;
+    if (std::find(t.keyProperties.begin(), t.keyProperties.end(), p.property) != t.keyProperties.end()) continue;
+    list += (update.properties.empty() ? "" : ", ") + Q::Quote(p.column) + " IS ? COLLATE BINARY";
+    update.properties.push_back(&p);
+  }
+  for (size_t i = 0; i < keyColumns.size(); ++i) update.where += (i ? " AND " : " WHERE ") + Q::Quote(keyColumns[i]) + " = ?";
+  if (!update.properties.empty()) update.probe = "SELECT " + list + " FROM " + Q::Quote(t.mainTable) + update.where;
+  return update;
+}
+
 ObjectSql Build(const ObjectTypeDef& t) {
   ObjectSql sql;
   std::vector<std::string> keyColumns;
   for (const std::string& k : t.keyProperties) keyColumns.push_back(t.findProperty(k)->column);
   sql.header = MakeSelect(t.properties, t.mainTable, keyColumns, " LIMIT 1");
   sql.headerInsert = MakeInsert(t.mainTable, t.properties, {});
+  sql.headerUpdate = MakeUpdate(t, keyColumns);
+  for (const ReferenceDef& ref : t.references)
+    sql.references.push_back({ReferenceSites(t, ref), "SELECT 1 FROM " + Q::Quote(ref.table) + " WHERE " +
+                                                          Q::Quote(ref.column) + " = ? LIMIT 1"});
   for (const LineDef& l : t.lines) {
     std::vector<std::string> parent;
     for (size_t i = 0; i < l.parentColumns.size() && i < t.keyProperties.size(); ++i) parent.push_back(l.parentColumns[i]);

@@ -26,10 +26,29 @@ struct RowInsert {
   std::vector<const PropertyDef*> properties;  // after the leading values
 };
 
+// The main table's columns an Update writes (not read-only, not the key),
+// and a SELECT that tells for each of them whether the row holds the value
+// given for it (one parameter each, then the key's), compared as stored:
+// the column's own type conversion applies, and texts compare byte by byte.
+struct RowUpdate {
+  std::vector<const PropertyDef*> properties;
+  std::string probe;
+  std::string where;  // " WHERE key = ?..."
+};
+
+// One reference of the type: where its values stand, and the SELECT that
+// finds the record a value names (one parameter, the value).
+struct ReferenceCheck {
+  std::vector<ReferenceSite> sites;
+  std::string sql;
+};
+
 struct ObjectSql {
   RowSelect header;                 // the main table's row by the key, LIMIT 1
   std::vector<RowSelect> lines;     // parallel to the type's lines: by the parent key, in line order
   RowInsert headerInsert;
+  RowUpdate headerUpdate;
+  std::vector<ReferenceCheck> references;  // parallel to the type's references
   std::vector<RowInsert> lineInserts;  // parallel to the type's lines
 };
 

@@ -249,6 +249,42 @@ TEST_P(BusinessObjects, TransactionRollbackUndoesRemoveAndAdd) {
   EXPECT_TRUE(target->NewBusinessObject(37)->GetByKey({Variant("CHF")}));
 }
 
+// Inside a transaction a fetched record still gives its lines as they stood
+// when it was fetched, whatever another object wrote since; and an Update
+// after an earlier write of the transaction writes a value that changes
+// only in case, keeping the values it did not change.
+TEST_P(BusinessObjects, AFetchedRecordKeepsItsLinesWhileItsTransactionWrites) {
+  auto item = [&] {
+    auto object = target->NewBusinessObject(4);
+    EXPECT_TRUE(object->GetByKey({Variant("I001")}));
+    return object;
+  };
+  const std::string asFetched = item()->GetAsXML();
+  ASSERT_NE(asFetched.find("<WarehouseCode>01</WarehouseCode>"), std::string::npos);
+
+  target->StartTransaction();
+  auto fetched = item();
+  auto writer = item();
+  ASSERT_EQ(writer->SetProperty("ForeignName", Variant("Bolt, foreign")), S_OK);
+  ASSERT_EQ(writer->Update(), 0) << LastError(*target);
+  std::string xml = writer->GetAsXML();
+  const size_t from = xml.find("<ItemWarehouseInfo>") + 19;
+  xml.erase(from, xml.find("</ItemWarehouseInfo>") - from);
+  writer->ReadXml(xml, 0);
+  ASSERT_EQ(writer->SetProperty("ItemName", Variant("BOLT (OLD)")), S_OK);
+  ASSERT_EQ(writer->Update(), 0) << LastError(*target);
+  EXPECT_EQ(fetched->GetAsXML(), asFetched);
+  target->EndTransaction(kEndCommit);
+
+  auto written = item();
+  EXPECT_EQ(written->LineCount("ItemWarehouseInfo"), 0);
+  Variant name, foreign;
+  written->GetProperty("ItemName", name);
+  written->GetProperty("ForeignName", foreign);
+  EXPECT_EQ(name.toText(), "BOLT (OLD)");
+  EXPECT_EQ(foreign.toText(), "Bolt, foreign");
+}
+
 // A failed GetByKey is told apart from one that finds nothing.
 TEST_P(BusinessObjects, GetByKeyFailureIsNotNotFound) {
   auto c = target->NewBusinessObject(37);
