@@ -102,6 +102,22 @@ size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vect
                     const std::vector<dpx::Variant>* heldKeys = nullptr) {
   size_t added = 0;
   std::vector<std::pair<const FieldInfo*, std::string>> held;  // the key assignments left out
+  // The update's row is the matched one only when the row names every key
+  // column once; a field given twice is assigned its last value. Any other
+  // row is assigned as it stands.
+  if (heldKeys) {
+    std::vector<const FieldInfo*> named;
+    size_t keys = 0;
+    bool twice = false;
+    for (uint32_t child = record[row].firstChild; child != rt::ElementTree::kNone; child = record[child].nextSibling)
+      if (const FieldInfo* field = dpx::records::FindField(fields, std::string(record.name(child)))) {
+        twice = twice || std::find(named.begin(), named.end(), field) != named.end();
+        named.push_back(field);
+        keys += std::any_of(upperKeys.begin(), upperKeys.end(),
+                            [field](const std::string& k) { return rt::SameNameIgnoringCase(k, field->name); });
+      }
+    if (twice || keys != upperKeys.size()) heldKeys = nullptr;
+  }
   for (uint32_t child = record[row].firstChild; child != rt::ElementTree::kNone; child = record[child].nextSibling) {
     const std::string name(record.name(child));
     const FieldInfo* field = dpx::records::FindField(fields, name);
@@ -395,7 +411,9 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
       if (recordset->RecordCount() > 0 && added.count(matchKey) == 0) {
         if (method == 3) continue;  // existing rows stay untouched
         item.exists = true;
-        item.soleMatch = recordset->RecordCount() == 1;
+        // The update finds its row by its key columns: they are the match
+        // columns, or what the match found tells nothing of the update's row.
+        item.soleMatch = keyColumns == matchColumns && recordset->RecordCount() == 1;
         item.keyValues = dpx::records::RowValues(*recordset, keyCount);
         if (recordset->FieldCount() > static_cast<int>(keyCount))
           item.targetCode = DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount)));
