@@ -78,14 +78,46 @@ uint32_t RecordRow(const rt::ElementTree& record) {
   return row != none && record.name(row) == "row" ? row : none;
 }
 
+// Whether assigning `text` to a key column of the one target row that holds
+// `held` there leaves the row as it is: the same text, or the same whole
+// number, which the column keeps in one form. An UPDATE that assigns no key
+// column leaves the table's indexes alone.
+bool AssignsHeldKey(const FieldInfo& field, const std::string& text, const dpx::Variant& held) {
+  if (field.type != DPX_SqlStatement::kAlpha && field.type != DPX_SqlStatement::kNumeric) return false;
+  if (text.empty() || held.isEmpty()) return false;
+  if (field.type == DPX_SqlStatement::kAlpha) return held.type() == dpx::VarType::Text && held.toText() == text;
+  return held.isInteger() && held.toText() == text;
+}
+
 // Adds every element of the row that the target's field list knows to the
 // statement (the assignments), with the target's spelling and type, and the
-// key columns among them to keyStatement (the WHERE). Returns the number
-// added; unknown names are collected with the values they held.
+// key columns among them to keyStatement (the WHERE). With `heldKeys` (the
+// key values of the one target row the row updates, in the order of
+// `upperKeys`) a key column that would be assigned what the row holds is
+// left out of the assignments, unless nothing else is assigned. Returns the
+// number added; unknown names are collected with the values they held.
 size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vector<FieldInfo>& fields,
                     DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
-                    const std::vector<std::string>& upperKeys, std::vector<DPX_LeftOutField>& unknown) {
+                    const std::vector<std::string>& upperKeys, std::vector<DPX_LeftOutField>& unknown,
+                    const std::vector<dpx::Variant>* heldKeys = nullptr) {
   size_t added = 0;
+  std::vector<std::pair<const FieldInfo*, std::string>> held;  // the key assignments left out
+  // The update's row is the matched one only when the row names every key
+  // column once; a field given twice is assigned its last value. Any other
+  // row is assigned as it stands.
+  if (heldKeys) {
+    std::vector<const FieldInfo*> named;
+    size_t keys = 0;
+    bool twice = false;
+    for (uint32_t child = record[row].firstChild; child != rt::ElementTree::kNone; child = record[child].nextSibling)
+      if (const FieldInfo* field = dpx::records::FindField(fields, std::string(record.name(child)))) {
+        twice = twice || std::find(named.begin(), named.end(), field) != named.end();
+        named.push_back(field);
+        keys += std::any_of(upperKeys.begin(), upperKeys.end(),
+                            [field](const std::string& k) { return rt::SameNameIgnoringCase(k, field->name); });
+      }
+    if (twice || keys != upperKeys.size()) heldKeys = nullptr;
+  }
   for (uint32_t child = record[row].firstChild; child != rt::ElementTree::kNone; child = record[child].nextSibling) {
     const std::string name(record.name(child));
     const FieldInfo* field = dpx::records::FindField(fields, name);
@@ -98,16 +130,48 @@ size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vect
     // values out there; as an assigned value it is plain text, and leaving it
     // out would copy the row without it (an address format without its format).
     const int32_t assignedType = field->type == DPX_SqlStatement::kMemo ? DPX_SqlStatement::kAlpha : field->type;
+    const auto key = std::find_if(upperKeys.begin(), upperKeys.end(), [field](const std::string& k) {
+      return rt::SameNameIgnoringCase(k, field->name);
+    });
+    const bool isKey = keyStatement && key != upperKeys.end();
+    const size_t keyIndex = static_cast<size_t>(key - upperKeys.begin());
+    const bool nil = rt::IsNil(record.text(), record[child].start) && text.empty();
+    if (isKey && heldKeys && !nil && keyIndex < heldKeys->size() && AssignsHeldKey(*field, text, (*heldKeys)[keyIndex]))
+      held.emplace_back(field, text);
     // NULL stays NULL and an empty text stays an empty text.
-    if (rt::IsNil(record.text(), record[child].start) && text.empty()) statement.addNull(field->name);
+    else if (nil) statement.addNull(field->name);
     else statement.addValue(field->name, text, assignedType, true);
-    if (keyStatement && std::any_of(upperKeys.begin(), upperKeys.end(), [field](const std::string& key) {
-          return rt::SameNameIgnoringCase(key, field->name);
-        }))
-      keyStatement->addValue(field->name, text, field->type);
+    if (isKey) keyStatement->addValue(field->name, text, field->type);
     ++added;
   }
+  // A row of nothing but its keys is still written, as it always was.
+  if (statement.values().empty())
+    for (const auto& [field, text] : held) statement.addValue(field->name, text, field->type, true);
   return added;
+}
+
+// A match key (AppendMatchValue's values one after the other) as a text
+// that is the same for every two keys the target might take for one: case
+// folded (a server may compare texts without case) and numbers in one form
+// ("1", "1.0", "01").
+std::string LooseMatchKey(std::string_view key) {
+  std::string loose;
+  loose.reserve(key.size());
+  while (!key.empty()) {
+    const size_t colon = key.find(':');
+    if (colon == std::string_view::npos) break;
+    const size_t length = std::strtoul(std::string(key.substr(0, colon)).c_str(), nullptr, 10);
+    const std::string value(key.substr(colon + 1, length));
+    key.remove_prefix(std::min(key.size(), colon + 1 + length));
+    if (DPX_SqlStatement::IsSqlNumber(value)) {
+      loose += dpx::FormatDouble(std::strtod(value.c_str(), nullptr));
+    } else {
+      for (char c : value) loose += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    // Keys that run together alike only cost their rows the shorter update.
+    loose += '\n';
+  }
+  return loose;
 }
 
 std::string Join(const std::vector<std::string>& names) {
@@ -123,7 +187,8 @@ std::string Join(const std::vector<std::string>& names) {
 // with the reason logged, when the record is not shaped as a table row.
 bool ReadRowFields(const std::string& xml, const std::string& table, const std::vector<FieldInfo>& fields,
                    DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
-                   const std::vector<std::string>& upperKeys, dpx::DPX_LogScope& scope, LogLine& line) {
+                   const std::vector<std::string>& upperKeys, dpx::DPX_LogScope& scope, LogLine& line,
+                   const std::vector<dpx::Variant>* heldKeys = nullptr) {
   // One walk of the record serves every lookup of its fields.
   const rt::ElementTree record(xml);
   const uint32_t row = RecordRow(record);
@@ -132,7 +197,7 @@ bool ReadRowFields(const std::string& xml, const std::string& table, const std::
     return false;
   }
   std::vector<DPX_LeftOutField> unknown;
-  AddRowFields(record, row, fields, statement, keyStatement, upperKeys, unknown);
+  AddRowFields(record, row, fields, statement, keyStatement, upperKeys, unknown, heldKeys);
   if (unknown.empty()) return true;
   std::vector<std::string> names;
   for (const DPX_LeftOutField& field : unknown) names.push_back(field.field);
@@ -237,6 +302,9 @@ int32_t DPX_DIInterface::buildTableXml(DPX_OperationArgs& block, const std::vect
   int32_t result = 1;
   for (const DPX_OperationArgs::DataItem& storedItem : stored)
     if (!splitTableRows(block, storedItem, keyColumns, descriptionColumns, matchColumns, method)) result = 0;
+  // Rows of several records were told apart only record by record.
+  if (stored.size() > 1)
+    for (DPX_OperationArgs::DataItem& item : block.dataItems) item.soleMatch = false;
   return result;
 }
 
@@ -295,6 +363,8 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   // The lookups of the block read one state of the target: one read
   // transaction, not one for each statement.
   dpx::CompanyTransaction reading(target);
+  // The match key of each row written, by its place among the block's rows.
+  std::vector<std::pair<size_t, std::string>> matchKeys;
   size_t ordinal = 0;
   for (uint32_t row = tree[tableElement].firstChild; row != none; row = tree[row].nextSibling, ++ordinal) {
     const size_t rowStart = tree[row].start;
@@ -341,6 +411,9 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
       if (recordset->RecordCount() > 0 && added.count(matchKey) == 0) {
         if (method == 3) continue;  // existing rows stay untouched
         item.exists = true;
+        // The update finds its row by its key columns: they are the match
+        // columns, or what the match found tells nothing of the update's row.
+        item.soleMatch = keyColumns == matchColumns && recordset->RecordCount() == 1;
         item.keyValues = dpx::records::RowValues(*recordset, keyCount);
         if (recordset->FieldCount() > static_cast<int>(keyCount))
           item.targetCode = DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount)));
@@ -352,6 +425,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         item.exists = false;
         added.insert(matchKey);
       }
+      matchKeys.emplace_back(block.dataItems.size(), std::move(matchKey));
       block.dataItems.push_back(std::move(item));
     } catch (const dpx::HostError& e) {
       // The row cannot be matched: it is reported and left out.
@@ -363,6 +437,19 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     }
   }
   reading.commit();
+  // A target row that two rows of the block may name is written by the
+  // first of them before the second: the key values the second read are no
+  // longer sure.
+  if (std::none_of(matchKeys.begin(), matchKeys.end(),
+                   [&block](const auto& key) { return block.dataItems[key.first].soleMatch; }))
+    return result;
+  for (auto& key : matchKeys) key.second = LooseMatchKey(key.second);
+  std::sort(matchKeys.begin(), matchKeys.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  for (size_t i = 0; i < matchKeys.size(); ++i) {
+    const bool shared = (i > 0 && matchKeys[i - 1].second == matchKeys[i].second) ||
+                        (i + 1 < matchKeys.size() && matchKeys[i + 1].second == matchKeys[i].second);
+    if (shared) block.dataItems[matchKeys[i].first].soleMatch = false;
+  }
   return result;
 }
 
@@ -507,7 +594,7 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
     mapReferences(table, item.xml, 2);
 
     if (!ReadRowFields(item.xml, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
-                       line))
+                       line, item.soleMatch ? &item.keyValues : nullptr))
       return 1;
 
     if (keys.values().empty()) {

@@ -29,6 +29,9 @@ class DPX_OperationArgs {
     std::string targetFormerDescription;
     // The fields the record goes to the target without (engine/left_out_field.h).
     std::vector<DPX_LeftOutField> leftOut;
+    // A table row: `keyValues` are those of the one target row its match
+    // values find, which no other row of its block can name or write.
+    bool soleMatch = false;
 
     // Notes that the record (the row `row` of a table block) is written
     // without `field`, which held `value`.

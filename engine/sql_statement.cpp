@@ -19,12 +19,14 @@ constexpr int32_t kTypeQuotedNames = 5;  // double-quoted columns, '' texts, no 
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string Trim(const std::string& s) {
+std::string_view TrimmedView(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
+
+std::string Trim(const std::string& s) { return std::string(TrimmedView(s)); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -80,17 +82,29 @@ DPX_SqlText& DPX_SqlText::operator+=(std::string_view more) {
 }
 
 void DPX_SqlText::append(std::string_view both) {
+  // A statement of a row runs to a few hundred characters in a dozen or
+  // more pieces: room for them at once spares growing both texts piece by piece.
+  if (text.capacity() < kRoom) {
+    text.reserve(kRoom);
+    written_.reserve(kRoom);
+  }
   text += both;
   written_ += both;
 }
 
-void DPX_SqlText::appendValue(const DPX_ValuePair& pair, const std::string& written) {
-  written_ += written;
+void DPX_SqlText::appendValue(const DPX_ValuePair& pair, std::string_view quote) {
+  const std::string_view close = quote.empty() ? "" : "'";
+  written_ += quote;
+  written_ += pair.value;
+  written_ += close;
   if (!pair.isBound) {
-    text += written;
+    text += quote;
+    text += pair.value;
+    text += close;
     return;
   }
   text += '?';
+  if (values.capacity() < kValues) values.reserve(kValues);
   values.push_back(pair.bound);
 }
 
@@ -215,18 +229,20 @@ bool DPX_SqlStatement::IsHostName(std::string_view name) {
 }
 
 bool DPX_SqlStatement::TableName(int32_t serverType, const std::string& table, std::string& out) {
-  const std::string t = Trim(table);
+  const std::string_view t = TrimmedView(table);
   if (!IsHostName(t)) return false;
   const bool bracketed = serverType != kTypeIsoDates && serverType != kTypeQuotedNames;
-  out = t[0] == '@' && bracketed ? "[" + t + "]" : t;
+  if (t[0] == '@' && bracketed) out = "[" + std::string(t) + "]";
+  else out = t;
   return true;
 }
 
 bool DPX_SqlStatement::ColumnName(int32_t serverType, const std::string& column, std::string& out) {
-  const std::string c = Trim(column);
+  const std::string_view c = TrimmedView(column);
   // A column never begins with "@": that is a user table's or a variable's mark.
   if (!IsHostName(c) || c[0] == '@') return false;
-  out = serverType == kTypeQuotedNames ? Quoted(c) : c;
+  if (serverType == kTypeQuotedNames) out = Quoted(std::string(c));
+  else out = c;
   return true;
 }
 
@@ -252,9 +268,9 @@ std::string DPX_SqlStatement::column(const std::string& name) {
 
 std::string DPX_SqlStatement::tableName() const { return TableName(serverType_, table_); }
 
-std::string DPX_SqlStatement::writeValue(const DPX_ValuePair& pair) const {
-  if (pair.quoteFlag != DPX_ValuePair::kQuoted) return pair.value;
-  return (serverType_ == kTypeQuotedNames ? "'" : "N'") + pair.value + "'";
+std::string_view DPX_SqlStatement::quoteOf(const DPX_ValuePair& pair) const {
+  if (pair.quoteFlag != DPX_ValuePair::kQuoted) return {};
+  return serverType_ == kTypeQuotedNames ? "'" : "N'";
 }
 
 void DPX_SqlStatement::appendWhere(DPX_SqlText& out) const {
@@ -273,7 +289,7 @@ void DPX_SqlStatement::appendWhere(DPX_SqlText& out) const {
       out.append(" IS NULL");
     } else {
       out.append(" = ");
-      out.appendValue(p, writeValue(p));
+      out.appendValue(p, quoteOf(p));
     }
     if (orWithPrevious(i) && !orWithPrevious(i + 1)) out.append(")");
   }
@@ -328,7 +344,7 @@ DPX_SqlText DPX_SqlStatement::buildInsert() const {
     if (p.quoteFlag == DPX_ValuePair::kQuoted && p.value.empty() && !p.keepEmpty)
       out.append("NULL");
     else
-      out.appendValue(p, writeValue(p));
+      out.appendValue(p, quoteOf(p));
   }
   out.append(")");
   return out;
@@ -345,7 +361,7 @@ DPX_SqlText DPX_SqlStatement::buildUpdate() const {
     if (i > 0) out.append(" , ");
     out.append(p.column);
     out.append(" = ");
-    out.appendValue(p, writeValue(p));
+    out.appendValue(p, quoteOf(p));
   }
   return out;
 }

@@ -69,11 +69,14 @@ class DPX_SqlText : public dpx::host::BoundSql {
   friend bool operator==(const DPX_SqlText& a, std::string_view b) { return a.written_ == b; }
   friend std::ostream& operator<<(std::ostream& out, const DPX_SqlText& s) { return out << s.written_; }
 
-  // For the builder: text that both forms share, and one value.
+  // For the builder: text that both forms share, and one value, written
+  // between `quote` and a closing "'" when `quote` is not empty.
   void append(std::string_view both);
-  void appendValue(const DPX_ValuePair& pair, const std::string& written);
+  void appendValue(const DPX_ValuePair& pair, std::string_view quote);
 
  private:
+  static constexpr size_t kRoom = 256;
+  static constexpr size_t kValues = 8;
   std::string written_;
 };
 
@@ -150,7 +153,8 @@ class DPX_SqlStatement {
  private:
   // The stored table in the dialect; raises DPX_SqlValueRefused for a text that is no host name.
   std::string tableName() const;
-  std::string writeValue(const DPX_ValuePair& pair) const;
+  // What opens a quoted value in the dialect; empty for a value written as it is.
+  std::string_view quoteOf(const DPX_ValuePair& pair) const;
   void appendWhere(DPX_SqlText& out) const;
   void throwIfRefused() const;
   void push(DPX_ValuePair pair);

@@ -80,6 +80,24 @@ TEST_P(Prices, ItemPricesLandInTheTargetsListOfTheSameName) {
   }
 }
 
+// A price row of the target that spells its item otherwise than the item
+// does is the row a server without case finds: the update gives it the
+// item's spelling with the price. A server with case adds the row beside it.
+TEST_P(Prices, AnUpdatedPriceTakesTheItemsSpellingOfItsKey) {
+  CopyFixture fx(GetParam());
+  SeedMasterData(fx);
+  CopyFixture::Exec(*fx.base, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
+                              "('I1', 3, 10, 'USD'), ('I2', 2, 20, 'EUR');");
+  CopyFixture::Exec(*fx.target, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
+                                "('i1', 5, 99, 'USD'), ('I2', 7, 2, 'USD');");
+  CopyCategory<DPX_PriceListManager>(fx, kPricesKey, 4);
+  const bool withCase = GetParam() == 5;
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItemCode || ':' || PriceList || ':' || Price || ':' || Currency "
+                                            "FROM ITM1 ORDER BY ItemCode COLLATE BINARY, PriceList"),
+            withCase ? "I1:5:10.0:USD,I2:7:20.0:EUR,i1:5:99.0:USD" : "I1:5:10.0:USD,I2:7:20.0:EUR");
+  EXPECT_EQ(fx.logLines().size(), 2u);
+}
+
 TEST_P(Prices, ItemPriceListShowsTheItemsAndTheListsNames) {
   CopyFixture fx(GetParam());
   SeedMasterData(fx);
