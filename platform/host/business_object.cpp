@@ -223,8 +223,6 @@ void BusinessObject::complete() noexcept {
   } catch (const std::exception& e) {
     linesFailure_ = e.what();
   }
-  if (store && linesFailure_.empty() && std::find(linesToRead_.begin(), linesToRead_.end(), true) != linesToRead_.end())
-    linesFailure_ = "The record's lines could not be read";
 }
 
 void BusinessObject::readLines() const {
