@@ -89,6 +89,35 @@ bool AssignsHeldKey(const FieldInfo& field, const std::string& text, const dpx::
   return held.isInteger() && held.toText() == text;
 }
 
+// Whether the target holds what an assignment would write: NULL, the same
+// text to the byte, or the same number (a column keeps 10 and 10.0 as one).
+// A value written into the statement as text counts as a change.
+bool HoldsAlready(const DPX_ValuePair& pair, const dpx::Variant& held) {
+  if (pair.isNull) return held.isEmpty();
+  if (!pair.isBound || held.isEmpty()) return false;
+  const dpx::Variant& value = pair.bound;
+  if (value.type() == dpx::VarType::Text) return held.type() == dpx::VarType::Text && held.toText() == value.toText();
+  const bool number = value.isInteger() || value.isReal(), heldNumber = held.isInteger() || held.isReal();
+  if (!number || !heldNumber) return false;
+  if (value.isInteger() && held.isInteger()) return value.toInt64() == held.toInt64();
+  // Past 2^53 a whole number and a double may compare equal and differ.
+  constexpr int64_t exact = int64_t{1} << 53;
+  for (const dpx::Variant* v : {&value, &held})
+    if (v->isInteger() && (v->toInt64() > exact || v->toInt64() < -exact)) return false;
+  return value.toDouble() == held.toDouble();
+}
+
+// Whether every assignment writes what the one target row holds already.
+bool RowHoldsAlready(const std::vector<DPX_ValuePair>& assignments, const std::vector<std::string>& heldColumns,
+                     const std::vector<dpx::Variant>& heldValues) {
+  for (const DPX_ValuePair& pair : assignments) {
+    const auto column = std::find(heldColumns.begin(), heldColumns.end(), pair.column);
+    const size_t at = static_cast<size_t>(column - heldColumns.begin());
+    if (column == heldColumns.end() || at >= heldValues.size() || !HoldsAlready(pair, heldValues[at])) return false;
+  }
+  return true;
+}
+
 // Adds every element of the row that the target's field list knows to the
 // statement (the assignments), with the target's spelling and type, and the
 // key columns among them to keyStatement (the WHERE). With `heldKeys` (the
@@ -354,6 +383,16 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   lookup.setTable(block.tableName);
   for (const std::string& k : keyColumns) lookup.addColumn(k);
   for (const std::string& d : descriptionColumns) lookup.addColumn(d);
+  // Then every column a row may assign but memos (which not every server
+  // compares): an update that would write what its one target row already
+  // holds is not run.
+  const size_t heldFrom = lookup.columns().size();
+  for (const FieldInfo& field : fields)
+    if (std::string spelled; field.type != DPX_SqlStatement::kMemo &&
+                             DPX_SqlStatement::ColumnName(serverType, field.name, spelled))
+      lookup.addColumn(field.name);
+  const auto heldColumns =
+      std::make_shared<const std::vector<std::string>>(lookup.columns().begin() + heldFrom, lookup.columns().end());
   std::vector<int32_t> matchTypes;
   for (const std::string& match : matchColumns) {
     const FieldInfo* field = dpx::records::FindField(fields, match);
@@ -415,11 +454,16 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         // columns, or what the match found tells nothing of the update's row.
         item.soleMatch = keyColumns == matchColumns && recordset->RecordCount() == 1;
         item.keyValues = dpx::records::RowValues(*recordset, keyCount);
-        if (recordset->FieldCount() > static_cast<int>(keyCount))
+        if (!descriptionColumns.empty())
           item.targetCode = DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount)));
-        if (recordset->FieldCount() > static_cast<int>(keyCount) + 1)
+        if (descriptionColumns.size() > 1)
           item.targetFormerDescription =
               DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount) + 1));
+        if (item.soleMatch) {
+          item.heldColumns = heldColumns;
+          for (int c = static_cast<int>(heldFrom); c < recordset->FieldCount(); ++c)
+            item.heldValues.push_back(recordset->Field(c));
+        }
       } else {
         if (method == 2) continue;  // only existing rows are updated
         item.exists = false;
@@ -603,8 +647,10 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
     } else if (assignments.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);
     } else {
-      const DPX_SqlText sql = assignments.buildUpdate() + keys.buildWhere();
-      if (recordset->DoQuery(sql) == 0) {
+      // A row that holds every value already is left as it is.
+      const bool unchanged = item.soleMatch && item.heldColumns &&
+                             RowHoldsAlready(assignments.values(), *item.heldColumns, item.heldValues);
+      if (unchanged || recordset->DoQuery(assignments.buildUpdate() + keys.buildWhere()) == 0) {
         line.targetCode(item.targetCode);
         line.targetDescription(item.baseDescription);
         line.targetFormerDescription(item.targetFormerDescription);

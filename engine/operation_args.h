@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class DPX_OperationArgs {
     // A table row: `keyValues` are those of the one target row its match
     // values find, which no other row of its block can name or write.
     bool soleMatch = false;
+    // With soleMatch: what that target row held in the columns `heldColumns`
+    // names (in the statement builder's spelling), read with the match.
+    std::shared_ptr<const std::vector<std::string>> heldColumns;
+    std::vector<dpx::Variant> heldValues;
 
     // Notes that the record (the row `row` of a table block) is written
     // without `field`, which held `value`.

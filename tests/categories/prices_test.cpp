@@ -98,6 +98,32 @@ TEST_P(Prices, AnUpdatedPriceTakesTheItemsSpellingOfItsKey) {
   EXPECT_EQ(fx.logLines().size(), 2u);
 }
 
+// A price row that already holds what the base's row would write is left
+// as it is, and only such a row: a currency in other case, an empty text for
+// NULL or another price is written. A second copy writes nothing.
+TEST_P(Prices, OnlyPriceRowsThatDifferAreWritten) {
+  CopyFixture fx(GetParam());
+  SeedMasterData(fx);
+  CopyFixture::Exec(*fx.base, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
+                              "('I1', 3, 10, 'USD'), ('I1', 2, 12.5, 'USD'), ('I2', 3, 20, NULL), ('I2', 2, 7, 'EUR');");
+  CopyFixture::Exec(*fx.target, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
+                                "('I1', 5, 10.0, 'USD'), ('I1', 7, 12.5, 'usd'), ('I2', 5, 20, ''), ('I2', 7, 8, 'EUR');"
+                                "CREATE TABLE Writes (Row TEXT);"
+                                "CREATE TRIGGER CountWrites AFTER UPDATE ON ITM1 BEGIN "
+                                "INSERT INTO Writes VALUES (NEW.ItemCode || ':' || NEW.PriceList); END;");
+  const std::string rows = "SELECT ItemCode || ':' || PriceList || ':' || Price || ':' || IFNULL(Currency, 'NULL') "
+                           "FROM ITM1 ORDER BY ItemCode, PriceList";
+  for (const char* writes : {"I1:7,I2:5,I2:7", ""}) {
+    SCOPED_TRACE(writes);
+    CopyCategory<DPX_PriceListManager>(fx, kPricesKey, 4);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Row FROM Writes ORDER BY Row"), writes);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, rows), "I1:5:10.0:USD,I1:7:12.5:USD,I2:5:20.0:NULL,I2:7:7.0:EUR");
+    CopyFixture::Exec(*fx.target, "DELETE FROM Writes;");
+  }
+  for (const std::string& line : fx.logLines()) EXPECT_NE(line.find("|402|"), std::string::npos) << line;
+  EXPECT_EQ(fx.logLines().size(), 8u);
+}
+
 TEST_P(Prices, ItemPriceListShowsTheItemsAndTheListsNames) {
   CopyFixture fx(GetParam());
   SeedMasterData(fx);
