@@ -9,6 +9,7 @@
 // target may have more or other columns than the base). The host's
 // next-number counter (ONNM) only ever moves up, and only for numeric keys.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -90,7 +91,8 @@ bool AssignsHeldKey(const FieldInfo& field, const std::string& text, const dpx::
 }
 
 // Whether the target holds what an assignment would write: NULL, the same
-// text to the byte, or the same number (a column keeps 10 and 10.0 as one).
+// text to the byte, or the same number (a column keeps 10 and 10.0 as one,
+// but -0 apart).
 // A value written into the statement as text counts as a change.
 bool HoldsAlready(const DPX_ValuePair& pair, const dpx::Variant& held) {
   if (pair.isNull) return held.isEmpty();
@@ -99,6 +101,9 @@ bool HoldsAlready(const DPX_ValuePair& pair, const dpx::Variant& held) {
   if (value.type() == dpx::VarType::Text) return held.type() == dpx::VarType::Text && held.toText() == value.toText();
   const bool number = value.isInteger() || value.isReal(), heldNumber = held.isInteger() || held.isReal();
   if (!number || !heldNumber) return false;
+  // -0 equals 0, yet a column without a numeric type keeps it as it came.
+  for (const dpx::Variant* v : {&value, &held})
+    if (v->isReal() && v->toDouble() == 0.0 && std::signbit(v->toDouble())) return false;
   if (value.isInteger() && held.isInteger()) return value.toInt64() == held.toInt64();
   // Past 2^53 a whole number and a double may compare equal and differ.
   constexpr int64_t exact = int64_t{1} << 53;
@@ -383,14 +388,16 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   lookup.setTable(block.tableName);
   for (const std::string& k : keyColumns) lookup.addColumn(k);
   for (const std::string& d : descriptionColumns) lookup.addColumn(d);
-  // Then every column a row may assign but memos (which not every server
-  // compares): an update that would write what its one target row already
-  // holds is not run.
+  // Where a row's update finds its row by what its match found (keys that
+  // are the match columns), every column a row may assign but memos (which
+  // not every server compares): an update that would write what its one
+  // target row already holds is not run.
   const size_t heldFrom = lookup.columns().size();
-  for (const FieldInfo& field : fields)
-    if (std::string spelled; field.type != DPX_SqlStatement::kMemo &&
-                             DPX_SqlStatement::ColumnName(serverType, field.name, spelled))
-      lookup.addColumn(field.name);
+  if (keyColumns == matchColumns)
+    for (const FieldInfo& field : fields)
+      if (std::string spelled; field.type != DPX_SqlStatement::kMemo &&
+                               DPX_SqlStatement::ColumnName(serverType, field.name, spelled))
+        lookup.addColumn(field.name);
   const auto heldColumns =
       std::make_shared<const std::vector<std::string>>(lookup.columns().begin() + heldFrom, lookup.columns().end());
   std::vector<int32_t> matchTypes;
