@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <unordered_map>
 
 #include "categories/category_support.h"
 #include "engine/configuration_source.h"
@@ -125,20 +127,23 @@ namespace {
 // chain that runs in a circle), the order given kept among equals.
 std::vector<size_t> ParentsFirst(const std::vector<std::string>& codes,
                                  const std::map<std::string, std::string>& parents) {
-  std::map<std::string, size_t> depths;
-  auto depth = [&](const std::string& code) {
-    if (auto known = depths.find(code); known != depths.end()) return known->second;
-    std::set<std::string> seen{code};
-    size_t n = 0;
-    for (auto at = parents.find(code); at != parents.end() && !at->second.empty() && seen.insert(at->second).second;
-         at = parents.find(at->second))
-      ++n;
-    return depths.emplace(code, n).first->second;
-  };
+  // Each code's depth is found once, before the sort compares any.
+  std::unordered_map<std::string, size_t> known;
+  std::vector<size_t> depths;
+  depths.reserve(codes.size());
+  for (const std::string& code : codes) {
+    auto [at, added] = known.try_emplace(code, 0);
+    if (added) {
+      std::set<std::string> seen{code};
+      for (auto p = parents.find(code); p != parents.end() && !p->second.empty() && seen.insert(p->second).second;
+           p = parents.find(p->second))
+        ++at->second;
+    }
+    depths.push_back(at->second);
+  }
   std::vector<size_t> order(codes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return depth(codes[a]) < depth(codes[b]); });
+  std::stable_sort(order.begin(), order.end(), [&depths](size_t a, size_t b) { return depths[a] < depths[b]; });
   return order;
 }
 

@@ -415,6 +415,7 @@ std::vector<ColumnDef> CompanyStore::columnsOf(const std::string& table) {
     c.type = t < 0 ? db_Alpha : t;
     cols.push_back(std::move(c));
   }
+  columns_.emplace(table, cols);
   return cols;
 }
 
