@@ -370,9 +370,10 @@ void BusinessObject::ReadDocument(const XmlNode& doc, int index) {
   auto readRow = [&](const XmlNode& row, const std::vector<PropertyDef>& props, PropertyValues& values,
                      bool header) {
     for (auto& field : row.children) {
+      // The last property of that name, as a field named twice in the type means the later one.
       const PropertyDef* p = nullptr;
-      for (const PropertyDef& d : props)
-        if (d.property == field->name) p = &d;
+      for (auto d = props.rbegin(); d != props.rend() && !p; ++d)
+        if (d->property == field->name) p = &*d;
       if (!p) bad("Unknown property '" + field->name + "' of " + t.name);
       if (p->readOnly) continue;
       if (!field->children.empty()) bad("Property '" + p->property + "' of " + t.name + " holds elements, not a value");

@@ -23,7 +23,11 @@ std::string XmlNode::attribute(const std::string& n) const {
   return "";
 }
 
-bool XmlNode::isNil() const { return attribute("nil") == "true"; }
+bool XmlNode::isNil() const {
+  for (const auto& [k, v] : attributes)
+    if (k == "nil") return v == "true";
+  return false;
+}
 
 namespace {
 
@@ -128,7 +132,7 @@ class Parser {
     for (;;) {
       skipSpace();
       if (p_ >= s_.size()) fail("unterminated start tag");
-      if (at("/>")) {
+      if (s_[p_] == '/' && p_ + 1 < s_.size() && s_[p_ + 1] == '>') {
         p_ += 2;
         --depth_;
         return node;
@@ -158,22 +162,30 @@ class Parser {
       if (p_ >= s_.size()) fail("unterminated element <" + node->name + ">");
       if (s_[p_] != '<' && s_[p_] != '&') {
         // A run of plain text goes in at once.
-        const size_t end = std::min(s_.find_first_of("<&", p_), s_.size());
+        size_t end = p_ + 1;
+        while (end < s_.size() && s_[end] != '<' && s_[end] != '&') ++end;
         node->text.append(s_, p_, end - p_);
         p_ = end;
         continue;
       }
-      if (at("</")) {
+      // What follows a '<' tells the markup: most often a child or the end tag.
+      const char next = s_[p_] == '<' && p_ + 1 < s_.size() ? s_[p_ + 1] : '\0';
+      if (next == '/') {
         p_ += 2;
-        std::string end = name();
-        if (end != node->name) fail("</" + end + "> closes <" + node->name + ">");
+        const size_t begin = p_;
+        while (p_ < s_.size() && NameChar(s_[p_])) ++p_;
+        const std::string_view end(s_.data() + begin, p_ - begin);
+        if (end.empty()) fail("name expected");
+        if (end != node->name) fail("</" + std::string(end) + "> closes <" + node->name + ">");
         skipSpace();
         if (p_ >= s_.size() || s_[p_] != '>') fail("'>' expected");
         ++p_;
         --depth_;
         return node;
       }
-      if (at("<!--")) {
+      if (s_[p_] == '<' && next != '!' && next != '?') {
+        node->children.push_back(element());
+      } else if (at("<!--")) {
         size_t e = s_.find("-->", p_);
         if (e == std::string::npos) fail("unterminated comment");
         p_ = e + 3;

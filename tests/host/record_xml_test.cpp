@@ -27,6 +27,12 @@ TEST(RecordXml, TextOfAFieldAndRefusedDocuments) {
       {"<!DOCTYPE x><BOM/>", "!document type"},
       {"<BOM><v></w></BOM>", "!closes <v>"},
       {"<BOM><v>open</BOM>", "!closes <v>"},
+      // Markup inside a value: comments, instructions and child elements leave its text whole.
+      {"<BOM><v>a<!-- c -->b<?pi x?>c</v></BOM>", "abc"},
+      {"<BOM><v>a<w/>b<x k='1'>y</x>c</v ></BOM>", "abc"},
+      {"<BOM><v><!x/></v></BOM>", "!name expected"},
+      {"<BOM><v>a</></BOM>", "!name expected"},
+      {"<BOM><v>a<", "!name expected"},
   };
   for (const Case& c : cases) {
     try {
@@ -39,6 +45,14 @@ TEST(RecordXml, TextOfAFieldAndRefusedDocuments) {
       EXPECT_NE(e.description().find(c.text.substr(1)), std::string::npos) << e.description();
     }
   }
+}
+
+TEST(RecordXml, OnlyNilTrueMarksAFieldEmpty) {
+  auto doc = RecordXml::Parse(R"(<BOM><a nil="true"/><b nil="false"/><c kind="x" nil="true"/><d kind="nil"/></BOM>)");
+  EXPECT_TRUE(doc->child("a")->isNil());
+  EXPECT_FALSE(doc->child("b")->isNil());
+  EXPECT_TRUE(doc->child("c")->isNil());
+  EXPECT_FALSE(doc->child("d")->isNil());
 }
 
 }  // namespace
