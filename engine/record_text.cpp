@@ -1,6 +1,7 @@
 #include "engine/record_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "platform/framework/text.h"
@@ -9,7 +10,14 @@ namespace dpx::recordtext {
 
 namespace {
 
-bool IsNameEnd(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The characters that end a tag's name, one flag for each byte.
+constexpr auto kNameEnds = [] {
+  std::array<bool, 256> ends{};
+  for (const unsigned char c : {'>', '/', ' ', '\t', '\n', '\r'}) ends[c] = true;
+  return ends;
+}();
+
+bool IsNameEnd(char c) { return kNameEnds[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -285,7 +293,8 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
   lastChild.reserve(expected);
   size_t pos = 0;
   while (pos < text.size()) {
-    const size_t lt = text.find('<', pos);
+    // Tags mostly follow one another: the search is for the text between them.
+    const size_t lt = text[pos] == '<' ? pos : text.find('<', pos);
     if (lt == npos) break;
     const char next = lt + 1 < text.size() ? text[lt + 1] : '\0';
     if (strict && next == '?') {
@@ -306,8 +315,17 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
     size_t gt = nameEnd;
     size_t lastClose = lt;  // of an end tag: the last "</" before its '>', where the content ends
     if (next == '/') {
-      for (gt = lt + 2; gt < text.size() && text[gt] != '>'; ++gt)
-        if (text[gt] == '<' && gt + 1 < text.size() && text[gt + 1] == '/') lastClose = gt;
+      // Mostly the end tag of the element open last, "</name>": a name holds
+      // no '>' and no '/', so its '>' is the first and no "</" stands before it.
+      const std::string_view openName = open.empty() ? std::string_view() : name(open.back());
+      const size_t closeAt = lt + 2 + openName.size();
+      if (!openName.empty() && closeAt < text.size() && text[closeAt] == '>' &&
+          text.compare(lt + 2, openName.size(), openName) == 0) {
+        gt = closeAt;
+      } else {
+        for (gt = lt + 2; gt < text.size() && text[gt] != '>'; ++gt)
+          if (text[gt] == '<' && gt + 1 < text.size() && text[gt + 1] == '/') lastClose = gt;
+      }
     } else {
       while (gt < text.size() && text[gt] != '>') ++gt;
     }

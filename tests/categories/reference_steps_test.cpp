@@ -76,6 +76,9 @@ TEST(ReferenceSteps, TheElementTreeFindsWhatTheWalkingFunctionsFind) {
       "<a><b>unclosed</a>",  // any end tag closes the element open last
       "<a\n x=\"1\"><b\t/><c >t</c ><d>x</d</e></a>",  // an end tag runs to the first '>'
       "<a><b>1<</b></a>",
+      // End tags near the name of the element open last: a longer or shorter
+      // name, a name run on to another tag, a blank or a '/' before the '>'.
+      "<a><bc>x</b></a>", "<a><b>x</bc></a>", "<a><b>x</b</a>", "<a><b>x</b/></a>", "<a><b>x</b\n></a>",
       "<a><b></b>",           // the root is not closed
       "no element at all",
       "",
@@ -94,6 +97,8 @@ TEST(ReferenceSteps, AStrictReadingRefusesWhatIsNotOneWellFormedElement) {
       {"<?xml version=\"1.0\"?><a x=\"1\"><b>t</b ><c/></a>\n<!-- after --><?pi ?>", true},
       {"<?pi holds > inside?><a/>", true},
       {"<a><b>unclosed</a>", false},     // an end tag of another element
+      {"<a><bc>x</b></a>", false},
+      {"<a><b>x</bc></a>", false},
       {"<a><b></b>", false},             // the root is not closed
       {"<a></a><b/>", false},            // a second root
       {"<a></a>text", true},             // text after the root is no element
