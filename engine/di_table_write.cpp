@@ -405,6 +405,16 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     const FieldInfo* field = dpx::records::FindField(fields, match);
     matchTypes.push_back(field ? field->type : DPX_SqlStatement::kAlpha);
   }
+  // Each row's lookup is that SELECT, made once, with the WHERE of its own
+  // values: `match` takes them row after row, and `select` keeps its room.
+  std::optional<DPX_SqlText> selectPart;  // none where the select list or the table is refused
+  try {
+    selectPart = lookup.buildSelect();
+  } catch (const dpx::HostError&) {
+    // each row meets the refusal in its turn, below
+  }
+  DPX_SqlStatement match(serverType);
+  DPX_SqlText select;
   int32_t result = 1;
   // The lookups of the block read one state of the target: one read
   // transaction, not one for each statement.
@@ -442,17 +452,26 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         continue;
       }
       CheckRowValues(tree, row, matchColumns);
-      DPX_SqlStatement statement = lookup;
+      match.clearValues();
       std::string matchKey;
       for (size_t m = 0; m < matchColumns.size(); ++m) {
         const std::string value = childText(matchColumns[m]);
-        statement.addValue(matchColumns[m], value, matchTypes[m]);
+        match.addValue(matchColumns[m], value, matchTypes[m]);
         dpx::records::AppendMatchValue(matchKey, value);
       }
       // Without a condition the SELECT would match the target's first row, whatever it is.
-      if (statement.values().empty())
+      if (match.values().empty())
         throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value to match it by in the target");
-      recordset->DoQuery(statement.buildSelect());
+      if (!selectPart) {
+        // What the row's whole statement is refused for first: its select
+        // list, else a value of the row, else its table.
+        if (!lookup.isValid()) throw DPX_SqlValueRefused(lookup.error());
+        match.appendWhereTo(select);
+        lookup.buildSelect();
+      }
+      select.restart(*selectPart);
+      match.appendWhereTo(select);
+      recordset->DoQuery(select);
       // A row an earlier slice of this write inserted is no row the target had.
       if (recordset->RecordCount() > 0 && added.count(matchKey) == 0) {
         if (method == 3) continue;  // existing rows stay untouched
