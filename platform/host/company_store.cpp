@@ -159,7 +159,6 @@ CompanyStore::CachedStatement& CompanyStore::prepare(const std::string& sql) {
   if (it != cache_.end()) {
     lru_.splice(lru_.end(), lru_, it->second.use);
     sqlite3_reset(it->second.stmt);
-    sqlite3_clear_bindings(it->second.stmt);
     return it->second;
   }
   sqlite3_stmt* stmt = nullptr;
@@ -183,6 +182,8 @@ CompanyStore::CachedStatement& CompanyStore::prepare(const std::string& sql) {
 }
 
 void CompanyStore::bind(sqlite3_stmt* stmt, const std::vector<Variant>& params) {
+  // A parameter left without a value is NULL, not what the last run bound.
+  if (static_cast<int>(params.size()) < sqlite3_bind_parameter_count(stmt)) sqlite3_clear_bindings(stmt);
   for (size_t i = 0; i < params.size(); ++i) {
     const Variant& v = params[i];
     int idx = static_cast<int>(i + 1);
@@ -208,6 +209,12 @@ bool IsSelect(const std::string& sql) {
 }  // namespace
 
 QueryResult CompanyStore::query(const std::string& sql, const std::vector<Variant>& params) {
+  QueryResult r;
+  query(sql, params, r);
+  return r;
+}
+
+void CompanyStore::query(const std::string& sql, const std::vector<Variant>& params, QueryResult& r) {
   if (!deferred_.empty() && !IsSelect(sql)) completeDeferred();
   CachedStatement& cached = prepare(sql);
   sqlite3_stmt* stmt = cached.stmt;
@@ -222,18 +229,22 @@ QueryResult CompanyStore::query(const std::string& sql, const std::vector<Varian
     }
     cached.prepared = prepared;
   }
-  QueryResult r;
   r.columns = cached.columns;
   r.types = cached.types;
   const int n = static_cast<int>(r.columns.size());
+  // The rows of the last result are filled again where there are enough.
+  size_t count = 0;
   for (;;) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
       sqlite3_reset(stmt);
+      r.rows.resize(count);
       fail("SQL error in \"" + sql + "\"");
     }
-    std::vector<Variant> row;
+    if (count == r.rows.size()) r.rows.emplace_back();
+    std::vector<Variant>& row = r.rows[count++];
+    row.clear();
     row.reserve(n);
     for (int c = 0; c < n; ++c) {
       switch (sqlite3_column_type(stmt, c)) {
@@ -263,10 +274,9 @@ QueryResult CompanyStore::query(const std::string& sql, const std::vector<Varian
         }
       }
     }
-    r.rows.push_back(std::move(row));
   }
+  r.rows.resize(count);
   sqlite3_reset(stmt);
-  return r;
 }
 
 int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& params) {
