@@ -51,9 +51,13 @@ int FieldTypeOfDecl(const char* decl) {
 // file, and the write reports a full disk. This must be set before
 // SQLite's first use in the process; when something used SQLite before,
 // the setting is refused and the default stands.
-void KeepSavepointJournalsInMemory() {
+//
+// Nothing asks SQLite how much memory it holds: without that count its
+// every allocation and release goes without taking a lock for it.
+void ConfigureSqlite() {
   static const bool done = [] {
     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return true;
   }();
   (void)done;
@@ -62,10 +66,12 @@ void KeepSavepointJournalsInMemory() {
 }  // namespace
 
 CompanyStore::CompanyStore(const std::filesystem::path& file, int serverType) : file_(file), serverType_(serverType) {
-  KeepSavepointJournalsInMemory();
+  ConfigureSqlite();
   if (!std::filesystem::exists(file))
     throw HostError(kHrSqlError, "Company", "Company database file not found: " + file.string());
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // A company's connection serves one thread at a time (the company object
+  // is no more shared than that): its calls take no lock of their own.
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
@@ -111,7 +117,7 @@ void CompanyStore::closeDatabase() {
 CompanyStore::~CompanyStore() { closeDatabase(); }
 
 void CompanyStore::Create(const std::filesystem::path& file, int serverType, bool withTables) {
-  KeepSavepointJournalsInMemory();
+  ConfigureSqlite();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
