@@ -221,7 +221,7 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
   push(std::move(pair));
 }
 
-void DPX_SqlStatement::push(DPX_ValuePair pair) {
+void DPX_SqlStatement::push(DPX_ValuePair&& pair) {
   // A statement of a row holds a few values: room for them at once spares
   // moving the pairs each time the list grows.
   if (values_.empty()) values_.reserve(8);

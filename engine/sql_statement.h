@@ -167,7 +167,7 @@ class DPX_SqlStatement {
   std::string_view quoteOf(const DPX_ValuePair& pair) const;
   void appendWhere(DPX_SqlText& out) const;
   void throwIfRefused() const;
-  void push(DPX_ValuePair pair);
+  void push(DPX_ValuePair&& pair);
   // The column's spelling, or "" with the error set when it is no host name.
   std::string column(const std::string& name);
 
