@@ -345,7 +345,8 @@ TEST_P(RecordFaults, ARefusedMatchLookupNamesWhatTheWholeStatementIsRefusedFor) 
                                                           "<row><Code>8</Code><Name>Good</Name></row>")});
     block.tableName = c.table;
     DPX_TableCategory plain(&fx.context, "DPX_TRN_ADDRESSFORMAT_100", {"OADF", "", -1, "Code", {"Name"}, ""});
-    plain.buildTableXml(block, {"Code"}, {"Code", c.description}, {"Code"}, 4);
+    // Matched by two columns: a refused code leaves the name to match by.
+    plain.buildTableXml(block, {"Code"}, {"Code", c.description}, {"Code", "Name"}, 4);
     ASSERT_EQ(block.dataItems.size(), c.secondMatched ? 1u : 0u);
     if (c.secondMatched) {
       EXPECT_TRUE(block.dataItems[0].exists);
