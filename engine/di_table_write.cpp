@@ -40,13 +40,18 @@ namespace {
 // A row names itself by its key values: without them it would be added again
 // on every copy. A field holds a value, not elements (a reference's "dep"
 // record aside): the empty text must not be written over the target's value.
-// Raises HostError naming the field otherwise.
-void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<std::string>& keyColumns) {
+// Raises HostError naming the field otherwise. `keyValues` takes the key
+// values in the order of `keyColumns`.
+void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<std::string>& keyColumns,
+                    std::vector<std::string>& keyValues) {
   using Tree = dpx::recordtext::ElementTree;
-  for (const std::string& key : keyColumns) {
-    const uint32_t field = text.findChild(row, key);
-    if (field == Tree::kNone || text.firstText(field).empty())
-      throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value for its key field '" + key + "'");
+  keyValues.resize(keyColumns.size());
+  for (size_t k = 0; k < keyColumns.size(); ++k) {
+    const uint32_t field = text.findChild(row, keyColumns[k]);
+    if (field != Tree::kNone) keyValues[k] = text.firstText(field);
+    if (field == Tree::kNone || keyValues[k].empty())
+      throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface",
+                           "The row has no value for its key field '" + keyColumns[k] + "'");
   }
   for (uint32_t field = text[row].firstChild; field != Tree::kNone; field = text[field].nextSibling)
     for (uint32_t inner = text[field].firstChild; inner != Tree::kNone; inner = text[inner].nextSibling)
@@ -405,6 +410,17 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     const FieldInfo* field = dpx::records::FindField(fields, match);
     matchTypes.push_back(field ? field->type : DPX_SqlStatement::kAlpha);
   }
+  // Each row's lookup is that SELECT, made once, with the WHERE of its own
+  // values: `match` takes them row after row, and `select` keeps its room.
+  std::optional<DPX_SqlText> selectPart;  // none where the select list or the table is refused
+  try {
+    selectPart = lookup.buildSelect();
+  } catch (const dpx::HostError&) {
+    // each row meets the refusal in its turn, below
+  }
+  DPX_SqlStatement match(serverType);
+  std::vector<std::string> matchValues;
+  DPX_SqlText select;
   int32_t result = 1;
   // The lookups of the block read one state of the target: one read
   // transaction, not one for each statement.
@@ -441,18 +457,26 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         result = 0;
         continue;
       }
-      CheckRowValues(tree, row, matchColumns);
-      DPX_SqlStatement statement = lookup;
+      CheckRowValues(tree, row, matchColumns, matchValues);
+      match.clearValues();
       std::string matchKey;
       for (size_t m = 0; m < matchColumns.size(); ++m) {
-        const std::string value = childText(matchColumns[m]);
-        statement.addValue(matchColumns[m], value, matchTypes[m]);
-        dpx::records::AppendMatchValue(matchKey, value);
+        match.addValue(matchColumns[m], matchValues[m], matchTypes[m]);
+        dpx::records::AppendMatchValue(matchKey, matchValues[m]);
       }
       // Without a condition the SELECT would match the target's first row, whatever it is.
-      if (statement.values().empty())
+      if (match.values().empty())
         throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value to match it by in the target");
-      recordset->DoQuery(statement.buildSelect());
+      if (!selectPart) {
+        // What the row's whole statement is refused for first: its select
+        // list, else a value of the row, else its table.
+        if (!lookup.isValid()) throw DPX_SqlValueRefused(lookup.error());
+        match.appendWhereTo(select);
+        lookup.buildSelect();
+      }
+      select.restart(*selectPart);
+      match.appendWhereTo(select);
+      recordset->DoQuery(select);
       // A row an earlier slice of this write inserted is no row the target had.
       if (recordset->RecordCount() > 0 && added.count(matchKey) == 0) {
         if (method == 3) continue;  // existing rows stay untouched

@@ -108,11 +108,25 @@ void DPX_SqlText::appendValue(const DPX_ValuePair& pair, std::string_view quote)
   values.push_back(pair.bound);
 }
 
+void DPX_SqlText::restart(const DPX_SqlText& start) {
+  text = start.text;
+  values = start.values;
+  written_ = start.written_;
+}
+
 DPX_SqlStatement::DPX_SqlStatement(int32_t serverType) : serverType_(serverType) {}
+
+void DPX_SqlStatement::clearValues() {
+  values_.clear();
+  error_ = columnsError_;
+}
 
 void DPX_SqlStatement::setTable(std::string table) { table_ = std::move(table); }
 
-void DPX_SqlStatement::addColumn(const std::string& name) { columns_.push_back(column(name)); }
+void DPX_SqlStatement::addColumn(const std::string& name) {
+  columns_.push_back(column(name));
+  if (columns_.back().empty() && columnsError_.empty()) columnsError_ = fmt::format("'{}' is not a column name", Shown(name));
+}
 
 bool DPX_SqlStatement::IsSqlNumber(const std::string& s) {
   size_t i = 0;
@@ -207,7 +221,7 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
   push(std::move(pair));
 }
 
-void DPX_SqlStatement::push(DPX_ValuePair pair) {
+void DPX_SqlStatement::push(DPX_ValuePair&& pair) {
   // A statement of a row holds a few values: room for them at once spares
   // moving the pairs each time the list grows.
   if (values_.empty()) values_.reserve(8);
@@ -300,6 +314,11 @@ DPX_SqlText DPX_SqlStatement::buildWhere() const {
   DPX_SqlText out;
   appendWhere(out);
   return out;
+}
+
+void DPX_SqlStatement::appendWhereTo(DPX_SqlText& out) const {
+  throwIfRefused();
+  appendWhere(out);
 }
 
 DPX_SqlText DPX_SqlStatement::buildSelect() const {

@@ -73,6 +73,9 @@ class DPX_SqlText : public dpx::host::BoundSql {
   // between `quote` and a closing "'" when `quote` is not empty.
   void append(std::string_view both);
   void appendValue(const DPX_ValuePair& pair, std::string_view quote);
+  // Makes this text `start` again, keeping the room it holds: a statement
+  // built row after row from the same beginning.
+  void restart(const DPX_SqlText& start);
 
  private:
   static constexpr size_t kRoom = 256;
@@ -111,9 +114,16 @@ class DPX_SqlStatement {
   void addNull(const std::string& column);
   // Takes pairs that are already in their final form as the condition list.
   void setValues(std::vector<DPX_ValuePair> values) { values_ = std::move(values); }
+  // Drops the values and what refused them, keeping the table and the select
+  // list (and a column it refused): the statement takes the values of the next row.
+  void clearValues();
 
   // The statements. They throw DPX_SqlValueRefused when a value was refused.
   DPX_SqlText buildWhere() const;
+  // Appends buildWhere()'s text and values to `out`: the SELECT of a lookup
+  // made once (buildSelect() of a statement without values) and the WHERE
+  // of each row's values give the row's buildSelect() to the byte.
+  void appendWhereTo(DPX_SqlText& out) const;
   DPX_SqlText buildSelect() const;
   DPX_SqlText buildDelete() const;
   DPX_SqlText buildInsert() const;
@@ -157,7 +167,7 @@ class DPX_SqlStatement {
   std::string_view quoteOf(const DPX_ValuePair& pair) const;
   void appendWhere(DPX_SqlText& out) const;
   void throwIfRefused() const;
-  void push(DPX_ValuePair pair);
+  void push(DPX_ValuePair&& pair);
   // The column's spelling, or "" with the error set when it is no host name.
   std::string column(const std::string& name);
 
@@ -166,4 +176,5 @@ class DPX_SqlStatement {
   std::vector<std::string> columns_;
   int32_t serverType_;
   std::string error_;
+  std::string columnsError_;  // the first select-list column refused, which clearValues() keeps
 };

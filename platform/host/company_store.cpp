@@ -51,9 +51,13 @@ int FieldTypeOfDecl(const char* decl) {
 // file, and the write reports a full disk. This must be set before
 // SQLite's first use in the process; when something used SQLite before,
 // the setting is refused and the default stands.
-void KeepSavepointJournalsInMemory() {
+//
+// Nothing asks SQLite how much memory it holds: without that count its
+// every allocation and release goes without taking a lock for it.
+void ConfigureSqlite() {
   static const bool done = [] {
     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return true;
   }();
   (void)done;
@@ -62,10 +66,12 @@ void KeepSavepointJournalsInMemory() {
 }  // namespace
 
 CompanyStore::CompanyStore(const std::filesystem::path& file, int serverType) : file_(file), serverType_(serverType) {
-  KeepSavepointJournalsInMemory();
+  ConfigureSqlite();
   if (!std::filesystem::exists(file))
     throw HostError(kHrSqlError, "Company", "Company database file not found: " + file.string());
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // A company's connection serves one thread at a time (the company object
+  // is no more shared than that): its calls take no lock of their own.
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
@@ -111,7 +117,7 @@ void CompanyStore::closeDatabase() {
 CompanyStore::~CompanyStore() { closeDatabase(); }
 
 void CompanyStore::Create(const std::filesystem::path& file, int serverType, bool withTables) {
-  KeepSavepointJournalsInMemory();
+  ConfigureSqlite();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
@@ -159,7 +165,6 @@ CompanyStore::CachedStatement& CompanyStore::prepare(const std::string& sql) {
   if (it != cache_.end()) {
     lru_.splice(lru_.end(), lru_, it->second.use);
     sqlite3_reset(it->second.stmt);
-    sqlite3_clear_bindings(it->second.stmt);
     return it->second;
   }
   sqlite3_stmt* stmt = nullptr;
@@ -183,6 +188,8 @@ CompanyStore::CachedStatement& CompanyStore::prepare(const std::string& sql) {
 }
 
 void CompanyStore::bind(sqlite3_stmt* stmt, const std::vector<Variant>& params) {
+  // A parameter left without a value is NULL, not what the last run bound.
+  if (static_cast<int>(params.size()) < sqlite3_bind_parameter_count(stmt)) sqlite3_clear_bindings(stmt);
   for (size_t i = 0; i < params.size(); ++i) {
     const Variant& v = params[i];
     int idx = static_cast<int>(i + 1);
@@ -208,6 +215,12 @@ bool IsSelect(const std::string& sql) {
 }  // namespace
 
 QueryResult CompanyStore::query(const std::string& sql, const std::vector<Variant>& params) {
+  QueryResult r;
+  query(sql, params, r);
+  return r;
+}
+
+void CompanyStore::query(const std::string& sql, const std::vector<Variant>& params, QueryResult& r) {
   if (!deferred_.empty() && !IsSelect(sql)) completeDeferred();
   CachedStatement& cached = prepare(sql);
   sqlite3_stmt* stmt = cached.stmt;
@@ -222,18 +235,22 @@ QueryResult CompanyStore::query(const std::string& sql, const std::vector<Varian
     }
     cached.prepared = prepared;
   }
-  QueryResult r;
   r.columns = cached.columns;
   r.types = cached.types;
   const int n = static_cast<int>(r.columns.size());
+  // The rows of the last result are filled again where there are enough.
+  size_t count = 0;
   for (;;) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
       sqlite3_reset(stmt);
+      r.rows.resize(count);
       fail("SQL error in \"" + sql + "\"");
     }
-    std::vector<Variant> row;
+    if (count == r.rows.size()) r.rows.emplace_back();
+    std::vector<Variant>& row = r.rows[count++];
+    row.clear();
     row.reserve(n);
     for (int c = 0; c < n; ++c) {
       switch (sqlite3_column_type(stmt, c)) {
@@ -263,10 +280,9 @@ QueryResult CompanyStore::query(const std::string& sql, const std::vector<Varian
         }
       }
     }
-    r.rows.push_back(std::move(row));
   }
+  r.rows.resize(count);
   sqlite3_reset(stmt);
-  return r;
 }
 
 int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& params) {

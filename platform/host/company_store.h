@@ -48,6 +48,10 @@ class CompanyStore {
   // Runs SQLite SQL (already translated from the host dialect) with bound
   // parameters. Raises HostError(kHrSqlError) with the server's message.
   QueryResult query(const std::string& sql, const std::vector<Variant>& params = {});
+  // The same into `result`, whose room is used again: a caller that runs
+  // one query after another (a recordset) builds no new lists for each.
+  // `result` is left partly filled when the query raises.
+  void query(const std::string& sql, const std::vector<Variant>& params, QueryResult& result);
   // Runs a statement that returns no rows; gives the number of changed rows.
   int64_t exec(const std::string& sql, const std::vector<Variant>& params = {});
   // Runs several statements without parameters (schema changes).

@@ -34,9 +34,9 @@ int Recordset::run(const std::string& sql, const std::vector<Variant>& values, b
   std::string table;
   try {
     if (bound) {
-      result_ = company_->store().query(company_->TranslatedSql(sql, table), values);
+      company_->store().query(company_->TranslatedSql(sql, table), values, result_);
     } else {
-      result_ = company_->store().query(SqlDialect::Translate(company_->DbServerType(), sql, &table));
+      company_->store().query(SqlDialect::Translate(company_->DbServerType(), sql, &table), {}, result_);
     }
   } catch (const HostError& e) {
     result_ = QueryResult();

@@ -323,6 +323,41 @@ TEST_P(RecordFaults, ARowWithNothingToMatchByIsNotTakenForTheTargetsFirstRow) {
   }
 }
 
+// A row's match lookup that the statement builder refuses gives the row a
+// line with the refusal its whole SELECT meets first (a select-list column,
+// then a value of the row, then the table), and the rows after it are matched.
+TEST_P(RecordFaults, ARefusedMatchLookupNamesWhatTheWholeStatementIsRefusedFor) {
+  struct Case {
+    std::string table, description, firstCode, refusal;
+    bool secondMatched;
+  };
+  const std::vector<Case> cases = {
+      {"OADF", "Na-me", "x", "'Na-me' is not a column name", false},
+      {"OADF", "Name", "x", "Value 'x' of column Code is not a number", true},
+      {"OADF", "Name", "1 OR 1=1", "Value '1 OR 1=1' of column Code is not a number", true},
+      {"OA DF", "Name", "1", "'OA DF' is not a table name", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table + " " + c.description + " " + c.firstCode);
+    CopyFixture fx(GetParam());
+    CopyFixture::Exec(*fx.target, "DELETE FROM OADF; INSERT INTO OADF (Code, Name) VALUES (8, 'Good');");
+    DPX_OperationArgs block = AddressBlock(fx, {RowRecord("<row><Code>" + c.firstCode + "</Code><Name>A</Name></row>"
+                                                          "<row><Code>8</Code><Name>Good</Name></row>")});
+    block.tableName = c.table;
+    DPX_TableCategory plain(&fx.context, "DPX_TRN_ADDRESSFORMAT_100", {"OADF", "", -1, "Code", {"Name"}, ""});
+    // Matched by two columns: a refused code leaves the name to match by.
+    plain.buildTableXml(block, {"Code"}, {"Code", c.description}, {"Code", "Name"}, 4);
+    ASSERT_EQ(block.dataItems.size(), c.secondMatched ? 1u : 0u);
+    if (c.secondMatched) {
+      EXPECT_TRUE(block.dataItems[0].exists);
+    }
+    const Lines lines = fx.logLines();
+    ASSERT_EQ(lines.size(), c.secondMatched ? 1u : 2u);
+    EXPECT_EQ(lines[0].rfind("DPX_TRN_ADDRESSFORMAT_100||403|", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.refusal), std::string::npos) << lines[0];
+  }
+}
+
 // A query whose category reference names the given table and columns.
 DPX_OperationArgs QueryWithDependency(CopyFixture& fx, const std::string& table, const std::string& keyField,
                                       const std::string& nameField) {
