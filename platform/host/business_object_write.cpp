@@ -5,6 +5,7 @@
 // one is open.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/framework/text.h"
 #include "platform/host/business_object.h"
@@ -115,43 +116,173 @@ Refusal CheckUnique(CompanyStore& store, const ObjectTypeDef& t, const PropertyV
   return {};
 }
 
-// One row by its prepared INSERT: the leading values, then the properties'.
+// The values a prepared INSERT binds for one row: the leading values, then the properties'.
+std::vector<Variant> InsertValues(const RowInsert& insert, const PropertyValues& values, std::vector<Variant> leading) {
+  leading.reserve(insert.leading + insert.properties.size());
+  for (const PropertyDef* p : insert.properties) leading.push_back(ToColumnValue(*p, ValueOf(values, p->property)));
+  return leading;
+}
+
+// One row by its prepared INSERT.
 void InsertRow(CompanyStore& store, const RowInsert& insert, const PropertyValues& values,
-               std::vector<Variant> params) {
-  params.reserve(insert.leading + insert.properties.size());
-  for (const PropertyDef* p : insert.properties) params.push_back(ToColumnValue(*p, ValueOf(values, p->property)));
-  store.exec(insert.sql, params);
+               std::vector<Variant> leading) {
+  store.exec(insert.sql, InsertValues(insert, values, std::move(leading)));
+}
+
+// The values of a line table's parent key columns for the record of `key`.
+std::vector<Variant> ParentValues(const ObjectTypeDef& t, const LineDef& l, const std::vector<Variant>& key) {
+  std::vector<Variant> parent;
+  for (size_t i = 0; i < l.parentColumns.size() && i < key.size(); ++i)
+    parent.push_back(ToColumnValue(*t.findProperty(t.keyProperties[i]), key[i]));
+  return parent;
+}
+
+std::vector<Variant> KeyOf(const ObjectTypeDef& t, const PropertyValues& header) {
+  std::vector<Variant> key;
+  for (const std::string& k : t.keyProperties) key.push_back(ValueOf(header, k));
+  return key;
+}
+
+const std::vector<PropertyValues>& LinesOf(const LineDef& l,
+                                           const std::map<std::string, std::vector<PropertyValues>>& lines) {
+  static const std::vector<PropertyValues> none;
+  auto it = lines.find(l.element);
+  return it == lines.end() ? none : it->second;
+}
+
+// Inserts the lines of line table `n`, numbered from 0 where the table numbers them.
+void WriteLinesOf(CompanyStore& store, const ObjectTypeDef& t, size_t n, const std::vector<Variant>& key,
+                  const std::vector<PropertyValues>& lines) {
+  const LineDef& l = t.lines[n];
+  const RowInsert& insert = SqlOf(t).lineInserts[n];
+  const std::vector<Variant> parent = ParentValues(t, l, key);
+  int lineNum = 0;
+  for (const PropertyValues& row : lines) {
+    std::vector<Variant> leading = parent;
+    if (!l.lineNumColumn.empty()) leading.emplace_back(lineNum);
+    ++lineNum;
+    InsertRow(store, insert, row, std::move(leading));
+  }
 }
 
 void WriteLines(CompanyStore& store, const ObjectTypeDef& t, const PropertyValues& header,
                 const std::map<std::string, std::vector<PropertyValues>>& lines) {
-  const ObjectSql& statements = SqlOf(t);
-  for (size_t n = 0; n < t.lines.size(); ++n) {
-    const LineDef& l = t.lines[n];
-    auto it = lines.find(l.element);
-    if (it == lines.end()) continue;
-    std::vector<Variant> parent;
-    for (size_t i = 0; i < l.parentColumns.size() && i < t.keyProperties.size(); ++i)
-      parent.push_back(ToColumnValue(*t.findProperty(t.keyProperties[i]), ValueOf(header, t.keyProperties[i])));
-    int lineNum = 0;
-    for (const PropertyValues& row : it->second) {
-      std::vector<Variant> leading = parent;
-      if (!l.lineNumColumn.empty()) leading.emplace_back(lineNum);
-      ++lineNum;
-      InsertRow(store, statements.lineInserts[n], row, std::move(leading));
-    }
-  }
+  const std::vector<Variant> key = KeyOf(t, header);
+  for (size_t n = 0; n < t.lines.size(); ++n)
+    if (lines.count(t.lines[n].element)) WriteLinesOf(store, t, n, key, LinesOf(t.lines[n], lines));
+}
+
+void DeleteLinesOf(CompanyStore& store, const ObjectTypeDef& t, size_t n, const std::vector<Variant>& key) {
+  const LineDef& l = t.lines[n];
+  std::string sql = "DELETE FROM " + Q::Quote(l.table);
+  for (size_t i = 0; i < l.parentColumns.size() && i < key.size(); ++i)
+    sql += (i ? " AND " : " WHERE ") + Q::Quote(l.parentColumns[i]) + " = ?";
+  store.exec(sql, ParentValues(t, l, key));
 }
 
 void DeleteLines(CompanyStore& store, const ObjectTypeDef& t, const std::vector<Variant>& key) {
-  for (const LineDef& l : t.lines) {
-    std::string sql = "DELETE FROM " + Q::Quote(l.table);
-    std::vector<Variant> params;
-    for (size_t i = 0; i < l.parentColumns.size() && i < key.size(); ++i) {
-      sql += (i ? " AND " : " WHERE ") + Q::Quote(l.parentColumns[i]) + " = ?";
-      params.push_back(ToColumnValue(*t.findProperty(t.keyProperties[i]), key[i]));
+  for (size_t n = 0; n < t.lines.size(); ++n) DeleteLinesOf(store, t, n, key);
+}
+
+// A stored value (its class as typeof() names it, and the value) is what
+// binding `bound` would store: the same class and the same value, a text to
+// the byte and a real to the bit. A value the column's type would convert
+// differs in its class, and is written again.
+bool Holds(const Variant& storedClass, const Variant& stored, const Variant& bound) {
+  const std::string kind = storedClass.toText();
+  if (bound.isEmpty()) return kind == "null";
+  if (bound.isInteger() || bound.type() == VarType::Bool)
+    return kind == "integer" && stored.isInteger() && stored.toInt64() == bound.toInt64();
+  if (bound.isReal()) {
+    const double held = stored.toDouble(), given = bound.toDouble();
+    return kind == "real" && stored.isReal() && std::memcmp(&held, &given, sizeof held) == 0;
+  }
+  return kind == "text" && stored.type() == VarType::Text && stored.toText() == bound.toText();
+}
+
+// Writes line table `n`'s lines over the rows the record holds (`stored`,
+// read by LineRows::select, in rowid order): the rows past the lines' end
+// are removed, line i goes over the i-th row, writing only the columns
+// whose value changes, and the lines past the rows' end are inserted. The
+// rows then hold what deleting and inserting them would leave, in the same
+// rowid order among them. False when a write was refused (a key that a row
+// not yet written over still holds, a constraint): the rows are then half
+// written.
+bool OverwriteLines(CompanyStore& store, const ObjectTypeDef& t, size_t n, const std::vector<Variant>& key,
+                    const std::vector<PropertyValues>& lines, const QueryResult& stored) {
+  const LineDef& l = t.lines[n];
+  const LineRows& rows = SqlOf(t).lineRows[n];
+  const RowInsert& insert = SqlOf(t).lineInserts[n];
+  const std::vector<Variant> parent = ParentValues(t, l, key);
+  try {
+    for (size_t i = lines.size(); i < stored.rows.size(); ++i)
+      if (store.exec(rows.remove, {stored.rows[i][0]}) != 1) return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::vector<Variant> leading = parent;
+      if (!l.lineNumColumn.empty()) leading.emplace_back(static_cast<int32_t>(i));
+      std::vector<Variant> values = InsertValues(insert, lines[i], std::move(leading));
+      if (i >= stored.rows.size()) {
+        store.exec(insert.sql, values);
+        continue;
+      }
+      const std::vector<Variant>& row = stored.rows[i];
+      std::string sets;
+      std::vector<Variant> params;
+      for (size_t c = 0; c < values.size(); ++c)
+        if (!Holds(row[1 + 2 * c], row[2 + 2 * c], values[c])) {
+          sets += (sets.empty() ? "" : ", ") + Q::Quote(rows.columns[c]) + " = ?";
+          params.push_back(std::move(values[c]));
+        }
+      if (sets.empty()) continue;
+      params.push_back(row[0]);
+      if (store.exec(rows.update + sets + " WHERE rowid = ?", params) != 1) return false;
     }
-    store.exec(sql, params);
+  } catch (const HostError& e) {
+    if (e.code() != kHrSqlError) throw;
+    return false;
+  }
+  return true;
+}
+
+// The lines of an Update. Deleting the record's rows and inserting its lines
+// again would move every row and its index entries, though most lines hold
+// what they held: the rows are read and written over, writing only what
+// changes. A table with a column its INSERT leaves out (a row written over
+// would keep its value there), or whose rows a write over was refused for,
+// has its rows deleted and its lines inserted, which leaves what it always
+// left and raises what it always raised; so does every table when one
+// cannot be read. Until the connection holds the database for writing,
+// every row is deleted and inserted, so that a locked or read-only database
+// refuses the Update as it refuses any write.
+void UpdateLines(CompanyStore& store, const ObjectTypeDef& t, const PropertyValues& header,
+                 const std::map<std::string, std::vector<PropertyValues>>& lines, const std::vector<Variant>& key) {
+  const ObjectSql& statements = SqlOf(t);
+  std::vector<QueryResult> stored(t.lines.size());
+  std::vector<bool> overwrite(t.lines.size(), false);
+  if (store.writing()) {
+    try {
+      for (size_t n = 0; n < t.lines.size(); ++n) {
+        const LineRows& rows = statements.lineRows[n];
+        stored[n] = store.query(rows.select, ParentValues(t, t.lines[n], key));
+        std::sort(stored[n].rows.begin(), stored[n].rows.end(),
+                  [](const auto& a, const auto& b) { return a[0].toInt64() < b[0].toInt64(); });
+        overwrite[n] = rows.distinct && store.columnCount(t.lines[n].table) == static_cast<int>(rows.columns.size());
+      }
+    } catch (const HostError& e) {
+      if (e.code() != kHrSqlError) throw;
+      overwrite.assign(t.lines.size(), false);
+      stored.assign(t.lines.size(), {});
+    }
+  }
+  if (std::find(overwrite.begin(), overwrite.end(), true) == overwrite.end()) {
+    DeleteLines(store, t, key);
+    WriteLines(store, t, header, lines);
+    return;
+  }
+  for (size_t n = 0; n < t.lines.size(); ++n) {
+    if (overwrite[n] && OverwriteLines(store, t, n, key, LinesOf(t.lines[n], lines), stored[n])) continue;
+    DeleteLinesOf(store, t, n, key);
+    WriteLinesOf(store, t, n, key, LinesOf(t.lines[n], lines));
   }
 }
 
@@ -309,8 +440,7 @@ int BusinessObject::Update() {
     if (r.code) return refuse(r.code, r.text);
     if (!UpdateHeader(store, t, header_, fetchedKey_))
       return refuse(kErrRecordNotFound, Describe(t, header_) + " no longer exists");
-    DeleteLines(store, t, fetchedKey_);
-    WriteLines(store, t, header_, lines_);
+    UpdateLines(store, t, header_, lines_, fetchedKey_);
     if (t.hooks.afterUpdate) {
       std::string error;
       int code = t.hooks.afterUpdate(store, t, header_, error);

@@ -65,6 +65,29 @@ RowUpdate MakeUpdate(const ObjectTypeDef& t, const std::vector<std::string>& key
   return update;
 }
 
+LineRows MakeLineRows(const LineDef& l, const std::vector<std::string>& parent, const RowInsert& insert) {
+  LineRows rows;
+  std::vector<std::string> leading = parent;
+  if (!l.lineNumColumn.empty()) leading.push_back(l.lineNumColumn);
+  rows.columns = leading;
+  for (const PropertyDef* p : insert.properties) rows.columns.push_back(p->column);
+  rows.distinct = true;
+  std::string list;
+  for (size_t i = 0; i < rows.columns.size(); ++i) {
+    const std::string& c = rows.columns[i];
+    for (const char* rowid : {"rowid", "_rowid_", "oid"}) rows.distinct = rows.distinct && !EqualsIgnoreCase(c, rowid);
+    for (size_t j = 0; j < i; ++j) rows.distinct = rows.distinct && !EqualsIgnoreCase(c, rows.columns[j]);
+    // "+c" gives the value without the column's declared type, which the
+    // store would read a text by.
+    list += ", typeof(" + Q::Quote(c) + "), +" + Q::Quote(c);
+  }
+  rows.select = "SELECT rowid" + list + " FROM " + Q::Quote(l.table);
+  for (size_t i = 0; i < parent.size(); ++i) rows.select += (i ? " AND " : " WHERE ") + Q::Quote(parent[i]) + " = ?";
+  rows.update = "UPDATE " + Q::Quote(l.table) + " SET ";
+  rows.remove = "DELETE FROM " + Q::Quote(l.table) + " WHERE rowid = ?";
+  return rows;
+}
+
 ObjectSql Build(const ObjectTypeDef& t) {
   ObjectSql sql;
   std::vector<std::string> keyColumns;
@@ -83,6 +106,7 @@ ObjectSql Build(const ObjectTypeDef& t) {
     std::vector<std::string> leading = parent;
     if (!l.lineNumColumn.empty()) leading.push_back(l.lineNumColumn);
     sql.lineInserts.push_back(MakeInsert(l.table, l.properties, leading));
+    sql.lineRows.push_back(MakeLineRows(l, parent, sql.lineInserts.back()));
   }
   return sql;
 }

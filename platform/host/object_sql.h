@@ -36,6 +36,20 @@ struct RowUpdate {
   std::string where;  // " WHERE key = ?..."
 };
 
+// The rows a record holds in one line table, as stored, for an Update that
+// writes over them only what changes. `select` gives each row's rowid, then
+// for every column of the line's INSERT (in its order) the class SQLite
+// stores the value as and the value itself; one parameter for each parent
+// key column (the rows a delete of the record's lines would take). It does
+// not sort them: an ORDER BY rowid would sort what the parent's index finds.
+struct LineRows {
+  std::vector<std::string> columns;  // the INSERT's: the leading columns, then the properties'
+  bool distinct = false;             // no column named twice, none named as the rowid
+  std::string select;
+  std::string update;                // "UPDATE t SET " (the changed columns and " WHERE rowid = ?" follow)
+  std::string remove;                // one row by its rowid
+};
+
 // One reference of the type: where its values stand, and the SELECT that
 // finds the record a value names (one parameter, the value).
 struct ReferenceCheck {
@@ -50,6 +64,7 @@ struct ObjectSql {
   RowUpdate headerUpdate;
   std::vector<ReferenceCheck> references;  // parallel to the type's references
   std::vector<RowInsert> lineInserts;  // parallel to the type's lines
+  std::vector<LineRows> lineRows;      // parallel to the type's lines
 };
 
 // The statements of a registered type, built on first use.
