@@ -225,6 +225,9 @@ void CompanyStore::query(const std::string& sql, const std::vector<Variant>& par
   CachedStatement& cached = prepare(sql);
   sqlite3_stmt* stmt = cached.stmt;
   bind(stmt, params);
+  // A statement whose tables changed since it was prepared is prepared again
+  // by its first step: its columns are read after that step, not before.
+  int rc = sqlite3_step(stmt);
   const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
   if (cached.prepared != prepared) {
     cached.columns.clear();
@@ -240,8 +243,7 @@ void CompanyStore::query(const std::string& sql, const std::vector<Variant>& par
   const int n = static_cast<int>(r.columns.size());
   // The rows of the last result are filled again where there are enough.
   size_t count = 0;
-  for (;;) {
-    int rc = sqlite3_step(stmt);
+  for (;; rc = sqlite3_step(stmt)) {
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
       sqlite3_reset(stmt);

@@ -290,6 +290,24 @@ TEST(CompanyStoreSetUp, AFileThatIsNoDatabaseIsRefusedAndLeftClosed) {
   EXPECT_THROW(CompanyStore(file, 6), HostError);
 }
 
+// A query run again after another connection changed its table reads the
+// table as it stands: its new column and that column's values.
+TEST_F(CompanyTest, AQueryRunAgainAfterASchemaChangeReadsTheNewColumns) {
+  auto company = server.connect("DEMO_TARGET");
+  CompanyStore& store = company->store();
+  store.execScript("CREATE TABLE grown (k INTEGER PRIMARY KEY); INSERT INTO grown VALUES (1);");
+  ASSERT_EQ(store.query("SELECT * FROM grown").columns.size(), 1u);
+  {
+    CompanyStore other(store.file(), 6);
+    other.execScript("ALTER TABLE grown ADD COLUMN v TEXT DEFAULT 'new';");
+  }
+  const QueryResult r = store.query("SELECT * FROM grown");
+  ASSERT_EQ(r.columns, (std::vector<std::string>{"k", "v"}));
+  ASSERT_EQ(r.rows.size(), 1u);
+  ASSERT_EQ(r.rows[0].size(), 2u);
+  EXPECT_EQ(r.rows[0][1].toText(), "new");
+}
+
 // A write whose savepoint changes far more pages than its journal keeps in
 // memory: the journal moves to a file and the write goes through, rather
 // than failing as if the disk were full.
