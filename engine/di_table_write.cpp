@@ -467,15 +467,15 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
       // Without a condition the SELECT would match the target's first row, whatever it is.
       if (match.values().empty())
         throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value to match it by in the target");
-      if (!selectPart) {
-        // What the row's whole statement is refused for first: its select
-        // list, else a value of the row, else its table.
-        if (!lookup.isValid()) throw DPX_SqlValueRefused(lookup.error());
+      if (selectPart) {
+        select.restart(*selectPart);
         match.appendWhereTo(select);
-        lookup.buildSelect();
+      } else {
+        // The lookup is refused: the row's whole statement raises what for.
+        DPX_SqlStatement whole = lookup;
+        for (size_t m = 0; m < matchColumns.size(); ++m) whole.addValue(matchColumns[m], matchValues[m], matchTypes[m]);
+        select = whole.buildSelect();
       }
-      select.restart(*selectPart);
-      match.appendWhereTo(select);
       recordset->DoQuery(select);
       // A row an earlier slice of this write inserted is no row the target had.
       if (recordset->RecordCount() > 0 && added.count(matchKey) == 0) {

@@ -266,7 +266,7 @@ void UpdateLines(CompanyStore& store, const ObjectTypeDef& t, const PropertyValu
         stored[n] = store.query(rows.select, ParentValues(t, t.lines[n], key));
         std::sort(stored[n].rows.begin(), stored[n].rows.end(),
                   [](const auto& a, const auto& b) { return a[0].toInt64() < b[0].toInt64(); });
-        overwrite[n] = rows.distinct && store.columnCount(t.lines[n].table) == static_cast<int>(rows.columns.size());
+        overwrite[n] = rows.distinct && store.columnsOf(t.lines[n].table).size() == rows.columns.size();
       }
     } catch (const HostError& e) {
       if (e.code() != kHrSqlError) throw;

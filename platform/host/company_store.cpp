@@ -385,16 +385,6 @@ bool CompanyStore::tableExists(const std::string& table) {
   return !query("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", {Variant(table)}).rows.empty();
 }
 
-int CompanyStore::columnCount(const std::string& table) {
-  // SQLite prepares a statement anew for a changed schema when it next
-  // runs: the count is the table's as it stands once the statement has run.
-  sqlite3_stmt* stmt = prepare("SELECT * FROM " + Quote(table) + " LIMIT 0").stmt;
-  const int rc = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail("Cannot read the columns of " + table);
-  return sqlite3_column_count(stmt);
-}
-
 void CompanyStore::createTable(const TableDef& table) {
   std::string sql = "CREATE TABLE " + Quote(table.name) + " (";
   for (size_t i = 0; i < table.columns.size(); ++i) {

@@ -114,9 +114,6 @@ class CompanyStore {
 
   // Schema.
   bool tableExists(const std::string& table);
-  // The number of columns a table has as it stands. Raises HostError when
-  // there is no such table.
-  int columnCount(const std::string& table);
   void createTable(const TableDef& table);
   void dropTable(const std::string& table);
   void addColumn(const std::string& table, const ColumnDef& column);

@@ -80,12 +80,14 @@ class Parser {
            c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
   }
 
-  std::string name() {
+  // The name at p_, passed over; it stands in the document.
+  std::string_view nameAt() {
     size_t b = p_;
     while (p_ < s_.size() && NameChar(s_[p_])) ++p_;
     if (b == p_) fail("name expected");
-    return s_.substr(b, p_ - b);
+    return std::string_view(s_).substr(b, p_ - b);
   }
+  std::string name() { return std::string(nameAt()); }
 
   void entity(std::string& out) {
     size_t e = s_.find(';', p_);
@@ -172,10 +174,7 @@ class Parser {
       const char next = s_[p_] == '<' && p_ + 1 < s_.size() ? s_[p_ + 1] : '\0';
       if (next == '/') {
         p_ += 2;
-        const size_t begin = p_;
-        while (p_ < s_.size() && NameChar(s_[p_])) ++p_;
-        const std::string_view end(s_.data() + begin, p_ - begin);
-        if (end.empty()) fail("name expected");
+        const std::string_view end = nameAt();
         if (end != node->name) fail("</" + std::string(end) + "> closes <" + node->name + ">");
         skipSpace();
         if (p_ >= s_.size() || s_[p_] != '>') fail("'>' expected");
