@@ -1,6 +1,7 @@
 #include "worksheet/copy_file_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/record_text.h"
@@ -42,8 +43,19 @@ constexpr size_t kMaxDepth = 256;
 constexpr size_t kLevelsAboveRecords = 4;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool NameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// The characters of the names this program writes: ASCII letters and '_'
+// start one, digits, '-' and '.' may follow.
+enum : unsigned char { kNameStart = 1, kNameChar = 2 };
+constexpr std::array<unsigned char, 256> kNameClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    if (start || (c >= '0' && c <= '9') || c == '-' || c == '.') classes[c] = kNameChar | (start ? kNameStart : 0);
+  }
+  return classes;
+}();
+bool NameStart(char c) { return kNameClass[static_cast<unsigned char>(c)] & kNameStart; }
+bool NameChar(char c) { return kNameClass[static_cast<unsigned char>(c)] & kNameChar; }
 
 size_t SkipBlanks(std::string_view s, size_t k) {
   while (k < s.size() && IsBlank(s[k])) ++k;
@@ -111,28 +123,34 @@ size_t EscapeAt(std::string_view s, size_t i, bool& blank) {
   return 0;
 }
 
-// Appends the text as the reader writes it back (resolved, then escaped);
-// `blank` tells whether it holds blanks only. False for what a parser refuses.
-bool AppendText(std::string_view s, bool attribute, std::string& out, bool& blank) {
-  // Most values are written as the reader writes them: copied as they stand.
-  bool asWritten = true;
+// Whether the text is as the reader writes it back (every reference one the
+// writer's escaping makes, no character it would escape); `blank` tells
+// whether it holds blanks only.
+bool AsWritten(std::string_view s, bool attribute, bool& blank) {
   blank = true;
-  for (size_t i = 0; i < s.size() && asWritten; ++i) {
+  for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '&') {
       bool escapeBlank = false;
       const size_t length = EscapeAt(s, i, escapeBlank);
-      if (length == 0) asWritten = false;
+      if (length == 0) return false;
       blank = blank && escapeBlank;
-      i += length ? length - 1 : 0;
+      i += length - 1;
     } else if (c == '<' || c == '>' || c == '"' || c == '\'' || c == '\r' ||
                (attribute && (c == '\t' || c == '\n'))) {
-      asWritten = false;
+      return false;
     } else {
       blank = blank && IsBlank(c);
     }
   }
-  if (asWritten) {
+  return true;
+}
+
+// Appends the text as the reader writes it back (resolved, then escaped);
+// `blank` tells whether it holds blanks only. False for what a parser refuses.
+bool AppendText(std::string_view s, bool attribute, std::string& out, bool& blank) {
+  // Most values are written as the reader writes them: copied as they stand.
+  if (AsWritten(s, attribute, blank)) {
     out.append(s);
     return true;
   }
@@ -219,65 +237,135 @@ bool DecodedAttributes(const Tag& tag, DPX_ConfigurationManager::Attributes& out
   return true;
 }
 
-// Appends the record ("<BOM>" ... "</BOM>", whole) as the file reader writes
-// it into its store; false for anything it would not take as it is.
-bool RewriteRecord(std::string_view record, std::string& out) {
-  Unwritable what;
-  if (FindUnwritable(record, 0, what) != std::string::npos) return false;
-  struct Open {
-    std::string_view name;
-    bool hadChild;
-  };
-  std::vector<Open> open{{"BOM", false}};
-  out += "<BOM>";
-  size_t i = 5;
-  Tag tag;
-  for (;;) {
-    const size_t lt = record.find('<', i);
-    if (lt == std::string_view::npos) return false;
-    const std::string_view text = record.substr(i, lt - i);
-    size_t end = 0;
-    if (ParseTag(record, lt, tag, end) != Parsed::kDone) return false;
-    const size_t mark = out.size();
-    bool blank = true;
-    if (!text.empty() && !AppendText(text, false, out, blank)) return false;
-    if (tag.end) {
-      if (tag.name != open.back().name) return false;
-      // Blanks around child elements are layout; a value of blanks only is a value.
-      if (blank && open.back().hadChild) out.resize(mark);
-      out += "</";
-      out += tag.name;
-      out += '>';
-      open.pop_back();
-      if (open.empty()) return end == record.size();
-    } else {
-      if (blank) out.resize(mark);
-      open.back().hadChild = true;
-      if (open.size() + kLevelsAboveRecords >= kMaxDepth) return false;
-      out += '<';
-      out += tag.name;
-      for (const auto& [name, raw] : tag.attributes) {
-        out += ' ';
-        out += name;
-        out += "=\"";
-        bool unused;
-        if (!AppendText(raw, true, out, unused)) return false;
-        out += '"';
-      }
-      out += '>';
-      if (tag.empty) {
-        out += "</";
-        out += tag.name;
-        out += '>';
-      } else {
-        open.push_back({tag.name, false});
-      }
-    }
-    i = end;
+// Appends the tag as the reader writes it: "<name a=\"v\">", an empty
+// element open and closed. False for a value a parser refuses.
+bool AppendTag(const Tag& tag, std::string& out) {
+  out += tag.end ? "</" : "<";
+  out += tag.name;
+  for (const auto& [name, raw] : tag.attributes) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    bool unused;
+    if (!AppendText(raw, true, out, unused)) return false;
+    out += '"';
   }
+  out += '>';
+  if (tag.empty) {
+    out += "</";
+    out += tag.name;
+    out += '>';
+  }
+  return true;
+}
+
+// Whether the tag at s[at, end) stands as the reader writes it, but for an
+// empty element's "/>": no blanks but one before each attribute, values in
+// double quotes and as written.
+bool TagAsWritten(std::string_view s, size_t at, size_t end, const Tag& tag) {
+  size_t length = (tag.end ? 2 : 1) + tag.name.size() + (tag.empty ? 2 : 1);
+  for (const auto& [name, raw] : tag.attributes) {
+    bool blank;
+    if (s[static_cast<size_t>(raw.data() - s.data()) - 1] != '"' || !AsWritten(raw, true, blank)) return false;
+    length += name.size() + raw.size() + 4;
+  }
+  return end - at == length;
 }
 
 }  // namespace
+
+// The rewriting of the record being read, kept where the text so far ends
+// inside it. Places are counted from the record's "<BOM>".
+struct WrittenFileReader::Rewrite {
+  struct Open {
+    size_t nameAt, nameSize;
+    bool hadChild;
+  };
+  std::vector<Open> open;  // empty until a record is begun
+  size_t scanned = 0;      // the record is rewritten up to here
+  size_t copied = 0;       // and stands in `out` up to here
+  std::string out;
+
+  void begin() {
+    open.assign(1, {1, 3, false});
+    scanned = copied = std::string_view("<BOM>").size();
+    out.assign("<BOM>");
+  }
+  // Goes on writing the record `record` starts with ("<BOM>" ... "</BOM>", the
+  // text so far) as the file reader writes it into its store: kDone with `end`
+  // past its "</BOM>", kMore when the text so far ends inside it, kFail for
+  // anything the reader would not take as it is. The record ends at the first
+  // "</BOM>" spelled so.
+  //
+  // Most of a record stands as the reader writes it, so the record is copied
+  // in runs: only what the reader writes otherwise (layout between elements,
+  // a character it escapes, a tag's spelling, an empty element) breaks a run.
+  Parsed resume(std::string_view record, size_t& end);
+};
+
+Parsed WrittenFileReader::Rewrite::resume(std::string_view record, size_t& end) {
+  const auto copyTo = [&](size_t to) {
+    out.append(record.data() + copied, to - copied);
+    copied = to;
+  };
+  Tag tag;
+  for (;;) {
+    const size_t i = scanned;
+    const size_t lt = record.find('<', i);
+    if (lt == std::string_view::npos) return Parsed::kMore;
+    size_t tagEnd = 0;
+    if (const Parsed parsed = ParseTag(record, lt, tag, tagEnd); parsed != Parsed::kDone) return parsed;
+    auto& parent = open.back();
+    bool blank = true;
+    if (lt > i) {
+      const size_t markOut = out.size(), markCopied = copied;
+      if (!AsWritten(record.substr(i, lt - i), false, blank)) {
+        copyTo(i);
+        if (!AppendText(record.substr(i, lt - i), false, out, blank)) return Parsed::kFail;
+        copied = lt;
+      }
+      // Blanks around child elements are layout; a value of blanks only is a value.
+      if (blank && (!tag.end || parent.hadChild)) {
+        out.resize(markOut);
+        copied = markCopied;
+        copyTo(i);
+        copied = lt;
+      }
+    }
+    if (tag.end) {
+      if (tag.name != record.substr(parent.nameAt, parent.nameSize)) return Parsed::kFail;
+      if ((tag.name == "BOM" && tagEnd - lt == std::string_view("</BOM>").size()) != (open.size() == 1))
+        return Parsed::kFail;
+    } else {
+      parent.hadChild = true;
+      if (open.size() + kLevelsAboveRecords >= kMaxDepth) return Parsed::kFail;
+    }
+    if (!TagAsWritten(record, lt, tagEnd, tag)) {
+      copyTo(lt);
+      if (!AppendTag(tag, out)) return Parsed::kFail;
+      copied = tagEnd;
+    } else if (tag.empty) {
+      copyTo(tagEnd - 2);
+      out += "></";
+      out += tag.name;
+      out += '>';
+      copied = tagEnd;
+    }
+    scanned = tagEnd;
+    if (tag.end) {
+      open.pop_back();
+      if (open.empty()) {
+        Unwritable what;
+        if (FindUnwritable(record.substr(0, tagEnd), 0, what) != std::string_view::npos) return Parsed::kFail;
+        copyTo(tagEnd);
+        end = tagEnd;
+        return Parsed::kDone;
+      }
+    } else if (!tag.empty) {
+      open.push_back({static_cast<size_t>(tag.name.data() - record.data()), tag.name.size(), false});
+    }
+  }
+}
 
 size_t FindUnwritable(std::string_view text, size_t from, Unwritable& what) {
   for (size_t i = from; i < text.size();) {
@@ -320,7 +408,7 @@ void WrittenFileReader::Closer::operator()(std::FILE* f) const {
   if (f) std::fclose(f);
 }
 
-WrittenFileReader::WrittenFileReader() : records_(std::tmpfile()) {
+WrittenFileReader::WrittenFileReader() : records_(std::tmpfile()), rewrite_(std::make_unique<Rewrite>()) {
   if (!records_) state_ = State::kGivenUp;
 }
 
@@ -490,25 +578,23 @@ WrittenFileReader::Step WrittenFileReader::tableStart() {
 }
 
 WrittenFileReader::Step WrittenFileReader::record() {
-  constexpr std::string_view kOpen = "<BOM>", kClose = "</BOM>";
-  const int opens = at(kOpen);
-  if (opens < 0) return Step::kMore;
-  if (opens == 0) return Step::kFail;
-  // A record longer than the text so far is looked at again from where the
-  // last look stopped, not from its start.
-  const size_t close = window_.find(kClose, pos_ + std::max(kOpen.size(), searched_));
-  if (close == std::string::npos) {
-    searched_ = std::max(kOpen.size(), window_.size() - pos_ >= kClose.size() ? window_.size() - pos_ - kClose.size() + 1 : 0);
-    return Step::kMore;
+  if (rewrite_->open.empty()) {
+    const int opens = at("<BOM>");
+    if (opens < 0) return Step::kMore;
+    if (opens == 0) return Step::kFail;
+    rewrite_->begin();
   }
-  searched_ = 0;
-  const size_t end = close + kClose.size();
-  rewritten_.clear();
-  if (!RewriteRecord(std::string_view(window_).substr(pos_, end - pos_), rewritten_)) return Step::kFail;
-  if (std::fwrite(rewritten_.data(), 1, rewritten_.size(), records_.get()) != rewritten_.size()) return Step::kFail;
-  recordsSize_ += rewritten_.size();
+  // A record longer than the text so far is taken up again where it stopped.
+  size_t end = 0;
+  const Parsed parsed = rewrite_->resume(std::string_view(window_).substr(pos_), end);
+  if (parsed == Parsed::kMore) return Step::kMore;
+  if (parsed == Parsed::kFail) return Step::kFail;
+  const std::string& rewritten = rewrite_->out;
+  if (std::fwrite(rewritten.data(), 1, rewritten.size(), records_.get()) != rewritten.size()) return Step::kFail;
+  recordsSize_ += rewritten.size();
+  rewrite_->open.clear();
   ++table_.records;
-  pos_ = end;
+  pos_ += end;
   return Step::kDone;
 }
 

@@ -87,8 +87,8 @@ class WrittenFileReader {
   State state_ = State::kProlog;
   std::string window_;   // the text not yet read
   size_t pos_ = 0;       // the read position in it
-  size_t searched_ = 0;  // how far past the open record's start its end was looked for
-  std::string rewritten_;
+  struct Rewrite;
+  std::unique_ptr<Rewrite> rewrite_;  // of the record being read
   std::vector<std::pair<std::string, std::string>> headerFields_;
   DPX_ConfigurationManager::Objects objects_;
   std::map<std::string, size_t> stringIdIndex_;

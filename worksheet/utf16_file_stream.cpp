@@ -43,8 +43,8 @@ bool Utf16FileStream::write(std::string_view utf8) {
   while (!utf8.empty() && !failed_) {
     size_t n = std::min(utf8.size(), kSlice);
     while (n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) ++n;  // whole characters
-    const std::string bytes = Utf8ToUtf16LEBytes(utf8.substr(0, n));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    const size_t bytes = Utf8ToUtf16LEBytes(utf8.substr(0, n), bytes_);
+    if (std::fwrite(bytes_.data(), 1, bytes, file_) != bytes) {
       failed_ = true;
       error_ = errno;
     }

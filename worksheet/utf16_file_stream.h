@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace dpx {
@@ -34,6 +35,7 @@ class Utf16FileStream {
   std::filesystem::path path_;
   std::filesystem::path temp_;
   std::FILE* file_ = nullptr;
+  std::string bytes_;  // a slice of the text as written
   bool failed_ = false;
   int error_ = 0;
 };

@@ -89,11 +89,13 @@ struct UnitWriter {
 struct LEBytesWriter {
   char* out;
   void ascii(const char* s, size_t n) {
+    // Through a local pointer: a store through `out` may change `out` itself.
+    char* to = out;
     for (size_t k = 0; k < n; ++k) {
-      out[2 * k] = s[k];
-      out[2 * k + 1] = 0;
+      to[2 * k] = s[k];
+      to[2 * k + 1] = 0;
     }
-    out += 2 * n;
+    out = to + 2 * n;
   }
   void unit(char16_t u) {
     *out++ = static_cast<char>(u & 0xFF);
@@ -188,12 +190,18 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 std::string Utf16ToUtf8(std::u16string_view utf16) { return Utf16UnitsToUtf8(Units16{utf16.data()}, utf16.size()); }
 
 std::string Utf8ToUtf16LEBytes(std::string_view utf8) {
+  std::string out;
+  Utf8ToUtf16LEBytes(utf8, out);
+  return out;
+}
+
+size_t Utf8ToUtf16LEBytes(std::string_view utf8, std::string& buffer) {
   UnitCount count;
   EachUtf16Unit(utf8, count);
-  std::string out(2 * count.units, '\0');
-  LEBytesWriter writer{out.data()};
+  if (buffer.size() < 2 * count.units) buffer.resize(2 * count.units);
+  LEBytesWriter writer{buffer.data()};
   EachUtf16Unit(utf8, writer);
-  return out;
+  return 2 * count.units;
 }
 
 std::string Utf16LEBytesToUtf8(std::string_view bytes) {

@@ -14,6 +14,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // UTF-16LE bytes (no byte-order mark) of a UTF-8 text, and back.
 std::string Utf8ToUtf16LEBytes(std::string_view utf8);
+// The same bytes put at the start of `buffer`, which grows where it is too
+// small and never shrinks, so that a writer converting piece after piece
+// allocates it once; returns their count.
+size_t Utf8ToUtf16LEBytes(std::string_view utf8, std::string& buffer);
 std::string Utf16LEBytesToUtf8(std::string_view bytes);
 
 // Reads a whole file as UTF-8 text. A UTF-16LE or UTF-16BE byte-order mark

@@ -55,6 +55,11 @@ TEST(WrittenFileReader, KeepsWhatTheFileReaderKeeps) {
        Category("K", "<BOM><A>&#38;&#x3C;&#10;&#32;</A><B>&#32;</B><C x='a\"b' y=\"&#9;t\tab\n\">v</C><D>a>b</D></BOM>"),
        true},
       {"text beside elements", Category("K", "<BOM><A>text<B>1</B> tail </A><C> <D/> </C></BOM>"), true},
+      {"characters the reader escapes, within values and in layout",
+       Category("K", "<BOM><A>O'Hara \"x\"\n&gt;</A>\n<B>&#13;</B><C>\n<D>1</D>\t\n</C><E>&#13;<F/>'</E></BOM>"),
+       true},
+      {"tags spelled otherwise",
+       Category("K", "<BOM><A  x=\"1\" >v</A ><B x = \"1\"/><C x=\"1\"\ty=\"'\">w</C><D x=\"1\"/><E\n/></BOM>"), true},
       {"an empty table and a second table of a name",
        "<OBJECT string_id=\"K\"><table name=\"T\"></table><table name=\"T\" more=\"1\"><BOM><A/></BOM></table>"
        "<table name=\"U\"><BOM><A>1</A></BOM><BOM><A>2</A></BOM></table></OBJECT>\n",
