@@ -40,11 +40,6 @@ std::string ToUtf8(const XMLCh* text) {
   return dpx::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text)));
 }
 
-std::string ToUtf8(const XMLCh* text, size_t length) {
-  if (!text) return {};
-  return dpx::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
-}
-
 bool IsBlank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
@@ -61,7 +56,10 @@ std::string Trim(const std::string& s) {
 // The reader resolves no namespaces, so it names elements by their qualified
 // name and leaves the local name empty: that one is converted only when given.
 std::string NameOf(const XMLCh* localname, const XMLCh* qname) {
-  return ToUtf8(localname && *localname ? localname : qname);
+  const XMLCh* name = localname && *localname ? localname : qname;
+  std::string out;
+  if (name) dpx::AppendUtf16ToUtf8(reinterpret_cast<const char16_t*>(name), out);
+  return out;
 }
 
 // Cuts a path at its last separator ("\" first, else "/"); false when it has none.
@@ -418,9 +416,9 @@ void DPX_ConfigurationManager::startDocument() {
 void DPX_ConfigurationManager::startElement(const XMLCh*, const XMLCh* localname, const XMLCh* qname,
                                             const xercesc::Attributes& attrs) {
   Reader& r = reader_;
-  const std::string name = NameOf(localname, qname);
   if (!r.hadChild.empty()) r.hadChild.back() = true;
-  r.path.push_back(name);
+  r.path.push_back(NameOf(localname, qname));
+  const std::string& name = r.path.back();
   r.hadChild.push_back(false);
   // Any other document would be read as a file of no categories.
   if (r.path.size() == 1 && name != "duploraConfigurationFile")
@@ -439,7 +437,7 @@ void DPX_ConfigurationManager::startElement(const XMLCh*, const XMLCh* localname
 
   if (r.insideBOM) {
     // Blank text between two elements is layout, not a value.
-    if (!IsBlank(r.pending)) r.collected += DPX_Util::EscapeXML(r.pending);
+    if (!IsBlank(r.pending)) DPX_Util::AppendEscapedXML(r.pending, r.collected);
     r.pending.clear();
     r.collected += '<';
     r.collected += name;
@@ -447,7 +445,7 @@ void DPX_ConfigurationManager::startElement(const XMLCh*, const XMLCh* localname
       r.collected += ' ';
       r.collected += attrName;
       r.collected += "=\"";
-      r.collected += DPX_Util::EscapeXML(value);
+      DPX_Util::AppendEscapedXML(value, r.collected);
       r.collected += '"';
     }
     r.collected += '>';
@@ -515,13 +513,13 @@ void DPX_ConfigurationManager::startElement(const XMLCh*, const XMLCh* localname
 void DPX_ConfigurationManager::characters(const XMLCh* chars, const XMLSize_t length) {
   Reader& r = reader_;
   if (r.path.empty() || length == 0 || r.skipDepth) return;
-  const std::string text = ToUtf8(chars, length);
+  const std::u16string_view text(reinterpret_cast<const char16_t*>(chars), length);
   if (r.insideBOM && !headerOnly_) {
-    r.pending += text;  // kept verbatim, blanks included
+    dpx::AppendUtf16ToUtf8(text, r.pending);  // kept verbatim, blanks included
     return;
   }
   // Only the elements directly inside the file's header are header fields.
-  if (r.path.size() == 3 && r.path[1] == "header") r.headerText += text;
+  if (r.path.size() == 3 && r.path[1] == "header") dpx::AppendUtf16ToUtf8(text, r.headerText);
 }
 
 void DPX_ConfigurationManager::setHeaderField(const std::string& name, const std::string& text) {
@@ -545,7 +543,8 @@ void DPX_ConfigurationManager::endElement(const XMLCh*, const XMLCh* localname, 
   Reader& r = reader_;
   // The parser refuses an end tag that does not close the open element, so
   // its name is the one the start gave.
-  const std::string name = r.path.empty() ? NameOf(localname, qname) : r.path.back();
+  std::string unopened;
+  const std::string& name = r.path.empty() ? (unopened = NameOf(localname, qname)) : r.path.back();
   const size_t depth = r.path.size();
   const bool hadChild = !r.hadChild.empty() && r.hadChild.back();
   auto pop = [&r]() {
@@ -569,7 +568,7 @@ void DPX_ConfigurationManager::endElement(const XMLCh*, const XMLCh* localname, 
   }
   if (r.insideBOM) {
     // A value of blanks only is a value; blanks around child elements are layout.
-    if (!(hadChild && IsBlank(r.pending))) r.collected += DPX_Util::EscapeXML(r.pending);
+    if (!(hadChild && IsBlank(r.pending))) DPX_Util::AppendEscapedXML(r.pending, r.collected);
     r.pending.clear();
     if (depth == r.bomDepth) {
       r.insideBOM = false;

@@ -189,6 +189,17 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 std::string Utf16ToUtf8(std::u16string_view utf16) { return Utf16UnitsToUtf8(Units16{utf16.data()}, utf16.size()); }
 
+void AppendUtf16ToUtf8(std::u16string_view utf16, std::string& out) {
+  // Names and most values are ASCII: one byte a unit, up to the first that is not.
+  const size_t start = out.size();
+  out.resize(start + utf16.size());
+  char* o = out.data() + start;
+  size_t i = 0;
+  for (; i < utf16.size() && utf16[i] < 0x80; ++i) *o++ = static_cast<char>(utf16[i]);
+  out.resize(start + i);
+  if (i < utf16.size()) out += Utf16UnitsToUtf8(Units16{utf16.data() + i}, utf16.size() - i);
+}
+
 std::string Utf8ToUtf16LEBytes(std::string_view utf8) {
   std::string out;
   Utf8ToUtf16LEBytes(utf8, out);

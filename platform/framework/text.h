@@ -11,6 +11,8 @@ namespace dpx {
 // UTF-8 <-> UTF-16. Invalid input is replaced by U+FFFD, never dropped.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// The same text appended to `out`.
+void AppendUtf16ToUtf8(std::u16string_view utf16, std::string& out);
 
 // UTF-16LE bytes (no byte-order mark) of a UTF-8 text, and back.
 std::string Utf8ToUtf16LEBytes(std::string_view utf8);
