@@ -1,6 +1,7 @@
 #include "worksheet/copy_file_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/record_text.h"
@@ -42,8 +43,15 @@ constexpr size_t kMaxDepth = 256;
 constexpr size_t kLevelsAboveRecords = 4;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool NameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+constexpr bool NameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// By its byte, one look-up for each character of every tag read back.
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> chars{};
+  for (int c = 0; c < 256; ++c)
+    chars[static_cast<size_t>(c)] = NameStart(static_cast<char>(c)) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  return chars;
+}();
+bool NameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 
 size_t SkipBlanks(std::string_view s, size_t k) {
   while (k < s.size() && IsBlank(s[k])) ++k;
