@@ -43,19 +43,15 @@ constexpr size_t kMaxDepth = 256;
 constexpr size_t kLevelsAboveRecords = 4;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-// The characters of the names this program writes: ASCII letters and '_'
-// start one, digits, '-' and '.' may follow.
-enum : unsigned char { kNameStart = 1, kNameChar = 2 };
-constexpr std::array<unsigned char, 256> kNameClass = [] {
-  std::array<unsigned char, 256> classes{};
-  for (int c = 0; c < 256; ++c) {
-    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    if (start || (c >= '0' && c <= '9') || c == '-' || c == '.') classes[c] = kNameChar | (start ? kNameStart : 0);
-  }
-  return classes;
+constexpr bool NameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// By its byte, one look-up for each character of every tag read back.
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> chars{};
+  for (int c = 0; c < 256; ++c)
+    chars[static_cast<size_t>(c)] = NameStart(static_cast<char>(c)) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  return chars;
 }();
-bool NameStart(char c) { return kNameClass[static_cast<unsigned char>(c)] & kNameStart; }
-bool NameChar(char c) { return kNameClass[static_cast<unsigned char>(c)] & kNameChar; }
+bool NameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 
 size_t SkipBlanks(std::string_view s, size_t k) {
   while (k < s.size() && IsBlank(s[k])) ++k;

@@ -123,6 +123,15 @@ namespace {
 
 // An amount as a number, whatever its text ("100", "100.0", "1e2").
 std::string Amount(const std::string& text) {
+  // A whole number of up to 15 digits, as most amounts are, is a double
+  // exactly: its fixed notation is its digits, without leading zeros, and
+  // six zeros after the point.
+  constexpr size_t kExactDigits = 15;
+  if (!text.empty() && text.size() <= kExactDigits &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+    return text.substr(first) + ".000000";
+  }
   char digits[400];  // room for the widest double in fixed notation
   const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
   const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);

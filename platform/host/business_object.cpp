@@ -135,7 +135,7 @@ bool Normalize(const PropertyDef& p, const Variant& v, Variant& out) {
       return true;
     }
     default:
-      out = Variant(s);
+      out = Variant(std::move(s));
       return true;
   }
 }
@@ -327,30 +327,46 @@ std::string BusinessObject::GetAsXML() const {
     throw HostError(kHrInjected, typeName(), text);
   }
   readLines();
+  // The text is appended piece by piece: no piece is put together on its own first.
   auto writeRow = [](std::string& xml, const std::vector<PropertyDef>& props, const PropertyValues& values) {
     xml += "<row>";
     for (const PropertyDef& p : props) {
       if (p.writeOnly) continue;
+      xml += '<';
+      xml += p.property;
       auto it = values.find(p.property);
       if (it == values.end() || IsNoValue(p, it->second)) {
-        xml += "<" + p.property + " nil=\"true\"/>";
-      } else {
-        xml += "<" + p.property + ">" + RecordXml::Escape(XmlText(p, it->second)) + "</" + p.property + ">";
+        xml += " nil=\"true\"/>";
+        continue;
       }
+      xml += '>';
+      RecordXml::AppendEscaped(xml, XmlText(p, it->second));
+      xml += "</";
+      xml += p.property;
+      xml += '>';
     }
     xml += "</row>";
   };
-  std::string xml = RecordXml::kDeclaration;
-  xml += "<BOM><BO><AdmInfo><Object>" + std::to_string(type_->type) + "</Object></AdmInfo>";
-  xml += "<" + type_->headerElement + ">";
+  auto element = [](std::string& xml, const char* open, const std::string& name) {
+    xml += open;
+    xml += name;
+    xml += '>';
+  };
+  std::string xml;
+  xml.reserve(1024);
+  xml += RecordXml::kDeclaration;
+  xml += "<BOM><BO><AdmInfo><Object>";
+  xml += std::to_string(type_->type);
+  xml += "</Object></AdmInfo>";
+  element(xml, "<", type_->headerElement);
   writeRow(xml, type_->properties, header_);
-  xml += "</" + type_->headerElement + ">";
+  element(xml, "</", type_->headerElement);
   for (const LineDef& line : type_->lines) {
-    xml += "<" + line.element + ">";
+    element(xml, "<", line.element);
     auto it = lines_.find(line.element);
     if (it != lines_.end())
       for (const PropertyValues& row : it->second) writeRow(xml, line.properties, row);
-    xml += "</" + line.element + ">";
+    element(xml, "</", line.element);
   }
   xml += "</BO></BOM>";
   return xml;
@@ -385,7 +401,7 @@ void BusinessObject::ReadDocument(const XmlNode& doc, int index) {
       Variant v;
       if (!field->isNil() && !Normalize(*p, Variant(field->text), v))
         bad("Value '" + field->text + "' does not fit property '" + p->property + "' of " + t.name);
-      values[p->property] = v;
+      values[p->property] = std::move(v);
     }
   };
   for (auto& section : bo->children) {

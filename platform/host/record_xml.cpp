@@ -4,6 +4,7 @@
 #include "platform/host/record_xml.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/framework/host_error.h"
 #include "platform/framework/text.h"
@@ -75,10 +76,15 @@ class Parser {
     }
   }
 
-  static bool NameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
-  }
+  // Whether a character may stand in a name, by its byte: one look-up for each character of every tag.
+  static constexpr std::array<bool, 256> kNameChars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c)
+      chars[static_cast<size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                      c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80;
+    return chars;
+  }();
+  static bool NameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 
   // The name at p_, passed over; it stands in the document.
   std::string_view nameAt() {
@@ -183,6 +189,8 @@ class Parser {
         return node;
       }
       if (s_[p_] == '<' && next != '!' && next != '?') {
+        // An element with children mostly has several (a row's fields): room for some at once.
+        if (node->children.empty()) node->children.reserve(8);
         node->children.push_back(element());
       } else if (at("<!--")) {
         size_t e = s_.find("-->", p_);
@@ -217,18 +225,29 @@ std::unique_ptr<XmlNode> RecordXml::Parse(const std::string& xml) { return Parse
 std::string RecordXml::Escape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\r': out += "&#13;"; break;  // a literal CR would be read as a line end
-      default: out += c;
-    }
-  }
+  AppendEscaped(out, text);
   return out;
+}
+
+void RecordXml::AppendEscaped(std::string& out, std::string_view text) {
+  // Runs of characters that need no escaping go in at once.
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* escaped;
+    switch (text[i]) {
+      case '&': escaped = "&amp;"; break;
+      case '<': escaped = "&lt;"; break;
+      case '>': escaped = "&gt;"; break;
+      case '"': escaped = "&quot;"; break;
+      case '\'': escaped = "&apos;"; break;
+      case '\r': escaped = "&#13;"; break;  // a literal CR would be read as a line end
+      default: continue;
+    }
+    out.append(text, from, i - from);
+    out += escaped;
+    from = i + 1;
+  }
+  out.append(text, from, text.size() - from);
 }
 
 }  // namespace dpx::host
