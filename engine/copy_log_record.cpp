@@ -2,7 +2,19 @@
 // breaking the line apart.
 #include "engine/copy_log_record.h"
 
+namespace {
+
+// Whether the value holds a separator or a line break that cleaning replaces.
+bool NeedsCleaning(std::string_view value) {
+  for (const char c : value)
+    if (c == '|' || c == '\r' || c == '\n') return true;
+  return false;
+}
+
+}  // namespace
+
 std::string DPX_CopyLogRecord::CleanColumn(const std::string& value) {
+  if (!NeedsCleaning(value)) return value;
   std::string out;
   out.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
@@ -61,6 +73,12 @@ std::string ShortenedQuotes(const std::string& text) {
 }  // namespace
 
 void DPX_CopyLogRecord::set(Column column, const std::string& value) {
+  // A value of no more bytes than the limit has no more characters either:
+  // without anything to clean it is stored as it is, in the column's room.
+  if (column != kError && value.size() <= kValueLimit && !NeedsCleaning(value)) {
+    columns_[column].assign(value);
+    return;
+  }
   const std::string clean = CleanColumn(value);
   switch (column) {
     case kBaseCode:

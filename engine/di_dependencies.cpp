@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/connection_context.h"
@@ -183,8 +184,13 @@ class TargetKeyLookup {
   int32_t serverType_;
   std::string field_;
   const DPX_DeclaredReferences& declared_;
-  // By the dependency record's text; a record met before is found without a copy of its text.
-  std::map<std::string, std::pair<int32_t, std::string>, std::less<>> known_;
+  // By the dependency record's text; a record met before is found without a
+  // copy of its text, by its hash: records of one table share most of their text.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::pair<int32_t, std::string>, TextHash, std::equal_to<>> known_;
   FieldLists fieldLists_;
 };
 

@@ -34,6 +34,7 @@
 
 using dpx::records::FieldInfo;
 using dpx::records::LogLine;
+using RowField = DPX_OperationArgs::DataItem::RowField;
 
 namespace {
 
@@ -128,14 +129,29 @@ bool RowHoldsAlready(const std::vector<DPX_ValuePair>& assignments, const std::v
   return true;
 }
 
-// Adds every element of the row that the target's field list knows to the
+// The fields of the row at `row`, in their order.
+std::vector<RowField> FieldsOf(const dpx::recordtext::ElementTree& record, uint32_t row) {
+  std::vector<RowField> fields;
+  size_t count = 0;
+  for (uint32_t child = record[row].firstChild; child != dpx::recordtext::ElementTree::kNone;
+       child = record[child].nextSibling)
+    ++count;
+  fields.reserve(count);
+  for (uint32_t child = record[row].firstChild; child != dpx::recordtext::ElementTree::kNone;
+       child = record[child].nextSibling)
+    fields.push_back({std::string(record.name(child)), record.firstText(child),
+                      dpx::recordtext::IsNil(record.text(), record[child].start)});
+  return fields;
+}
+
+// Adds every field of the row that the target's field list knows to the
 // statement (the assignments), with the target's spelling and type, and the
 // key columns among them to keyStatement (the WHERE). With `heldKeys` (the
 // key values of the one target row the row updates, in the order of
 // `upperKeys`) a key column that would be assigned what the row holds is
 // left out of the assignments, unless nothing else is assigned. Returns the
 // number added; unknown names are collected with the values they held.
-size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vector<FieldInfo>& fields,
+size_t AddRowFields(const std::vector<RowField>& row, const std::vector<FieldInfo>& fields,
                     DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
                     const std::vector<std::string>& upperKeys, std::vector<DPX_LeftOutField>& unknown,
                     const std::vector<dpx::Variant>* heldKeys = nullptr) {
@@ -148,8 +164,8 @@ size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vect
     std::vector<const FieldInfo*> named;
     size_t keys = 0;
     bool twice = false;
-    for (uint32_t child = record[row].firstChild; child != rt::ElementTree::kNone; child = record[child].nextSibling)
-      if (const FieldInfo* field = dpx::records::FindField(fields, std::string(record.name(child)))) {
+    for (const RowField& child : row)
+      if (const FieldInfo* field = dpx::records::FindField(fields, child.name)) {
         twice = twice || std::find(named.begin(), named.end(), field) != named.end();
         named.push_back(field);
         keys += std::any_of(upperKeys.begin(), upperKeys.end(),
@@ -157,12 +173,11 @@ size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vect
       }
     if (twice || keys != upperKeys.size()) heldKeys = nullptr;
   }
-  for (uint32_t child = record[row].firstChild; child != rt::ElementTree::kNone; child = record[child].nextSibling) {
-    const std::string name(record.name(child));
-    const FieldInfo* field = dpx::records::FindField(fields, name);
-    const std::string text = record.firstText(child);
+  for (const RowField& child : row) {
+    const std::string& text = child.text;
+    const FieldInfo* field = dpx::records::FindField(fields, child.name);
     if (!field) {
-      unknown.push_back({0, name, text, dpx::records::kTargetHasNone});
+      unknown.push_back({0, child.name, text, dpx::records::kTargetHasNone});
       continue;
     }
     // A memo cannot be compared on every server, so the builder leaves memo
@@ -174,7 +189,7 @@ size_t AddRowFields(const rt::ElementTree& record, uint32_t row, const std::vect
     });
     const bool isKey = keyStatement && key != upperKeys.end();
     const size_t keyIndex = static_cast<size_t>(key - upperKeys.begin());
-    const bool nil = rt::IsNil(record.text(), record[child].start) && text.empty();
+    const bool nil = child.nil && text.empty();
     if (isKey && heldKeys && !nil && keyIndex < heldKeys->size() && AssignsHeldKey(*field, text, (*heldKeys)[keyIndex]))
       held.emplace_back(field, text);
     // NULL stays NULL and an empty text stays an empty text.
@@ -224,19 +239,26 @@ std::string Join(const std::vector<std::string>& names) {
 // table lacks (a column of another version, any name a file carries) goes
 // without its value, and the row's line names it when it held one. False,
 // with the reason logged, when the record is not shaped as a table row.
-bool ReadRowFields(const std::string& xml, const std::string& table, const std::vector<FieldInfo>& fields,
-                   DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
-                   const std::vector<std::string>& upperKeys, dpx::DPX_LogScope& scope, LogLine& line,
-                   const std::vector<dpx::Variant>* heldKeys = nullptr) {
-  // One walk of the record serves every lookup of its fields.
-  const rt::ElementTree record(xml);
-  const uint32_t row = RecordRow(record);
-  if (row == rt::ElementTree::kNone) {
-    scope.LogError("Row of %s is not shaped as a table row; nothing written", table);
-    return false;
+// The fields the comparison read are taken as they are; others are read here.
+bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& table,
+                   const std::vector<FieldInfo>& fields, DPX_SqlStatement& statement,
+                   DPX_SqlStatement* keyStatement, const std::vector<std::string>& upperKeys,
+                   dpx::DPX_LogScope& scope, LogLine& line, const std::vector<dpx::Variant>* heldKeys = nullptr) {
+  const bool readBefore = item.readRow && item.readRow->xml == item.xml;
+  std::vector<RowField> read;
+  if (!readBefore) {
+    // One walk of the record serves every lookup of its fields.
+    const rt::ElementTree record(item.xml);
+    const uint32_t row = RecordRow(record);
+    if (row == rt::ElementTree::kNone) {
+      scope.LogError("Row of %s is not shaped as a table row; nothing written", table);
+      return false;
+    }
+    read = FieldsOf(record, row);
   }
   std::vector<DPX_LeftOutField> unknown;
-  AddRowFields(record, row, fields, statement, keyStatement, upperKeys, unknown, heldKeys);
+  AddRowFields(readBefore ? item.readRow->fields : read, fields, statement, keyStatement, upperKeys, unknown,
+               heldKeys);
   if (unknown.empty()) return true;
   std::vector<std::string> names;
   for (const DPX_LeftOutField& field : unknown) names.push_back(field.field);
@@ -383,6 +405,8 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   const std::string elementName = ElementNameOf(block.tableName);
   const std::string recordStart = "<BOM><BO><AdmInfo><Object>-1</Object></AdmInfo><" + elementName + ">";
   const std::string recordEnd = "</" + elementName + "></BO></BOM>";
+  // Only a plain name leaves the rows' records shaped as the block's rows are.
+  const bool plainName = !elementName.empty() && elementName.find_first_of("<>/?! \t\r\n") == std::string::npos;
   const std::string declaration = DPX_XmlParser::kDeclaration;
   const size_t keyCount = keyColumns.size();
   DPX_MatchKeys& added = addedMatches(block);
@@ -449,6 +473,10 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     };
     if (descriptionColumns.size() > 0) item.baseCode = childText(descriptionColumns[0]);
     if (descriptionColumns.size() > 1) item.baseDescription = childText(descriptionColumns[1]);
+    // The row's record reads as the row does in the block: its fields are read once, here.
+    if (!checkFields && plainName && tree.name(row) == "row")
+      item.readRow = std::make_shared<const DPX_OperationArgs::DataItem::ReadRow>(
+          DPX_OperationArgs::DataItem::ReadRow{item.xml, FieldsOf(tree, row)});
 
     try {
       // A row whose user-defined fields the target lacks is dropped on its own
@@ -668,7 +696,7 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
 
     mapReferences(table, item.xml, 2);
 
-    if (!ReadRowFields(item.xml, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
+    if (!ReadRowFields(item, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
                        line, item.soleMatch ? &item.keyValues : nullptr))
       return 1;
 
@@ -717,7 +745,7 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, DPX_OperationA
 
     mapReferences(table, item.xml, 3);
 
-    if (!ReadRowFields(item.xml, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
+    if (!ReadRowFields(item, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
 
     if (statement.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);

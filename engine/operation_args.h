@@ -37,6 +37,19 @@ class DPX_OperationArgs {
     // names (in the statement builder's spelling), read with the match.
     std::shared_ptr<const std::vector<std::string>> heldColumns;
     std::vector<dpx::Variant> heldValues;
+    // A table row's fields as the comparison with the target read them, in
+    // their order, and the record text they were read from: they stand for
+    // the row while `xml` is still that text.
+    struct RowField {
+      std::string name;
+      std::string text;  // the text before a child element, decoded
+      bool nil = false;  // marked as holding no value
+    };
+    struct ReadRow {
+      std::string xml;
+      std::vector<RowField> fields;
+    };
+    std::shared_ptr<const ReadRow> readRow;
 
     // Notes that the record (the row `row` of a table block) is written
     // without `field`, which held `value`.

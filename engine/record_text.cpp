@@ -34,9 +34,12 @@ void AppendCodePoint(std::string& out, uint32_t cp) {
 }
 
 std::string DecodeXmlText(std::string_view text) {
+  // Most texts hold no reference: they are taken as they are.
+  size_t i = text.find('&');
+  if (i == npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
+  out.append(text.substr(0, i));
   while (i < text.size()) {
     if (text[i] != '&') {
       out += text[i++];

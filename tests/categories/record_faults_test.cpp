@@ -305,6 +305,43 @@ TEST_P(RecordFaults, RowsWithoutUserFieldsComeOutAsTheUserFieldCheckLeavesThem) 
   EXPECT_EQ(block.dataItems[0].baseDescription, "A & <B> \"q\" 'a'");
 }
 
+// A row's text edited between its comparison with the target and its write
+// (a key given to it, a field taken out) is written as it stands then, as an
+// update and as an insert.
+TEST_P(RecordFaults, ARowEditedAfterItsComparisonIsWrittenAsItStands) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* updated;  // over a row that holds an empty format
+    const char* inserted;
+  };
+  const Case cases[] = {
+      {"<Name>A</Name>", "<Name>B</Name>", "1:B:fa", "1:B:fa"},
+      {"<Format>fa</Format>", "<Format>fb</Format>", "1:A:fb", "1:A:fb"},
+      {"<Format>fa</Format>", "<Format nil=\"true\"/>", "1:A:-", "1:A:-"},
+      {"<Format>fa</Format>", "", "1:A:", "1:A:-"},
+  };
+  for (const Case& c : cases)
+    for (const bool held : {true, false}) {
+      SCOPED_TRACE(std::string(c.to) + (held ? " over a row" : " as a new row"));
+      CopyFixture fx(GetParam());
+      CopyFixture::Exec(*fx.target, held ? "DELETE FROM OADF; INSERT INTO OADF (Code, Name, Format) VALUES (1, 'A', '');"
+                                         : "DELETE FROM OADF;");
+      DPX_OperationArgs block =
+          AddressBlock(fx, {RowRecord("<row><Code>1</Code><Name>A</Name><Format>fa</Format></row>")});
+      DPX_TableCategory plain(&fx.context, "DPX_TRN_ADDRESSFORMAT_100", {"OADF", "", -1, "Code", {"Name"}, ""});
+      ASSERT_EQ(plain.buildTableXml(block, {"Code"}, {"Code", "Name"}, {"Code"}, 4), 1);
+      ASSERT_EQ(block.dataItems.size(), 1u);
+      std::string& xml = block.dataItems[0].xml;
+      const size_t at = xml.find(c.from);
+      ASSERT_NE(at, std::string::npos) << xml;
+      xml.replace(at, std::string(c.from).size(), c.to);
+      plain.copyTableRecords(block, -1, "Code");
+      EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name || ':' || IFNULL(Format, '-') FROM OADF"),
+                held ? c.updated : c.inserted);
+    }
+}
+
 TEST_P(RecordFaults, ARowWithNothingToMatchByIsNotTakenForTheTargetsFirstRow) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.target, "DELETE FROM OADF; INSERT INTO OADF (Code, Name, Format) VALUES (5, 'B', 'other');");
