@@ -255,30 +255,8 @@ int32_t DPX_Util::BSTRToInt(const std::string& text) { return static_cast<int32_
 std::string DPX_Util::EscapeXML(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  AppendEscapedXML(text, out);
+  dpx::AppendEscapedXml(text, out);
   return out;
-}
-
-void DPX_Util::AppendEscapedXML(std::string_view text, std::string& out) {
-  size_t copied = 0;  // text up to here is in `out`
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* escape = nullptr;
-    switch (text[i]) {
-      case '&': escape = "&amp;"; break;
-      case '\'': escape = "&apos;"; break;
-      case '<': escape = "&lt;"; break;
-      case '>': escape = "&gt;"; break;
-      case '"': escape = "&quot;"; break;
-      // A parser reads a literal CR as a line end (CR LF as LF): a CR of a
-      // value travels as a character reference.
-      case '\r': escape = "&#13;"; break;
-      default: continue;
-    }
-    out.append(text, copied, i - copied);
-    out += escape;
-    copied = i + 1;
-  }
-  out.append(text, copied);
 }
 
 void DPX_Util::WrapInBOM(std::string& out, const std::string& element, const std::string& value,

@@ -14,7 +14,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/framework/host_error.h"
@@ -98,8 +97,6 @@ class DPX_Util {
   static int32_t BSTRToInt(const std::string& text);
   // The five XML entities, and CR as "&#13;" so that a parser gives it back.
   static std::string EscapeXML(const std::string& text);
-  // The same text appended to `out`.
-  static void AppendEscapedXML(std::string_view text, std::string& out);
   // Appends one piece of hand-built business-object XML to out: the
   // declaration, "<BOM>" and the outer element with the first field (element
   // and outer name given), a further field (outer name empty), or the closing

@@ -437,7 +437,7 @@ void DPX_ConfigurationManager::startElement(const XMLCh*, const XMLCh* localname
 
   if (r.insideBOM) {
     // Blank text between two elements is layout, not a value.
-    if (!IsBlank(r.pending)) DPX_Util::AppendEscapedXML(r.pending, r.collected);
+    if (!IsBlank(r.pending)) dpx::AppendEscapedXml(r.pending, r.collected);
     r.pending.clear();
     r.collected += '<';
     r.collected += name;
@@ -445,7 +445,7 @@ void DPX_ConfigurationManager::startElement(const XMLCh*, const XMLCh* localname
       r.collected += ' ';
       r.collected += attrName;
       r.collected += "=\"";
-      DPX_Util::AppendEscapedXML(value, r.collected);
+      dpx::AppendEscapedXml(value, r.collected);
       r.collected += '"';
     }
     r.collected += '>';
@@ -568,7 +568,7 @@ void DPX_ConfigurationManager::endElement(const XMLCh*, const XMLCh* localname, 
   }
   if (r.insideBOM) {
     // A value of blanks only is a value; blanks around child elements are layout.
-    if (!(hadChild && IsBlank(r.pending))) DPX_Util::AppendEscapedXML(r.pending, r.collected);
+    if (!(hadChild && IsBlank(r.pending))) dpx::AppendEscapedXml(r.pending, r.collected);
     r.pending.clear();
     if (depth == r.bomDepth) {
       r.insideBOM = false;

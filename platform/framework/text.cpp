@@ -200,6 +200,27 @@ void AppendUtf16ToUtf8(std::u16string_view utf16, std::string& out) {
   if (i < utf16.size()) out += Utf16UnitsToUtf8(Units16{utf16.data() + i}, utf16.size() - i);
 }
 
+void AppendEscapedXml(std::string_view text, std::string& out) {
+  // Runs of characters that need no escaping go in at once.
+  size_t copied = 0;  // text up to here is in `out`
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* escape = nullptr;
+    switch (text[i]) {
+      case '&': escape = "&amp;"; break;
+      case '\'': escape = "&apos;"; break;
+      case '<': escape = "&lt;"; break;
+      case '>': escape = "&gt;"; break;
+      case '"': escape = "&quot;"; break;
+      case '\r': escape = "&#13;"; break;
+      default: continue;
+    }
+    out.append(text, copied, i - copied);
+    out += escape;
+    copied = i + 1;
+  }
+  out.append(text, copied);
+}
+
 std::string Utf8ToUtf16LEBytes(std::string_view utf8) {
   std::string out;
   Utf8ToUtf16LEBytes(utf8, out);

@@ -14,6 +14,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // The same text appended to `out`.
 void AppendUtf16ToUtf8(std::u16string_view utf16, std::string& out);
 
+// Appends the text to `out` as XML element or attribute text: the five
+// characters XML reserves as entities, and CR as "&#13;" (a parser reads a
+// literal CR as a line end and gives back LF).
+void AppendEscapedXml(std::string_view text, std::string& out);
+
 // UTF-16LE bytes (no byte-order mark) of a UTF-8 text, and back.
 std::string Utf8ToUtf16LEBytes(std::string_view utf8);
 // The same bytes put at the start of `buffer`, which grows where it is too

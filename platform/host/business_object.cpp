@@ -340,7 +340,7 @@ std::string BusinessObject::GetAsXML() const {
         continue;
       }
       xml += '>';
-      RecordXml::AppendEscaped(xml, XmlText(p, it->second));
+      AppendEscapedXml(XmlText(p, it->second), xml);
       xml += "</";
       xml += p.property;
       xml += '>';

@@ -225,29 +225,8 @@ std::unique_ptr<XmlNode> RecordXml::Parse(const std::string& xml) { return Parse
 std::string RecordXml::Escape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  AppendEscaped(out, text);
+  AppendEscapedXml(text, out);
   return out;
-}
-
-void RecordXml::AppendEscaped(std::string& out, std::string_view text) {
-  // Runs of characters that need no escaping go in at once.
-  size_t from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* escaped;
-    switch (text[i]) {
-      case '&': escaped = "&amp;"; break;
-      case '<': escaped = "&lt;"; break;
-      case '>': escaped = "&gt;"; break;
-      case '"': escaped = "&quot;"; break;
-      case '\'': escaped = "&apos;"; break;
-      case '\r': escaped = "&#13;"; break;  // a literal CR would be read as a line end
-      default: continue;
-    }
-    out.append(text, from, i - from);
-    out += escaped;
-    from = i + 1;
-  }
-  out.append(text, from, text.size() - from);
 }
 
 }  // namespace dpx::host

@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace dpx::host {
@@ -28,8 +27,6 @@ class RecordXml {
   static std::unique_ptr<XmlNode> Parse(const std::string& xml);
   // Escapes &, <, >, " and ' for element text, and CR as a character reference.
   static std::string Escape(const std::string& text);
-  // The same, appended to `out`.
-  static void AppendEscaped(std::string& out, std::string_view text);
   // The declaration the host writes before record XML.
   static constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 };

@@ -75,6 +75,9 @@ TEST(Text, RunsOfAsciiAndWhatBreaksThem) {
       EXPECT_EQ(Utf8ToUtf16LEBytes(utf8), bytes);
       // Back again: valid text comes back as it was, broken text as U+FFFD.
       EXPECT_EQ(Utf16LEBytesToUtf8(bytes), Utf16ToUtf8(utf16));
+      std::string appended = "<";
+      AppendUtf16ToUtf8(utf16, appended);
+      EXPECT_EQ(appended, "<" + Utf16ToUtf8(utf16));
       if (c.utf16.find(u'\xFFFD') == std::u16string::npos) {
         EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
       }
@@ -88,6 +91,26 @@ TEST(Text, RunsOfAsciiAndWhatBreaksThem) {
   EXPECT_EQ(Utf16ToUtf8(u"\xDC00\xD800"), bad + bad);
   // An odd last byte is half a unit, not a character.
   EXPECT_EQ(Utf16LEBytesToUtf8(std::string("a\0b", 3)), "a");
+}
+
+// Escaping copies the runs between the characters it escapes, and appends.
+TEST(Text, XmlEscapingKeepsWhatNeedsNoEscaping) {
+  const struct {
+    std::string text, escaped;
+  } cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"&", "&amp;"},
+      {"O'Neil & <Co> \"q\"", "O&apos;Neil &amp; &lt;Co&gt; &quot;q&quot;"},
+      {"<<a>>", "&lt;&lt;a&gt;&gt;"},
+      {"a\r\nb\r", "a&#13;\nb&#13;"},
+      {"\xC3\xA9t\xC3\xA9 &", "\xC3\xA9t\xC3\xA9 &amp;"},
+  };
+  for (const auto& c : cases) {
+    std::string appended = "<v>";
+    AppendEscapedXml(c.text, appended);
+    EXPECT_EQ(appended, "<v>" + c.escaped) << c.text;
+  }
 }
 
 TEST(Text, Utf16FilesWithAndWithoutByteOrderMark) {

@@ -55,25 +55,5 @@ TEST(RecordXml, OnlyNilTrueMarksAFieldEmpty) {
   EXPECT_FALSE(doc->child("d")->isNil());
 }
 
-TEST(RecordXml, EscapedTextKeepsWhatNeedsNoEscaping) {
-  const struct {
-    std::string text, escaped;
-  } cases[] = {
-      {"", ""},
-      {"plain", "plain"},
-      {"&", "&amp;"},
-      {"O'Neil & <Co> \"q\"", "O&apos;Neil &amp; &lt;Co&gt; &quot;q&quot;"},
-      {"<<a>>", "&lt;&lt;a&gt;&gt;"},
-      {"a\r\nb\r", "a&#13;\nb&#13;"},
-      {"\xC3\xA9t\xC3\xA9 &", "\xC3\xA9t\xC3\xA9 &amp;"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RecordXml::Escape(c.text), c.escaped) << c.text;
-    std::string appended = "<v>";
-    RecordXml::AppendEscaped(appended, c.text);
-    EXPECT_EQ(appended, "<v>" + c.escaped) << c.text;
-  }
-}
-
 }  // namespace
 }  // namespace dpx::host
