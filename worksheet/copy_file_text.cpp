@@ -6,6 +6,7 @@
 
 #include "engine/record_text.h"
 #include "engine/util.h"
+#include "platform/framework/text.h"
 
 namespace dpx {
 
@@ -152,6 +153,37 @@ bool AppendText(std::string_view s, bool attribute, std::string& out, bool& blan
   }
   // "]]>" ends nothing in character data: a parser refuses it.
   if (!attribute && s.find("]]>") != std::string_view::npos) return false;
+  // Mostly the text differs only by a character the writer leaves raw: the
+  // reader resolves each reference the writer's escaping makes and escapes it
+  // again, so those stand as they are, and the raw character is escaped.
+  const size_t mark = out.size();
+  bool rewritten = true;  // false for what only resolving it tells
+  blank = true;
+  size_t copied = 0;  // s up to here is in `out`
+  for (size_t i = 0; i < s.size() && rewritten; ++i) {
+    const char c = s[i];
+    if (c == '&') {
+      bool escapeBlank = false;
+      const size_t length = EscapeAt(s, i, escapeBlank);
+      rewritten = length > 0;
+      blank = blank && escapeBlank;
+      if (length > 0) i += length - 1;
+    } else if (c == '<' || (attribute && (c == '\t' || c == '\n' || c == '\r'))) {
+      rewritten = false;
+    } else if (c == '>' || c == '"' || c == '\'' || c == '\r') {
+      out.append(s, copied, i - copied);
+      dpx::AppendEscapedXml(s.substr(i, 1), out);
+      copied = i + 1;
+      blank = blank && c == '\r';
+    } else {
+      blank = blank && IsBlank(c);
+    }
+  }
+  if (rewritten) {
+    out.append(s, copied);
+    return true;
+  }
+  out.resize(mark);
   std::string decoded;
   if (!Decode(s, attribute, decoded)) return false;
   blank = std::all_of(decoded.begin(), decoded.end(), IsBlank);
@@ -220,6 +252,15 @@ Parsed ParseTag(std::string_view s, size_t at, Tag& tag, size_t& end) {
     tag.attributes.emplace_back(name, s.substr(k + 1, close - k - 1));
     k = close + 1;
   }
+}
+
+// Where the tag at s[at] ends when it is "<name>", a start tag with no
+// attribute or blank; else 0.
+size_t PlainStartTagEnd(std::string_view s, size_t at) {
+  size_t k = at + 1;
+  if (k >= s.size() || !NameStart(s[k])) return 0;
+  while (k < s.size() && NameChar(s[k])) ++k;
+  return k < s.size() && s[k] == '>' ? k + 1 : 0;
 }
 
 // The tag's attributes with their values as a parser hands them on.
@@ -309,9 +350,26 @@ Parsed WrittenFileReader::Rewrite::resume(std::string_view record, size_t& end) 
     const size_t i = scanned;
     const size_t lt = record.find('<', i);
     if (lt == std::string_view::npos) return Parsed::kMore;
-    size_t tagEnd = 0;
-    if (const Parsed parsed = ParseTag(record, lt, tag, tagEnd); parsed != Parsed::kDone) return parsed;
     auto& parent = open.back();
+    const std::string_view parentName = record.substr(parent.nameAt, parent.nameSize);
+    size_t tagEnd = lt + 3 + parentName.size();
+    // Mostly the tag closes the open element or opens one without
+    // attributes, spelled as the writer spells it.
+    if (tagEnd <= record.size() && record[lt + 1] == '/' && record[tagEnd - 1] == '>' &&
+        record.compare(lt + 2, parentName.size(), parentName) == 0) {
+      tag.name = parentName;
+      tag.attributes.clear();
+      tag.end = true;
+      tag.empty = false;
+    } else if (const size_t plainEnd = PlainStartTagEnd(record, lt); plainEnd > 0) {
+      tag.name = record.substr(lt + 1, plainEnd - lt - 2);
+      tag.attributes.clear();
+      tag.end = false;
+      tag.empty = false;
+      tagEnd = plainEnd;
+    } else if (const Parsed parsed = ParseTag(record, lt, tag, tagEnd); parsed != Parsed::kDone) {
+      return parsed;
+    }
     bool blank = true;
     if (lt > i) {
       const size_t markOut = out.size(), markCopied = copied;
@@ -329,7 +387,7 @@ Parsed WrittenFileReader::Rewrite::resume(std::string_view record, size_t& end) 
       }
     }
     if (tag.end) {
-      if (tag.name != record.substr(parent.nameAt, parent.nameSize)) return Parsed::kFail;
+      if (tag.name != parentName) return Parsed::kFail;
       if ((tag.name == "BOM" && tagEnd - lt == std::string_view("</BOM>").size()) != (open.size() == 1))
         return Parsed::kFail;
     } else {

@@ -58,6 +58,8 @@ TEST(WrittenFileReader, KeepsWhatTheFileReaderKeeps) {
       {"characters the reader escapes, within values and in layout",
        Category("K", "<BOM><A>O'Hara \"x\"\n&gt;</A>\n<B>&#13;</B><C>\n<D>1</D>\t\n</C><E>&#13;<F/>'</E></BOM>"),
        true},
+      {"a character the reader escapes before a reference spelled otherwise",
+       Category("K", "<BOM><A>it's &amp; &#38;</A><B x=\"it's &amp; &#60;\">v</B><C>'&#13;&#10;</C></BOM>"), true},
       {"tags spelled otherwise",
        Category("K", "<BOM><A  x=\"1\" >v</A ><B x = \"1\"/><C x=\"1\"\ty=\"'\">w</C><D x=\"1\"/><E\n/></BOM>"), true},
       {"an empty table and a second table of a name",
