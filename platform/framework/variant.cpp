@@ -137,20 +137,40 @@ const std::vector<uint8_t>& Variant::blob() const {
 }
 
 std::string Variant::toText() const {
-  if (auto p = std::get_if<std::string>(&value_)) return *p;
-  if (auto p = std::get_if<int64_t>(&value_)) return std::to_string(*p);
-  if (auto p = std::get_if<double>(&value_)) return FormatDouble(*p);
-  if (auto p = std::get_if<bool>(&value_)) return *p ? "Y" : "N";
-  if (auto p = std::get_if<DateTime>(&value_)) return p->toYmd();
-  if (auto p = std::get_if<std::vector<uint8_t>>(&value_)) return std::string(p->begin(), p->end());
-  return "";
+  std::string text;
+  appendText(text);
+  return text;
+}
+
+void Variant::appendText(std::string& out) const {
+  if (auto p = std::get_if<std::string>(&value_)) out += *p;
+  else if (auto p = std::get_if<int64_t>(&value_)) AppendNumber(*p, out);
+  else if (auto p = std::get_if<double>(&value_)) AppendDouble(*p, out);
+  else if (auto p = std::get_if<bool>(&value_)) out += *p ? 'Y' : 'N';
+  else if (auto p = std::get_if<DateTime>(&value_)) out += p->toYmd();
+  else if (auto p = std::get_if<std::vector<uint8_t>>(&value_)) out.append(p->begin(), p->end());
+}
+
+void AppendNumber(int64_t v, std::string& out) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
+}
+
+void AppendDouble(double v, std::string& out) {
+  if (!std::isfinite(v)) {
+    out += '0';
+    return;
+  }
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
 }
 
 std::string FormatDouble(double v) {
-  if (!std::isfinite(v)) return "0";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
+  std::string text;
+  AppendDouble(v, text);
+  return text;
 }
 
 bool ParseDouble(const std::string& text, double& out) {

@@ -81,6 +81,7 @@ class Variant {
   // shortest form that reads back to the same double, dates as YYYYMMDD,
   // booleans "Y"/"N", empty as "".
   std::string toText() const;
+  void appendText(std::string& out) const;  // appends what toText gives
 
   bool operator==(const Variant& other) const = default;
 
@@ -91,6 +92,8 @@ class Variant {
 
 // Locale-independent number texts for data and SQL.
 std::string FormatDouble(double v);                      // shortest round-trip form, "." as decimal point
+void AppendDouble(double v, std::string& out);           // appends what FormatDouble gives
+void AppendNumber(int64_t v, std::string& out);          // appends the integer in decimal
 bool ParseDouble(const std::string& text, double& out);  // whole text must be a number
 bool ParseInt64(const std::string& text, int64_t& out);  // whole text must be a decimal integer
 int64_t LeadingInt(const std::string& text);             // leading decimal number, 0 when none

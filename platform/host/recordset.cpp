@@ -100,19 +100,29 @@ std::string ElementName(const std::string& name) {
 std::string Recordset::GetAsXML() const {
   std::string table = ElementName(tableName_.empty() ? "Recordset" : tableName_);
   std::string xml = "<BOM><BO><AdmInfo><Object>oRecordset</Object></AdmInfo><" + table + ">";
-  std::vector<std::string> names;
-  for (const std::string& c : result_.columns) names.push_back(ElementName(c));
+  // Each column's tags, spelled once for all rows.
+  struct Tags {
+    std::string open, close, nil;
+  };
+  std::vector<Tags> tags;
+  for (const std::string& c : result_.columns) {
+    const std::string name = ElementName(c);
+    tags.push_back({"<" + name + ">", "</" + name + ">", "<" + name + " nil=\"true\"/>"});
+  }
+  std::string value;
   for (const auto& row : result_.rows) {
     xml += "<row>";
     for (size_t i = 0; i < row.size(); ++i) {
       // NULL is no value, as in a business object's XML; an empty text is one.
       if (row[i].isEmpty()) {
-        xml += "<" + names[i] + " nil=\"true\"/>";
+        xml += tags[i].nil;
         continue;
       }
-      xml += "<" + names[i] + ">";
-      xml += RecordXml::Escape(row[i].toText());
-      xml += "</" + names[i] + ">";
+      xml += tags[i].open;
+      value.clear();
+      row[i].appendText(value);
+      AppendEscapedXml(value, xml);
+      xml += tags[i].close;
     }
     xml += "</row>";
   }
