@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/company_transaction.h"
@@ -211,14 +212,16 @@ size_t AddRowFields(const std::vector<RowField>& row, const std::vector<FieldInf
 std::string LooseMatchKey(std::string_view key) {
   std::string loose;
   loose.reserve(key.size());
+  std::string value;
   while (!key.empty()) {
     const size_t colon = key.find(':');
     if (colon == std::string_view::npos) break;
-    const size_t length = std::strtoul(std::string(key.substr(0, colon)).c_str(), nullptr, 10);
-    const std::string value(key.substr(colon + 1, length));
+    size_t length = 0;  // the digits before the colon
+    for (size_t i = 0; i < colon && key[i] >= '0' && key[i] <= '9'; ++i) length = length * 10 + (key[i] - '0');
+    value.assign(key.substr(colon + 1, length));
     key.remove_prefix(std::min(key.size(), colon + 1 + length));
     if (DPX_SqlStatement::IsSqlNumber(value)) {
-      loose += dpx::FormatDouble(std::strtod(value.c_str(), nullptr));
+      loose += dpx::FormatDouble(DPX_SqlStatement::NumberAsDouble(value));
     } else {
       for (char c : value) loose += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
@@ -546,13 +549,11 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   if (std::none_of(matchKeys.begin(), matchKeys.end(),
                    [&block](const auto& key) { return block.dataItems[key.first].soleMatch; }))
     return result;
-  for (auto& key : matchKeys) key.second = LooseMatchKey(key.second);
-  std::sort(matchKeys.begin(), matchKeys.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  for (size_t i = 0; i < matchKeys.size(); ++i) {
-    const bool shared = (i > 0 && matchKeys[i - 1].second == matchKeys[i].second) ||
-                        (i + 1 < matchKeys.size() && matchKeys[i + 1].second == matchKeys[i].second);
-    if (shared) block.dataItems[matchKeys[i].first].soleMatch = false;
-  }
+  std::unordered_map<std::string, size_t> rowsOfKey;
+  rowsOfKey.reserve(matchKeys.size());
+  for (auto& key : matchKeys) ++rowsOfKey[key.second = LooseMatchKey(key.second)];
+  for (const auto& key : matchKeys)
+    if (rowsOfKey[key.second] > 1) block.dataItems[key.first].soleMatch = false;
   return result;
 }
 
