@@ -552,7 +552,7 @@ int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const s
 
   // Each distinct reference of a field is looked up once per block, and its
   // dependency record is made once: (the field's new element, or "" to leave it).
-  std::vector<std::map<std::string, std::string>> resolved(steps.size());
+  std::vector<std::unordered_map<std::string, std::string>> resolved(steps.size());
   auto resolve = [&](size_t s, const std::string& value) -> const std::string& {
     if (auto known = resolved[s].find(value); known != resolved[s].end()) return known->second;
     const DPX_ResolveStep& step = steps[s];

@@ -246,9 +246,9 @@ bool IsNil(std::string_view text, size_t start) {
 
 bool HasChildElement(std::string_view text, size_t start) { return FirstChildElement(text, start) != npos; }
 
-std::string EscapeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+// The text with &, <, > and CR written as references, appended to `out`.
+void AppendEscapedText(std::string_view text, std::string& out) {
   for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -258,15 +258,28 @@ std::string EscapeText(std::string_view text) {
       default: out += c;
     }
   }
+}
+}  // namespace
+
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscapedText(text, out);
   return out;
 }
 
 std::string TextElement(std::string_view name, std::string_view text) {
-  std::string out = "<";
+  std::string out;
+  // Room for the tags and the text, which mostly needs no escape.
+  out.reserve(2 * name.size() + text.size() + 5);
+  out += '<';
   out += name;
-  if (text.empty()) return out + "/>";
+  if (text.empty()) {
+    out += "/>";
+    return out;
+  }
   out += '>';
-  out += EscapeText(text);
+  AppendEscapedText(text, out);
   out += "</";
   out += name;
   out += '>';

@@ -231,17 +231,28 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
   // Memo columns cannot be compared or assigned this way on type 5.
   if (typeCode == kMemo && serverType_ == kTypeQuotedNames) return;
 
-  DPX_ValuePair pair;
-  pair.column = this->column(column);
-  if (pair.column.empty()) return;
+  std::string spelled = this->column(column);
+  if (spelled.empty()) return;
 
-  if (!value.empty() && typeCode == kDate) {
-    if (!IsEightDigitDate(value)) {
-      if (error_.empty()) {
-        error_ = fmt::format("Value '{}' of column {} is not a date of eight digits (YYYYMMDD)", Shown(value), column);
-      }
-      return;
+  const bool date = !value.empty() && typeCode == kDate;
+  const bool text = typeCode == kAlpha || typeCode == kMemo;
+  if (date && !IsEightDigitDate(value)) {
+    if (error_.empty()) {
+      error_ = fmt::format("Value '{}' of column {} is not a date of eight digits (YYYYMMDD)", Shown(value), column);
     }
+    return;
+  }
+  // A number is written into the text as it is: it must be a number and nothing else.
+  if (!date && !text && !value.empty() && !IsSqlNumber(value)) {
+    if (error_.empty()) error_ = fmt::format("Value '{}' of column {} is not a number", Shown(value), column);
+    return;
+  }
+
+  // The pair is made in its place in the list.
+  if (values_.empty()) values_.reserve(8);
+  DPX_ValuePair& pair = values_.emplace_back();
+  pair.column = std::move(spelled);
+  if (date) {
     const std::string y = value.substr(0, 4), m = value.substr(4, 2), d = value.substr(6, 2);
     switch (serverType_) {
       case kTypeDigitDates: pair.value = value; break;
@@ -253,11 +264,7 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
     // Every dialect's date form reaches the company as the eight digits.
     pair.bound = dpx::Variant(value);
     pair.isBound = true;
-    push(std::move(pair));
-    return;
-  }
-
-  if (typeCode == kAlpha || typeCode == kMemo) {
+  } else if (text) {
     pair.value = DPX_Util::EscapeSqlText(value);
     pair.quoteFlag = DPX_ValuePair::kQuoted;
     // An empty text is bound as NULL only where it is written as NULL (a new row).
@@ -269,17 +276,11 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
     pair.quoteFlag = DPX_ValuePair::kUnquoted;
     pair.isNull = true;
   } else {
-    // Written into the text as it is: it must be a number and nothing else.
-    if (!IsSqlNumber(value)) {
-      if (error_.empty()) error_ = fmt::format("Value '{}' of column {} is not a number", Shown(value), column);
-      return;
-    }
     pair.value = value;
     pair.quoteFlag = DPX_ValuePair::kUnquoted;
     pair.bound = NumberValue(value);
     pair.isBound = true;
   }
-  push(std::move(pair));
 }
 
 void DPX_SqlStatement::push(DPX_ValuePair&& pair) {
