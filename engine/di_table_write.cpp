@@ -237,21 +237,21 @@ std::string Join(const std::vector<std::string>& names) {
   return out;
 }
 
-// Reads a row's record and adds its fields that the target knows to
+// Reads a row's record (`xml`, the item's text as mapped) and adds its fields that the target knows to
 // `statement` (and its key columns to `keyStatement`). A field the target's
 // table lacks (a column of another version, any name a file carries) goes
 // without its value, and the row's line names it when it held one. False,
 // with the reason logged, when the record is not shaped as a table row.
 // The fields the comparison read are taken as they are; others are read here.
-bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& table,
+bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& xml, const std::string& table,
                    const std::vector<FieldInfo>& fields, DPX_SqlStatement& statement,
                    DPX_SqlStatement* keyStatement, const std::vector<std::string>& upperKeys,
                    dpx::DPX_LogScope& scope, LogLine& line, const std::vector<dpx::Variant>* heldKeys = nullptr) {
-  const bool readBefore = item.readRow && item.readRow->xml == item.xml;
+  const bool readBefore = item.readRow && item.readRow->xml == xml;
   std::vector<RowField> read;
   if (!readBefore) {
     // One walk of the record serves every lookup of its fields.
-    const rt::ElementTree record(item.xml);
+    const rt::ElementTree record(xml);
     const uint32_t row = RecordRow(record);
     if (row == rt::ElementTree::kNone) {
       scope.LogError("Row of %s is not shaped as a table row; nothing written", table);
@@ -669,16 +669,16 @@ int32_t DPX_DIInterface::updateTargetRows(DPX_OperationArgs block) {
 int32_t DPX_DIInterface::updateTableRows(const std::string& table, DPX_OperationArgs::DataItem item,
                                          const std::vector<std::string>& keyColumns) {
   TargetFields fields(table);
-  return updateTableRow(table, std::move(item), keyColumns, fields);
+  return updateTableRow(table, item, keyColumns, fields);
 }
 
 int32_t DPX_DIInterface::insertTableRows(const std::string& table, DPX_OperationArgs::DataItem item,
                                          int32_t counterObjectType, const std::string& counterKeyColumn) {
   TargetFields fields(table);
-  return insertTableRow(table, std::move(item), counterObjectType, counterKeyColumn, fields);
+  return insertTableRow(table, item, counterObjectType, counterKeyColumn, fields);
 }
 
-int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationArgs::DataItem item,
+int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_OperationArgs::DataItem& item,
                                         const std::vector<std::string>& keyColumns, TargetFields& fields) {
   dpx::DPX_LogScope scope("DPX_DIInterface::updateTableRows");
   LogLine line(dpx::records::CurrentCopyLog(m_context));
@@ -695,9 +695,10 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
     assignments.setTable(table);
     keys.setTable(table);
 
-    mapReferences(table, item.xml, 2);
+    std::string xml = item.xml;
+    mapReferences(table, xml, 2);
 
-    if (!ReadRowFields(item, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
+    if (!ReadRowFields(item, xml, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
                        line, item.soleMatch ? &item.keyValues : nullptr))
       return 1;
 
@@ -727,7 +728,7 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
   return 1;
 }
 
-int32_t DPX_DIInterface::insertTableRow(const std::string& table, DPX_OperationArgs::DataItem item,
+int32_t DPX_DIInterface::insertTableRow(const std::string& table, const DPX_OperationArgs::DataItem& item,
                                         int32_t counterObjectType, const std::string& counterKeyColumn,
                                         TargetFields& fields) {
   dpx::DPX_LogScope scope("DPX_DIInterface::insertTableRows");
@@ -744,9 +745,10 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, DPX_OperationA
     DPX_SqlStatement statement(serverType);
     statement.setTable(table);
 
-    mapReferences(table, item.xml, 3);
+    std::string xml = item.xml;
+    mapReferences(table, xml, 3);
 
-    if (!ReadRowFields(item, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
+    if (!ReadRowFields(item, xml, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
 
     if (statement.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);
