@@ -473,6 +473,18 @@ std::string WithoutDependencyRecords(std::string_view xml, std::string_view fiel
   return out;
 }
 
+namespace {
+// A dependency record from the text of its elements: `childText` gives the
+// text of the record's element of a name, `childTexts` those of its children.
+template <class ChildText, class ChildTexts>
+void FillDependency(const ChildText& childText, const ChildTexts& childTexts, DependencyRecord& out) {
+  out.table = childText("tableName");
+  out.keyField = childText("fField");
+  out.keyFields = childTexts("fKeyFields");
+  out.keyValues = childTexts("fKeyValues");
+}
+}  // namespace
+
 bool ReadDependency(std::string_view text, size_t field, DependencyRecord& out) {
   const size_t dep = FindChild(text, field, "dep");
   if (dep == npos) return false;
@@ -488,10 +500,26 @@ bool ReadDependency(std::string_view text, size_t field, DependencyRecord& out) 
       texts.push_back(FirstText(text, e));
     return texts;
   };
-  out.table = childText("tableName");
-  out.keyField = childText("fField");
-  out.keyFields = childTexts("fKeyFields");
-  out.keyValues = childTexts("fKeyValues");
+  FillDependency(childText, childTexts, out);
+  return true;
+}
+
+bool ReadDependency(const ElementTree& tree, uint32_t field, DependencyRecord& out) {
+  constexpr uint32_t none = ElementTree::kNone;
+  const uint32_t dep = tree.findChild(field, "dep");
+  if (dep == none) return false;
+  auto childText = [&](std::string_view name) {
+    const uint32_t child = tree.findChild(dep, name);
+    return child == none ? std::string() : tree.firstText(child);
+  };
+  auto childTexts = [&](std::string_view name) {
+    std::vector<std::string> texts;
+    const uint32_t list = tree.findChild(dep, name);
+    if (list == none) return texts;
+    for (uint32_t e = tree[list].firstChild; e != none; e = tree[e].nextSibling) texts.push_back(tree.firstText(e));
+    return texts;
+  };
+  FillDependency(childText, childTexts, out);
   return true;
 }
 
