@@ -304,9 +304,13 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
   // for that many spares most copies of a growing list, at no extra pass.
   const size_t expected = text.size() / 24 + 8;
   elements_.reserve(expected);
-  std::vector<uint32_t> open;
-  std::vector<uint32_t> lastChild;
-  lastChild.reserve(expected);
+  // The elements open, each with its last child so far.
+  struct Open {
+    uint32_t element;
+    uint32_t lastChild;
+  };
+  std::vector<Open> open;
+  open.reserve(16);
   size_t pos = 0;
   while (pos < text.size()) {
     // Tags mostly follow one another: the search is for the text between them.
@@ -333,7 +337,7 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
     if (next == '/') {
       // Mostly the end tag of the element open last, "</name>": a name holds
       // no '>' and no '/', so its '>' is the first and no "</" stands before it.
-      const std::string_view openName = open.empty() ? std::string_view() : name(open.back());
+      const std::string_view openName = open.empty() ? std::string_view() : name(open.back().element);
       const size_t closeAt = lt + 2 + openName.size();
       if (!openName.empty() && closeAt < text.size() && text[closeAt] == '>' &&
           text.compare(lt + 2, openName.size(), openName) == 0) {
@@ -353,7 +357,7 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
         if (strict) break;
         continue;  // before the root, as RootElement passes it over
       }
-      const uint32_t e = open.back();
+      const uint32_t e = open.back().element;
       Element& element = elements_[e];
       if (strict) {
         std::string_view closing = text.substr(lt + 2, gt - lt - 2);
@@ -373,25 +377,23 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
       continue;
     }
     const uint32_t e = size();
-    Element element;
+    Element& element = elements_.emplace_back();
     element.start = lt;
     element.tagEnd = gt;
     element.nameLength = static_cast<uint32_t>(nameEnd - lt - 1);
     if (!open.empty()) {
-      element.parent = open.back();
-      uint32_t& last = lastChild[open.back()];
-      if (last == kNone) elements_[open.back()].firstChild = e;
-      else elements_[last].nextSibling = e;
-      last = e;
+      Open& parent = open.back();
+      element.parent = parent.element;
+      if (parent.lastChild == kNone) elements_[parent.element].firstChild = e;
+      else elements_[parent.lastChild].nextSibling = e;
+      parent.lastChild = e;
     }
     const bool selfClosing = text[gt - 1] == '/';
     if (selfClosing) {
       element.contentEnd = element.after = gt + 1;
       element.subtreeEnd = e + 1;
     }
-    elements_.push_back(element);
-    lastChild.push_back(kNone);
-    if (!selfClosing) open.push_back(e);
+    if (!selfClosing) open.push_back({e, kNone});
     if (open.empty()) {  // a self-closing root
       if (strict && !OnlyMiscFrom(text, pos)) break;
       return;
