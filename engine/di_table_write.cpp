@@ -39,19 +39,28 @@ using RowField = DPX_OperationArgs::DataItem::RowField;
 
 namespace {
 
+// The first of the fields named `name`, ASCII case ignored; null without one.
+const RowField* FieldNamed(const std::vector<RowField>& fields, std::string_view name) {
+  for (const RowField& field : fields)
+    if (dpx::recordtext::SameNameIgnoringCase(field.name, name)) return &field;
+  return nullptr;
+}
+
 // A row names itself by its key values: without them it would be added again
 // on every copy. A field holds a value, not elements (a reference's "dep"
 // record aside): the empty text must not be written over the target's value.
 // Raises HostError naming the field otherwise. `keyValues` takes the key
 // values in the order of `keyColumns`.
-void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<std::string>& keyColumns,
-                    std::vector<std::string>& keyValues) {
+// `fields` are the row's fields (FieldsOf), whose first of a name, ASCII
+// case ignored, is the one a key column names.
+void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<RowField>& fields,
+                    const std::vector<std::string>& keyColumns, std::vector<std::string>& keyValues) {
   using Tree = dpx::recordtext::ElementTree;
   keyValues.resize(keyColumns.size());
   for (size_t k = 0; k < keyColumns.size(); ++k) {
-    const uint32_t field = text.findChild(row, keyColumns[k]);
-    if (field != Tree::kNone) keyValues[k] = text.firstText(field);
-    if (field == Tree::kNone || keyValues[k].empty())
+    const RowField* field = FieldNamed(fields, keyColumns[k]);
+    if (field) keyValues[k] = field->text;
+    if (!field || keyValues[k].empty())
       throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface",
                            "The row has no value for its key field '" + keyColumns[k] + "'");
   }
@@ -470,16 +479,19 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     item.xml += recordStart;
     item.xml += rowText;
     item.xml += recordEnd;
+    // The row's fields are read once, here, for its names, its match and,
+    // where its record reads as the row does in the block, its write.
+    std::vector<RowField> read = FieldsOf(tree, row);
+    if (!checkFields && plainName && tree.name(row) == "row")
+      item.readRow = std::make_shared<const DPX_OperationArgs::DataItem::ReadRow>(
+          DPX_OperationArgs::DataItem::ReadRow{item.xml, std::move(read)});
+    const std::vector<RowField>& rowFields = item.readRow ? item.readRow->fields : read;
     auto childText = [&](const std::string& name) {
-      const uint32_t child = tree.findChild(row, name);
-      return child == none ? std::string() : tree.firstText(child);
+      const RowField* field = FieldNamed(rowFields, name);
+      return field ? field->text : std::string();
     };
     if (descriptionColumns.size() > 0) item.baseCode = childText(descriptionColumns[0]);
     if (descriptionColumns.size() > 1) item.baseDescription = childText(descriptionColumns[1]);
-    // The row's record reads as the row does in the block: its fields are read once, here.
-    if (!checkFields && plainName && tree.name(row) == "row")
-      item.readRow = std::make_shared<const DPX_OperationArgs::DataItem::ReadRow>(
-          DPX_OperationArgs::DataItem::ReadRow{item.xml, FieldsOf(tree, row)});
 
     try {
       // A row whose user-defined fields the target lacks is dropped on its own
@@ -488,7 +500,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         result = 0;
         continue;
       }
-      CheckRowValues(tree, row, matchColumns, matchValues);
+      CheckRowValues(tree, row, rowFields, matchColumns, matchValues);
       match.clearValues();
       std::string matchKey;
       for (size_t m = 0; m < matchColumns.size(); ++m) {
