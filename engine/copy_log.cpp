@@ -139,9 +139,9 @@ bool DPX_CopyLog::openIn(const std::string& folder, const std::string& targetNam
   return false;
 }
 
-void DPX_CopyLog::writeText(const std::string& utf8, bool record) {
+void DPX_CopyLog::writeText(std::string_view utf8, bool record) {
   if (!file_) throw std::runtime_error("The copy log is not open");
-  const std::string bytes = dpx::Utf8ToUtf16LEBytes(utf8);
+  const std::string_view bytes(bytes_.data(), dpx::Utf8ToUtf16LEBytes(utf8, bytes_));
   if (holding_) {
     held_ += bytes;
     return;
@@ -171,7 +171,7 @@ DPX_CopyStopped DPX_CopyLog::stopped() const {
                          "); the copy stopped here");
 }
 
-void DPX_CopyLog::writeBytes(const std::string& bytes) {
+void DPX_CopyLog::writeBytes(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() && std::fflush(file_) == 0) {
     size_ += bytes.size();
     return;
@@ -253,8 +253,11 @@ void DPX_CopyLog::writeRecord(bool write) {
   }
   if (gathered_)
     gathered_->push_back(record_);
-  else if (write || result == "403")
-    writeText(record_.line(), true);
+  else if (write || result == "403") {
+    line_.clear();
+    record_.appendLine(line_);
+    writeText(line_, true);
+  }
   if (check_) check_(record_);
 }
 

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,13 +53,13 @@ class DPX_CopyLog {
     record_.clear();
     leftOut_.clear();
   }
-  void setCategoryNo(std::string text) { record_.set(DPX_CopyLogRecord::kCategoryNo, text); }
-  void setResult(std::string text) { record_.set(DPX_CopyLogRecord::kResult, text); }
-  void setBaseCode(std::string text) { record_.set(DPX_CopyLogRecord::kBaseCode, text); }
-  void setBaseDescription(std::string text) { record_.set(DPX_CopyLogRecord::kBaseDescription, text); }
-  void setTargetCode(std::string text) { record_.set(DPX_CopyLogRecord::kTargetCode, text); }
-  void setTargetDescription(std::string text) { record_.set(DPX_CopyLogRecord::kTargetDescription, text); }
-  void setTargetFormerDescription(std::string text) {
+  void setCategoryNo(const std::string& text) { record_.set(DPX_CopyLogRecord::kCategoryNo, text); }
+  void setResult(const std::string& text) { record_.set(DPX_CopyLogRecord::kResult, text); }
+  void setBaseCode(const std::string& text) { record_.set(DPX_CopyLogRecord::kBaseCode, text); }
+  void setBaseDescription(const std::string& text) { record_.set(DPX_CopyLogRecord::kBaseDescription, text); }
+  void setTargetCode(const std::string& text) { record_.set(DPX_CopyLogRecord::kTargetCode, text); }
+  void setTargetDescription(const std::string& text) { record_.set(DPX_CopyLogRecord::kTargetDescription, text); }
+  void setTargetFormerDescription(const std::string& text) {
     record_.set(DPX_CopyLogRecord::kTargetFormerDescription, text);
   }
   // An error text longer than kErrorLength characters (a statement of
@@ -134,8 +135,8 @@ class DPX_CopyLog {
 
  private:
   // A record line (`record`) must leave room for the next: see keepRoom.
-  void writeText(const std::string& utf8, bool record = false);
-  void writeBytes(const std::string& bytes);
+  void writeText(std::string_view utf8, bool record = false);
+  void writeBytes(std::string_view bytes);
   // Reserves kRoom bytes beyond the end of the file, so that the line of a
   // record written without a batch always finds room: the copy stops while
   // the last written line still has its record, not after the next record
@@ -158,6 +159,9 @@ class DPX_CopyLog {
   RecordCheck check_;
   std::vector<DPX_CopyLogRecord>* gathered_ = nullptr;
   bool holding_ = false;
+  // A record's line and its UTF-16LE bytes, kept from line to line for their room.
+  std::string line_;
+  std::string bytes_;
   std::string held_;  // UTF-16LE bytes of the held lines
   uint64_t size_ = 0;      // bytes in the file, all of them whole lines
   uint64_t released_ = 0;  // the file's size before the last release

@@ -102,10 +102,14 @@ void DPX_CopyLogRecord::clear() {
 
 std::string DPX_CopyLogRecord::line() const {
   std::string out;
+  appendLine(out);
+  return out;
+}
+
+void DPX_CopyLogRecord::appendLine(std::string& out) const {
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (i > 0) out += '|';
     out += columns_[i];
   }
   out += "\r\n";
-  return out;
 }

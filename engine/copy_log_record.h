@@ -35,6 +35,8 @@ class DPX_CopyLogRecord {
 
   // The nine columns joined by "|", then "\r\n".
   std::string line() const;
+  // The same line appended to `out`.
+  void appendLine(std::string& out) const;
 
   // A value as it may stand in one column of a log line.
   static std::string CleanColumn(const std::string& value);

@@ -163,16 +163,18 @@ class TargetKeyLookup {
   }
 
   // For the field element at `at`, which holds elements and no text, its
-  // content `record`: find's result.
-  int32_t lookUp(std::string_view text, size_t at, std::string_view content, std::string& key) {
+  // content `record`: find's result. With a tree of the text, the element
+  // `element` of it is the field, and the record is read from the tree.
+  int32_t lookUp(std::string_view text, size_t at, std::string_view content, std::string& key,
+                 const rt::ElementTree* tree = nullptr, uint32_t element = rt::ElementTree::kNone) {
     if (auto found = known_.find(content); found != known_.end()) {
       if (found->second.first != 0) key = found->second.second;
       return found->second.first;
     }
     DependencyRecord dep;
-    const int32_t result = ReadDependency(text, at, dep)
-                               ? FindTargetKey(dep, declared_, *recordset_, *target_, serverType_, fieldLists_, key)
-                               : 0;
+    const bool read = tree ? ReadDependency(*tree, element, dep) : ReadDependency(text, at, dep);
+    const int32_t result =
+        read ? FindTargetKey(dep, declared_, *recordset_, *target_, serverType_, fieldLists_, key) : 0;
     if (result == DPX_DIInterface::kRefusedReference) key = RefusalText(field_, dep);
     known_.emplace(std::string(content), std::make_pair(result, key));
     return result;
@@ -305,6 +307,8 @@ class RecordPlan {
   bool holdsElements(const Field& f) const {
     return f.element != kNone ? tree_.hasChildElement(f.element) : rt::HasChildElement(fieldText(f), 0);
   }
+  // The tree of the text as it came, which holds the field unless a step appended it.
+  const rt::ElementTree* treeOf(const Field& f) const { return f.element != kNone ? &tree_ : nullptr; }
   std::string_view content(const Field& f) const {
     if (f.element != kNone) return tree_.content(f.element);
     size_t begin = 0, end = 0, after = 0;
@@ -552,7 +556,7 @@ int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const s
 
   // Each distinct reference of a field is looked up once per block, and its
   // dependency record is made once: (the field's new element, or "" to leave it).
-  std::vector<std::map<std::string, std::string>> resolved(steps.size());
+  std::vector<std::unordered_map<std::string, std::string>> resolved(steps.size());
   auto resolve = [&](size_t s, const std::string& value) -> const std::string& {
     if (auto known = resolved[s].find(value); known != resolved[s].end()) return known->second;
     const DPX_ResolveStep& step = steps[s];
@@ -733,7 +737,7 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
         std::string key;
         int32_t found = -1;
         if (at && plan.firstText(at).empty() && plan.holdsElements(at))
-          found = lookups[s]->lookUp(text, where, plan.content(at), key);
+          found = lookups[s]->lookUp(text, where, plan.content(at), key, plan.treeOf(at), at.element);
         // Update Existing Records only: a record that cannot go without a row
         // the target lacks has no counterpart there to update (none can name
         // that row), and a record without one gets no line by this method.

@@ -325,9 +325,10 @@ class DPX_DIInterface {
   // and kept for the other rows of the block: the target's structure stays
   // as it is while a block is written.
   struct TargetFields;
-  int32_t insertTableRow(const std::string& table, DPX_OperationArgs::DataItem item, int32_t counterObjectType,
+  // The row stays as it is: a batch may write it again. Its text is mapped on a copy.
+  int32_t insertTableRow(const std::string& table, const DPX_OperationArgs::DataItem& item, int32_t counterObjectType,
                          const std::string& counterKeyColumn, TargetFields& fields);
-  int32_t updateTableRow(const std::string& table, DPX_OperationArgs::DataItem item,
+  int32_t updateTableRow(const std::string& table, const DPX_OperationArgs::DataItem& item,
                          const std::vector<std::string>& keyColumns, TargetFields& fields);
   int32_t logTargetError();
 

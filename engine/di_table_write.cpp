@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/company_transaction.h"
@@ -38,19 +39,28 @@ using RowField = DPX_OperationArgs::DataItem::RowField;
 
 namespace {
 
+// The first of the fields named `name`, ASCII case ignored; null without one.
+const RowField* FieldNamed(const std::vector<RowField>& fields, std::string_view name) {
+  for (const RowField& field : fields)
+    if (dpx::recordtext::SameNameIgnoringCase(field.name, name)) return &field;
+  return nullptr;
+}
+
 // A row names itself by its key values: without them it would be added again
 // on every copy. A field holds a value, not elements (a reference's "dep"
 // record aside): the empty text must not be written over the target's value.
 // Raises HostError naming the field otherwise. `keyValues` takes the key
 // values in the order of `keyColumns`.
-void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<std::string>& keyColumns,
-                    std::vector<std::string>& keyValues) {
+// `fields` are the row's fields (FieldsOf), whose first of a name, ASCII
+// case ignored, is the one a key column names.
+void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<RowField>& fields,
+                    const std::vector<std::string>& keyColumns, std::vector<std::string>& keyValues) {
   using Tree = dpx::recordtext::ElementTree;
   keyValues.resize(keyColumns.size());
   for (size_t k = 0; k < keyColumns.size(); ++k) {
-    const uint32_t field = text.findChild(row, keyColumns[k]);
-    if (field != Tree::kNone) keyValues[k] = text.firstText(field);
-    if (field == Tree::kNone || keyValues[k].empty())
+    const RowField* field = FieldNamed(fields, keyColumns[k]);
+    if (field) keyValues[k] = field->text;
+    if (!field || keyValues[k].empty())
       throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface",
                            "The row has no value for its key field '" + keyColumns[k] + "'");
   }
@@ -211,14 +221,16 @@ size_t AddRowFields(const std::vector<RowField>& row, const std::vector<FieldInf
 std::string LooseMatchKey(std::string_view key) {
   std::string loose;
   loose.reserve(key.size());
+  std::string value;
   while (!key.empty()) {
     const size_t colon = key.find(':');
     if (colon == std::string_view::npos) break;
-    const size_t length = std::strtoul(std::string(key.substr(0, colon)).c_str(), nullptr, 10);
-    const std::string value(key.substr(colon + 1, length));
+    size_t length = 0;  // the digits before the colon
+    for (size_t i = 0; i < colon && key[i] >= '0' && key[i] <= '9'; ++i) length = length * 10 + (key[i] - '0');
+    value.assign(key.substr(colon + 1, length));
     key.remove_prefix(std::min(key.size(), colon + 1 + length));
     if (DPX_SqlStatement::IsSqlNumber(value)) {
-      loose += dpx::FormatDouble(std::strtod(value.c_str(), nullptr));
+      loose += dpx::FormatDouble(DPX_SqlStatement::NumberAsDouble(value));
     } else {
       for (char c : value) loose += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
@@ -234,21 +246,21 @@ std::string Join(const std::vector<std::string>& names) {
   return out;
 }
 
-// Reads a row's record and adds its fields that the target knows to
+// Reads a row's record (`xml`, the item's text as mapped) and adds its fields that the target knows to
 // `statement` (and its key columns to `keyStatement`). A field the target's
 // table lacks (a column of another version, any name a file carries) goes
 // without its value, and the row's line names it when it held one. False,
 // with the reason logged, when the record is not shaped as a table row.
 // The fields the comparison read are taken as they are; others are read here.
-bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& table,
+bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& xml, const std::string& table,
                    const std::vector<FieldInfo>& fields, DPX_SqlStatement& statement,
                    DPX_SqlStatement* keyStatement, const std::vector<std::string>& upperKeys,
                    dpx::DPX_LogScope& scope, LogLine& line, const std::vector<dpx::Variant>* heldKeys = nullptr) {
-  const bool readBefore = item.readRow && item.readRow->xml == item.xml;
+  const bool readBefore = item.readRow && item.readRow->xml == xml;
   std::vector<RowField> read;
   if (!readBefore) {
     // One walk of the record serves every lookup of its fields.
-    const rt::ElementTree record(item.xml);
+    const rt::ElementTree record(xml);
     const uint32_t row = RecordRow(record);
     if (row == rt::ElementTree::kNone) {
       scope.LogError("Row of %s is not shaped as a table row; nothing written", table);
@@ -467,16 +479,19 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     item.xml += recordStart;
     item.xml += rowText;
     item.xml += recordEnd;
+    // The row's fields are read once, here, for its names, its match and,
+    // where its record reads as the row does in the block, its write.
+    std::vector<RowField> read = FieldsOf(tree, row);
+    if (!checkFields && plainName && tree.name(row) == "row")
+      item.readRow = std::make_shared<const DPX_OperationArgs::DataItem::ReadRow>(
+          DPX_OperationArgs::DataItem::ReadRow{item.xml, std::move(read)});
+    const std::vector<RowField>& rowFields = item.readRow ? item.readRow->fields : read;
     auto childText = [&](const std::string& name) {
-      const uint32_t child = tree.findChild(row, name);
-      return child == none ? std::string() : tree.firstText(child);
+      const RowField* field = FieldNamed(rowFields, name);
+      return field ? field->text : std::string();
     };
     if (descriptionColumns.size() > 0) item.baseCode = childText(descriptionColumns[0]);
     if (descriptionColumns.size() > 1) item.baseDescription = childText(descriptionColumns[1]);
-    // The row's record reads as the row does in the block: its fields are read once, here.
-    if (!checkFields && plainName && tree.name(row) == "row")
-      item.readRow = std::make_shared<const DPX_OperationArgs::DataItem::ReadRow>(
-          DPX_OperationArgs::DataItem::ReadRow{item.xml, FieldsOf(tree, row)});
 
     try {
       // A row whose user-defined fields the target lacks is dropped on its own
@@ -485,7 +500,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         result = 0;
         continue;
       }
-      CheckRowValues(tree, row, matchColumns, matchValues);
+      CheckRowValues(tree, row, rowFields, matchColumns, matchValues);
       match.clearValues();
       std::string matchKey;
       for (size_t m = 0; m < matchColumns.size(); ++m) {
@@ -546,13 +561,11 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   if (std::none_of(matchKeys.begin(), matchKeys.end(),
                    [&block](const auto& key) { return block.dataItems[key.first].soleMatch; }))
     return result;
-  for (auto& key : matchKeys) key.second = LooseMatchKey(key.second);
-  std::sort(matchKeys.begin(), matchKeys.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  for (size_t i = 0; i < matchKeys.size(); ++i) {
-    const bool shared = (i > 0 && matchKeys[i - 1].second == matchKeys[i].second) ||
-                        (i + 1 < matchKeys.size() && matchKeys[i + 1].second == matchKeys[i].second);
-    if (shared) block.dataItems[matchKeys[i].first].soleMatch = false;
-  }
+  std::unordered_map<std::string, size_t> rowsOfKey;
+  rowsOfKey.reserve(matchKeys.size());
+  for (auto& key : matchKeys) ++rowsOfKey[key.second = LooseMatchKey(key.second)];
+  for (const auto& key : matchKeys)
+    if (rowsOfKey[key.second] > 1) block.dataItems[key.first].soleMatch = false;
   return result;
 }
 
@@ -668,16 +681,16 @@ int32_t DPX_DIInterface::updateTargetRows(DPX_OperationArgs block) {
 int32_t DPX_DIInterface::updateTableRows(const std::string& table, DPX_OperationArgs::DataItem item,
                                          const std::vector<std::string>& keyColumns) {
   TargetFields fields(table);
-  return updateTableRow(table, std::move(item), keyColumns, fields);
+  return updateTableRow(table, item, keyColumns, fields);
 }
 
 int32_t DPX_DIInterface::insertTableRows(const std::string& table, DPX_OperationArgs::DataItem item,
                                          int32_t counterObjectType, const std::string& counterKeyColumn) {
   TargetFields fields(table);
-  return insertTableRow(table, std::move(item), counterObjectType, counterKeyColumn, fields);
+  return insertTableRow(table, item, counterObjectType, counterKeyColumn, fields);
 }
 
-int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationArgs::DataItem item,
+int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_OperationArgs::DataItem& item,
                                         const std::vector<std::string>& keyColumns, TargetFields& fields) {
   dpx::DPX_LogScope scope("DPX_DIInterface::updateTableRows");
   LogLine line(dpx::records::CurrentCopyLog(m_context));
@@ -694,9 +707,10 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
     assignments.setTable(table);
     keys.setTable(table);
 
-    mapReferences(table, item.xml, 2);
+    std::string xml = item.xml;
+    mapReferences(table, xml, 2);
 
-    if (!ReadRowFields(item, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
+    if (!ReadRowFields(item, xml, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
                        line, item.soleMatch ? &item.keyValues : nullptr))
       return 1;
 
@@ -726,7 +740,7 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, DPX_OperationA
   return 1;
 }
 
-int32_t DPX_DIInterface::insertTableRow(const std::string& table, DPX_OperationArgs::DataItem item,
+int32_t DPX_DIInterface::insertTableRow(const std::string& table, const DPX_OperationArgs::DataItem& item,
                                         int32_t counterObjectType, const std::string& counterKeyColumn,
                                         TargetFields& fields) {
   dpx::DPX_LogScope scope("DPX_DIInterface::insertTableRows");
@@ -743,9 +757,10 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, DPX_OperationA
     DPX_SqlStatement statement(serverType);
     statement.setTable(table);
 
-    mapReferences(table, item.xml, 3);
+    std::string xml = item.xml;
+    mapReferences(table, xml, 3);
 
-    if (!ReadRowFields(item, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
+    if (!ReadRowFields(item, xml, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
 
     if (statement.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);

@@ -246,9 +246,9 @@ bool IsNil(std::string_view text, size_t start) {
 
 bool HasChildElement(std::string_view text, size_t start) { return FirstChildElement(text, start) != npos; }
 
-std::string EscapeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+// The text with &, <, > and CR written as references, appended to `out`.
+void AppendEscapedText(std::string_view text, std::string& out) {
   for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -258,15 +258,28 @@ std::string EscapeText(std::string_view text) {
       default: out += c;
     }
   }
+}
+}  // namespace
+
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscapedText(text, out);
   return out;
 }
 
 std::string TextElement(std::string_view name, std::string_view text) {
-  std::string out = "<";
+  std::string out;
+  // Room for the tags and the text, which mostly needs no escape.
+  out.reserve(2 * name.size() + text.size() + 5);
+  out += '<';
   out += name;
-  if (text.empty()) return out + "/>";
+  if (text.empty()) {
+    out += "/>";
+    return out;
+  }
   out += '>';
-  out += EscapeText(text);
+  AppendEscapedText(text, out);
   out += "</";
   out += name;
   out += '>';
@@ -291,9 +304,13 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
   // for that many spares most copies of a growing list, at no extra pass.
   const size_t expected = text.size() / 24 + 8;
   elements_.reserve(expected);
-  std::vector<uint32_t> open;
-  std::vector<uint32_t> lastChild;
-  lastChild.reserve(expected);
+  // The elements open, each with its last child so far.
+  struct Open {
+    uint32_t element;
+    uint32_t lastChild;
+  };
+  std::vector<Open> open;
+  open.reserve(16);
   size_t pos = 0;
   while (pos < text.size()) {
     // Tags mostly follow one another: the search is for the text between them.
@@ -320,7 +337,7 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
     if (next == '/') {
       // Mostly the end tag of the element open last, "</name>": a name holds
       // no '>' and no '/', so its '>' is the first and no "</" stands before it.
-      const std::string_view openName = open.empty() ? std::string_view() : name(open.back());
+      const std::string_view openName = open.empty() ? std::string_view() : name(open.back().element);
       const size_t closeAt = lt + 2 + openName.size();
       if (!openName.empty() && closeAt < text.size() && text[closeAt] == '>' &&
           text.compare(lt + 2, openName.size(), openName) == 0) {
@@ -340,7 +357,7 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
         if (strict) break;
         continue;  // before the root, as RootElement passes it over
       }
-      const uint32_t e = open.back();
+      const uint32_t e = open.back().element;
       Element& element = elements_[e];
       if (strict) {
         std::string_view closing = text.substr(lt + 2, gt - lt - 2);
@@ -360,25 +377,23 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
       continue;
     }
     const uint32_t e = size();
-    Element element;
+    Element& element = elements_.emplace_back();
     element.start = lt;
     element.tagEnd = gt;
     element.nameLength = static_cast<uint32_t>(nameEnd - lt - 1);
     if (!open.empty()) {
-      element.parent = open.back();
-      uint32_t& last = lastChild[open.back()];
-      if (last == kNone) elements_[open.back()].firstChild = e;
-      else elements_[last].nextSibling = e;
-      last = e;
+      Open& parent = open.back();
+      element.parent = parent.element;
+      if (parent.lastChild == kNone) elements_[parent.element].firstChild = e;
+      else elements_[parent.lastChild].nextSibling = e;
+      parent.lastChild = e;
     }
     const bool selfClosing = text[gt - 1] == '/';
     if (selfClosing) {
       element.contentEnd = element.after = gt + 1;
       element.subtreeEnd = e + 1;
     }
-    elements_.push_back(element);
-    lastChild.push_back(kNone);
-    if (!selfClosing) open.push_back(e);
+    if (!selfClosing) open.push_back({e, kNone});
     if (open.empty()) {  // a self-closing root
       if (strict && !OnlyMiscFrom(text, pos)) break;
       return;
@@ -460,6 +475,18 @@ std::string WithoutDependencyRecords(std::string_view xml, std::string_view fiel
   return out;
 }
 
+namespace {
+// A dependency record from the text of its elements: `childText` gives the
+// text of the record's element of a name, `childTexts` those of its children.
+template <class ChildText, class ChildTexts>
+void FillDependency(const ChildText& childText, const ChildTexts& childTexts, DependencyRecord& out) {
+  out.table = childText("tableName");
+  out.keyField = childText("fField");
+  out.keyFields = childTexts("fKeyFields");
+  out.keyValues = childTexts("fKeyValues");
+}
+}  // namespace
+
 bool ReadDependency(std::string_view text, size_t field, DependencyRecord& out) {
   const size_t dep = FindChild(text, field, "dep");
   if (dep == npos) return false;
@@ -475,10 +502,26 @@ bool ReadDependency(std::string_view text, size_t field, DependencyRecord& out) 
       texts.push_back(FirstText(text, e));
     return texts;
   };
-  out.table = childText("tableName");
-  out.keyField = childText("fField");
-  out.keyFields = childTexts("fKeyFields");
-  out.keyValues = childTexts("fKeyValues");
+  FillDependency(childText, childTexts, out);
+  return true;
+}
+
+bool ReadDependency(const ElementTree& tree, uint32_t field, DependencyRecord& out) {
+  constexpr uint32_t none = ElementTree::kNone;
+  const uint32_t dep = tree.findChild(field, "dep");
+  if (dep == none) return false;
+  auto childText = [&](std::string_view name) {
+    const uint32_t child = tree.findChild(dep, name);
+    return child == none ? std::string() : tree.firstText(child);
+  };
+  auto childTexts = [&](std::string_view name) {
+    std::vector<std::string> texts;
+    const uint32_t list = tree.findChild(dep, name);
+    if (list == none) return texts;
+    for (uint32_t e = tree[list].firstChild; e != none; e = tree[e].nextSibling) texts.push_back(tree.firstText(e));
+    return texts;
+  };
+  FillDependency(childText, childTexts, out);
   return true;
 }
 

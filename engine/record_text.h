@@ -152,5 +152,7 @@ struct DependencyRecord {
 };
 // The dependency record held by the element at `field`; false when it holds none.
 bool ReadDependency(std::string_view text, size_t field, DependencyRecord& out);
+// The same, read from the element `field` of a tree.
+bool ReadDependency(const ElementTree& tree, uint32_t field, DependencyRecord& out);
 
 }  // namespace dpx::recordtext

@@ -54,20 +54,81 @@ std::string Shown(const std::string& value) {
   return value.size() <= kMax ? value : value.substr(0, kMax) + "...";
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A checked number's sign, digits (the point left out), their count and the
+// power of ten they are scaled by (the exponent less the digits after the
+// point). False for an exponent of more than four digits, or anything that
+// is not such a number.
+bool ReadDecimal(std::string_view s, bool& negative, uint64_t& digits, int& count, int& scale) {
+  size_t i = 0;
+  negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  digits = 0;
+  count = 0;
+  scale = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] == '.') {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(s[i])) break;
+    digits = digits * 10 + static_cast<uint64_t>(s[i] - '0');  // past 19 digits it wraps, and is not used
+    ++count;
+    scale -= point ? 1 : 0;
+  }
+  if (i == s.size()) return true;
+  if (s[i] != 'e' && s[i] != 'E') return false;
+  ++i;
+  const bool below = i < s.size() && s[i] == '-';
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (s.size() - i > 4) return false;
+  int exponent = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return false;
+    exponent = exponent * 10 + (s[i] - '0');
+  }
+  scale += below ? -exponent : exponent;
+  return true;
+}
+
 // A checked number as SQLite reads the same literal: an integer while it
 // has neither point nor exponent and fits, a real otherwise.
 dpx::Variant NumberValue(const std::string& number) {
   const bool integral = number.find_first_of(".eE") == std::string::npos;
+  bool negative = false;
+  uint64_t digits = 0;
+  int count = 0, scale = 0;
+  // Eighteen digits always fit.
+  if (integral && ReadDecimal(number, negative, digits, count, scale) && count <= 18)
+    return dpx::Variant(negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits));
   if (integral) {
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(number.c_str(), &end, 10);
     if (errno == 0 && end && *end == '\0') return dpx::Variant(static_cast<int64_t>(v));
   }
-  return dpx::Variant(std::strtod(number.c_str(), nullptr));
+  return dpx::Variant(DPX_SqlStatement::NumberAsDouble(number));
 }
 
 }  // namespace
+
+double DPX_SqlStatement::NumberAsDouble(const std::string& number) {
+  // Up to fifteen digits are a double as they are, and so is a power of ten
+  // up to 1e22: one multiplication or division, which rounds correctly, gives
+  // what strtod gives. Any other number is read by strtod.
+  bool negative = false;
+  uint64_t digits = 0;
+  int count = 0, scale = 0;
+  if (!ReadDecimal(number, negative, digits, count, scale) || count == 0 || count > 15 || scale < -22 || scale > 22)
+    return std::strtod(number.c_str(), nullptr);
+  double value = static_cast<double>(digits);
+  value = scale < 0 ? value / kExactPowersOfTen[-scale] : value * kExactPowersOfTen[scale];
+  return negative ? -value : value;
+}
 
 DPX_SqlText& DPX_SqlText::operator+=(const DPX_SqlText& more) {
   text += more.text;
@@ -170,17 +231,28 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
   // Memo columns cannot be compared or assigned this way on type 5.
   if (typeCode == kMemo && serverType_ == kTypeQuotedNames) return;
 
-  DPX_ValuePair pair;
-  pair.column = this->column(column);
-  if (pair.column.empty()) return;
+  std::string spelled = this->column(column);
+  if (spelled.empty()) return;
 
-  if (!value.empty() && typeCode == kDate) {
-    if (!IsEightDigitDate(value)) {
-      if (error_.empty()) {
-        error_ = fmt::format("Value '{}' of column {} is not a date of eight digits (YYYYMMDD)", Shown(value), column);
-      }
-      return;
+  const bool date = !value.empty() && typeCode == kDate;
+  const bool text = typeCode == kAlpha || typeCode == kMemo;
+  if (date && !IsEightDigitDate(value)) {
+    if (error_.empty()) {
+      error_ = fmt::format("Value '{}' of column {} is not a date of eight digits (YYYYMMDD)", Shown(value), column);
     }
+    return;
+  }
+  // A number is written into the text as it is: it must be a number and nothing else.
+  if (!date && !text && !value.empty() && !IsSqlNumber(value)) {
+    if (error_.empty()) error_ = fmt::format("Value '{}' of column {} is not a number", Shown(value), column);
+    return;
+  }
+
+  // The pair is made in its place in the list.
+  if (values_.empty()) values_.reserve(8);
+  DPX_ValuePair& pair = values_.emplace_back();
+  pair.column = std::move(spelled);
+  if (date) {
     const std::string y = value.substr(0, 4), m = value.substr(4, 2), d = value.substr(6, 2);
     switch (serverType_) {
       case kTypeDigitDates: pair.value = value; break;
@@ -192,11 +264,7 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
     // Every dialect's date form reaches the company as the eight digits.
     pair.bound = dpx::Variant(value);
     pair.isBound = true;
-    push(std::move(pair));
-    return;
-  }
-
-  if (typeCode == kAlpha || typeCode == kMemo) {
+  } else if (text) {
     pair.value = DPX_Util::EscapeSqlText(value);
     pair.quoteFlag = DPX_ValuePair::kQuoted;
     // An empty text is bound as NULL only where it is written as NULL (a new row).
@@ -208,17 +276,11 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
     pair.quoteFlag = DPX_ValuePair::kUnquoted;
     pair.isNull = true;
   } else {
-    // Written into the text as it is: it must be a number and nothing else.
-    if (!IsSqlNumber(value)) {
-      if (error_.empty()) error_ = fmt::format("Value '{}' of column {} is not a number", Shown(value), column);
-      return;
-    }
     pair.value = value;
     pair.quoteFlag = DPX_ValuePair::kUnquoted;
     pair.bound = NumberValue(value);
     pair.isBound = true;
   }
-  push(std::move(pair));
 }
 
 void DPX_SqlStatement::push(DPX_ValuePair&& pair) {

@@ -146,6 +146,8 @@ class DPX_SqlStatement {
   // The literal forms a value must have to be written unquoted.
   static bool IsSqlNumber(const std::string& text);
   static bool IsEightDigitDate(const std::string& text);
+  // The double strtod reads from a text IsSqlNumber accepts.
+  static double NumberAsDouble(const std::string& number);
 
   // Whether a text is a name the host can give a table or a column: ASCII
   // letters, digits and "_", at least one, after one leading "@" at most.

@@ -33,4 +33,37 @@ TEST(RecordText, DependencyRecordsAreTakenOutOfRowsAndNothingElse) {
     EXPECT_EQ(dpx::recordtext::WithoutDependencyRecords(c.xml, c.field), c.expected) << c.name;
 }
 
+// A dependency record read from a record's tree is the one read from its text.
+TEST(RecordText, DependencyRecordsReadFromTheTreeAsFromTheText) {
+  namespace rt = dpx::recordtext;
+  const std::string cases[] = {
+      "<dep><tableName>OPLN</tableName><fField>ListNum</fField><fKeyFields><fField>ListName</fField></fKeyFields>"
+      "<fKeyValues><fValue>List 1's &amp; &lt;prices&gt;</fValue></fKeyValues></dep>",
+      "<DEP><TABLENAME>OACT</TABLENAME><ffield>AcctCode</ffield><fKeyFields><fField>A</fField><fField>B</fField>"
+      "</fKeyFields><fKeyValues><fValue>1</fValue><fValue/><fValue>x<i/>y</fValue></fKeyValues></DEP>",
+      "<dep><!-- c --><tableName>T<?p?></tableName>\n <fKeyValues/><fKeyFields>\n</fKeyFields><fField/></dep>",
+      "<dep><fKeyValues><fValue><fValue>inner</fValue></fValue>tail</fKeyValues><tableName>A</tableName>"
+      "<tableName>B</tableName></dep>",
+      "<dep/>",
+      "<other><tableName>T</tableName></other>",
+      "text only",
+  };
+  for (const std::string& inner : cases) {
+    SCOPED_TRACE(inner);
+    const std::string text = "<BOM><row><Code>1</Code><Ref>" + inner + "</Ref><After/></row></BOM>";
+    const size_t at = text.find("<Ref>");
+    const rt::ElementTree tree(text);
+    const uint32_t row = tree[tree.root()].firstChild;
+    const uint32_t field = tree.findChild(row, "Ref");
+    ASSERT_NE(field, rt::ElementTree::kNone);
+    rt::DependencyRecord fromText, fromTree;
+    const bool readText = rt::ReadDependency(text, at, fromText), readTree = rt::ReadDependency(tree, field, fromTree);
+    ASSERT_EQ(readTree, readText);
+    EXPECT_EQ(fromTree.table, fromText.table);
+    EXPECT_EQ(fromTree.keyField, fromText.keyField);
+    EXPECT_EQ(fromTree.keyFields, fromText.keyFields);
+    EXPECT_EQ(fromTree.keyValues, fromText.keyValues);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/sql_statement.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -308,6 +311,45 @@ TEST(SqlStatement, NumbersAndDatesAreAccepted) {
     s.addValue("Balance", number, DPX_SqlStatement::kFloat);
     EXPECT_TRUE(s.isValid());
     EXPECT_EQ(s.buildUpdate(), std::string("UPDATE OCRD SET Balance = ") + number);
+  }
+}
+
+// A number is bound as SQLite reads its literal: an integer as strtoll
+// reads it while it has neither point nor exponent and fits, otherwise the
+// double strtod reads, to the last bit and the sign of a zero.
+TEST(SqlStatement, NumbersAreBoundAsStrtodAndStrtollReadThem) {
+  const char* const numbers[] = {
+      "0", "-0", "+0", "0.0", "-0.0", "-.0", "0e5", "-0e-5", "1", "+7", "-12", "007", "000000000000000000000001",
+      "999999999999999999", "-999999999999999999", "9223372036854775807", "-9223372036854775808",
+      "9223372036854775808", "99999999999999999999", "1.1", "19.9", "-12.50", ".5", "5.", "0.1", "0.3", "2.675",
+      "123456789012345", "123456789012345.6", "12345678901234.5", "1234567890123456", "9007199254740993",
+      "900719925474099.3", "0.000000000000000000001", "0.0000000000000000000001", "0.00000000000000000000001",
+      "1e22", "1e23", "1E-22", "1e-23", "123.456e2", "1.5e+10", "-1.5e-05", "4.35", "8.675309e3",
+      "1.7976931348623157e308", "1.8e308", "4.9e-324", "2.2250738585072011e-308", "1e0000", "1e-0022", "1e99999",
+      "0.999999999999999", "0.9999999999999999", "33333333333333.3", "100000000000000000000000",
+      "5e-22", "3.333333333333333e-7", "1000000000000000.5"};
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(DPX_SqlStatement::IsSqlNumber(number));
+    DPX_SqlStatement s(4);
+    s.addValue("Price", number, DPX_SqlStatement::kFloat);
+    ASSERT_EQ(s.values().size(), 1u);
+    const dpx::Variant& bound = s.values()[0].bound;
+    const std::string text = number;
+    errno = 0;
+    char* end = nullptr;
+    const long long integer = std::strtoll(number, &end, 10);
+    if (text.find_first_of(".eE") == std::string::npos && errno == 0 && *end == '\0') {
+      ASSERT_TRUE(bound.isInteger());
+      EXPECT_EQ(bound.toInt64(), integer);
+    } else {
+      ASSERT_TRUE(bound.isReal());
+      const double expected = std::strtod(number, nullptr);
+      const double got = bound.toDouble();
+      EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " " << expected;
+    }
+    const double expected = std::strtod(number, nullptr), read = DPX_SqlStatement::NumberAsDouble(number);
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << read << " " << expected;
   }
 }
 
