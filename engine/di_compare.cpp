@@ -75,7 +75,7 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
       }
       // The host reads values only: a reference still carried as a dependency
       // record (mapped later, or not at all) is no part of the match.
-      auto fromXml = target->GetBusinessObjectFromXML(dpx::recordtext::WithoutDependencyRecords(item.xml), 0);
+      auto fromXml = target->GetBusinessObjectFromXML(dpx::recordtext::WithoutDependencyRecords(item.elements()), 0);
       if (!descriptionProperties.empty()) item.baseCode = dpx::records::PropertyText(*fromXml, descriptionProperties[0]);
       item.baseDescription = dpx::records::DescriptionText(*fromXml, descriptionProperties);
 

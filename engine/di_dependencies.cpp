@@ -259,7 +259,9 @@ class RecordPlan {
     explicit operator bool() const { return element != kNone || appended != rt::npos; }
   };
 
-  explicit RecordPlan(const std::string& text) : text_(text), tree_(text), removedAt_(tree_.size(), kNever) {}
+  // Over the item's elements, read here unless a step before read them from the text it still holds.
+  explicit RecordPlan(DPX_OperationArgs::DataItem& item)
+      : tree_(item.elements()), record_(item.read), text_(record_->text()), removedAt_(tree_.size(), kNever) {}
 
   // As FirstRow over the text as it stands.
   uint32_t firstRow(const std::string& rowName, const std::string& parentName, bool parentRequired) const {
@@ -376,8 +378,9 @@ class RecordPlan {
     size_t addedAt;
     size_t removedAt;
   };
+  const rt::ElementTree& tree_;
+  std::shared_ptr<const rt::ReadRecord> record_;  // keeps the tree and its text while the item's text changes
   const std::string& text_;
-  rt::ElementTree tree_;
   std::vector<size_t> removedAt_;  // by element: the step that took it out
   std::vector<Appended> appended_;
 };
@@ -590,7 +593,7 @@ int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const s
   };
 
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
-    RecordPlan plan(item.xml);
+    RecordPlan plan(item);
     for (size_t s = 0; s < steps.size(); ++s) {
       const DPX_ResolveStep& step = steps[s];
       for (uint32_t row = plan.firstRow(step.rowName, step.parentName, false); row != RecordPlan::kNone;
@@ -695,7 +698,7 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
 
   for (size_t i = 0; i < block.dataItems.size(); ++i) {
     DPX_OperationArgs::DataItem& item = block.dataItems[i];
-    RecordPlan plan(item.xml);
+    RecordPlan plan(item);
     for (size_t s = 0; s < steps.size() && !refused[i]; ++s) {
       const DPX_MapStep& step = steps[s];
       // A row of a table block is a record of its own; otherwise the data item is.

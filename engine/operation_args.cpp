@@ -13,6 +13,11 @@ int32_t DPX_OperationArgs::set(const std::string& key, const std::string& table,
   return 1;
 }
 
+const dpx::recordtext::ElementTree& DPX_OperationArgs::DataItem::elements() {
+  if (!read || read->text() != xml) read = std::make_shared<const dpx::recordtext::ReadRecord>(xml);
+  return read->tree();
+}
+
 int32_t DPX_OperationArgs::setWithValues(const std::string& key, const std::string& table,
                                          DPX_ConnectionContext* ctx, int32_t rows, int32_t objectType) {
   set(key, table, rows, objectType);
