@@ -608,6 +608,9 @@ int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const s
       }
     }
     if (plan.edited()) item.xml = plan.text();
+    // Nothing after the resolution reads the base's record by its elements
+    // (its text goes on to the file): they are not kept for the whole block.
+    item.read.reset();
   }
   return 1;
 }

@@ -261,6 +261,7 @@ void DPX_ManualJournalEntriesManager::leaveOutTwins(DPX_OperationArgs& block) {
   std::vector<DPX_OperationArgs::DataItem> added;
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
     auto twin = m_targetPostings.find(RecordPosting(item.elements()));
+    item.read.reset();  // no step after this one reads the record by its elements
     if (twin == m_targetPostings.end() || twin->second.empty()) {
       added.push_back(std::move(item));
       continue;
