@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -259,9 +260,13 @@ class RecordPlan {
     explicit operator bool() const { return element != kNone || appended != rt::npos; }
   };
 
-  // Over the item's elements, read here unless a step before read them from the text it still holds.
+  // Over the elements of a text, read here for this plan alone.
+  explicit RecordPlan(const std::string& text)
+      : own_(std::in_place, text), text_(text), tree_(*own_), removedAt_(tree_.size(), kNever) {}
+  // Over the item's elements, kept with it for the steps after: read here
+  // unless a step before read them from the text it still holds.
   explicit RecordPlan(DPX_OperationArgs::DataItem& item)
-      : tree_(item.elements()), record_(item.read), text_(record_->text()), removedAt_(tree_.size(), kNever) {}
+      : kept_(item.reading()), text_(kept_->text()), tree_(kept_->tree()), removedAt_(tree_.size(), kNever) {}
 
   // As FirstRow over the text as it stands.
   uint32_t firstRow(const std::string& rowName, const std::string& parentName, bool parentRequired) const {
@@ -378,9 +383,10 @@ class RecordPlan {
     size_t addedAt;
     size_t removedAt;
   };
-  const rt::ElementTree& tree_;
-  std::shared_ptr<const rt::ReadRecord> record_;  // keeps the tree and its text while the item's text changes
+  std::shared_ptr<const rt::ReadRecord> kept_;  // holds the tree and its text while the item's text changes
+  std::optional<rt::ElementTree> own_;
   const std::string& text_;
+  const rt::ElementTree& tree_;
   std::vector<size_t> removedAt_;  // by element: the step that took it out
   std::vector<Appended> appended_;
 };
@@ -593,7 +599,9 @@ int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const s
   };
 
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
-    RecordPlan plan(item);
+    // Nothing after the resolution reads the base's record by its elements
+    // (its text goes on to the file): they are not kept.
+    RecordPlan plan(item.xml);
     for (size_t s = 0; s < steps.size(); ++s) {
       const DPX_ResolveStep& step = steps[s];
       for (uint32_t row = plan.firstRow(step.rowName, step.parentName, false); row != RecordPlan::kNone;
@@ -608,9 +616,6 @@ int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const s
       }
     }
     if (plan.edited()) item.xml = plan.text();
-    // Nothing after the resolution reads the base's record by its elements
-    // (its text goes on to the file): they are not kept for the whole block.
-    item.read.reset();
   }
   return 1;
 }
@@ -774,7 +779,10 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
         }
       }
     }
-    if (!refused[i] && plan.edited()) item.xml = plan.text();
+    if (!refused[i] && plan.edited()) {
+      item.xml = plan.text();
+      item.read.reset();  // the elements read are those of the text before
+    }
   }
   std::stable_sort(refusals.begin(), refusals.end(),
                    [](const Refusal& a, const Refusal& b) { return a.step < b.step; });

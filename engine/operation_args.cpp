@@ -13,9 +13,13 @@ int32_t DPX_OperationArgs::set(const std::string& key, const std::string& table,
   return 1;
 }
 
-const dpx::recordtext::ElementTree& DPX_OperationArgs::DataItem::elements() {
-  if (!read || read->text() != xml) read = std::make_shared<const dpx::recordtext::ReadRecord>(xml);
-  return read->tree();
+std::shared_ptr<const dpx::recordtext::ReadRecord> DPX_OperationArgs::DataItem::reading() {
+  if (!keptElements()) read = std::make_shared<const dpx::recordtext::ReadRecord>(xml);
+  return read;
+}
+
+const dpx::recordtext::ElementTree* DPX_OperationArgs::DataItem::keptElements() const {
+  return read && read->text() == xml ? &read->tree() : nullptr;
 }
 
 int32_t DPX_OperationArgs::setWithValues(const std::string& key, const std::string& table,

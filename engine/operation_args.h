@@ -55,9 +55,11 @@ class DPX_OperationArgs {
     // read from: they stand for the record while `xml` is still that text.
     std::shared_ptr<const dpx::recordtext::ReadRecord> read;
 
-    // The elements of `xml`: those a step before read, when the text is
-    // still theirs; otherwise read now and kept for the steps after.
-    const dpx::recordtext::ElementTree& elements();
+    // The elements of `xml` kept for the steps after: those a step before
+    // read, when the text is still theirs; otherwise read now.
+    std::shared_ptr<const dpx::recordtext::ReadRecord> reading();
+    // The elements a step before read, when `xml` is still their text; else null.
+    const dpx::recordtext::ElementTree* keptElements() const;
 
     // Notes that the record (the row `row` of a table block) is written
     // without `field`, which held `value`.

@@ -260,7 +260,10 @@ void DPX_ManualJournalEntriesManager::leaveOutTwins(DPX_OperationArgs& block) {
   }
   std::vector<DPX_OperationArgs::DataItem> added;
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
-    auto twin = m_targetPostings.find(RecordPosting(item.elements()));
+    // The elements the reference steps read, unless a step since changed the text.
+    const dpx::recordtext::ElementTree* kept = item.keptElements();
+    auto twin = m_targetPostings.find(kept ? RecordPosting(*kept)
+                                           : RecordPosting(dpx::recordtext::ElementTree(item.xml)));
     item.read.reset();  // no step after this one reads the record by its elements
     if (twin == m_targetPostings.end() || twin->second.empty()) {
       added.push_back(std::move(item));

@@ -61,9 +61,9 @@ TEST(OperationArgs, ReplaceElementSwapsOrOnlyRemoves) {
   }
 }
 
-TEST(OperationArgs, ElementsFollowTheRecordTextAsItChanges) {
+TEST(OperationArgs, KeptElementsFollowTheRecordTextAsItChanges) {
   // A step reads the record, a later one edits its text: the steps after
-  // that read the edited text, never the elements of the text before.
+  // that never get the elements of the text before.
   struct Case {
     const char* name;
     const char* before;
@@ -82,13 +82,18 @@ TEST(OperationArgs, ElementsFollowTheRecordTextAsItChanges) {
     SCOPED_TRACE(c.name);
     DPX_OperationArgs::DataItem item;
     item.xml = c.before;
-    ASSERT_FALSE(item.elements().empty());
+    EXPECT_EQ(item.keptElements(), nullptr);  // nothing read yet
+    ASSERT_FALSE(item.reading()->tree().empty());
+    ASSERT_NE(item.keptElements(), nullptr);
     DPX_OperationArgs::DataItem copy = item;  // shares the elements read so far
+    const bool same = std::string(c.before) == c.after;
     for (DPX_OperationArgs::DataItem* edited : {&copy, &item}) {
       edited->xml = c.after;
-      const dpx::recordtext::ElementTree& tree = edited->elements();
+      EXPECT_EQ(edited->keptElements() != nullptr, same);
+      const dpx::recordtext::ElementTree& tree = edited->reading()->tree();
       ASSERT_EQ(tree.size(), c.elements);
       EXPECT_EQ(tree.text(), c.after);
+      EXPECT_EQ(edited->keptElements(), &tree);
       if (c.elements > 0) {
         EXPECT_EQ(tree.name(tree.root()), c.root);
       }
