@@ -75,7 +75,11 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
       }
       // The host reads values only: a reference still carried as a dependency
       // record (mapped later, or not at all) is no part of the match.
-      auto fromXml = target->GetBusinessObjectFromXML(dpx::recordtext::WithoutDependencyRecords(item.xml), 0);
+      // The elements the reference steps read serve while the text is still theirs.
+      const dpx::recordtext::ElementTree* kept = item.keptElements();
+      const std::string values = kept ? dpx::recordtext::WithoutDependencyRecords(*kept)
+                                      : dpx::recordtext::WithoutDependencyRecords(item.xml);
+      auto fromXml = target->GetBusinessObjectFromXML(values, 0);
       if (!descriptionProperties.empty()) item.baseCode = dpx::records::PropertyText(*fromXml, descriptionProperties[0]);
       item.baseDescription = dpx::records::DescriptionText(*fromXml, descriptionProperties);
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -261,7 +262,13 @@ class RecordPlan {
     explicit operator bool() const { return element != kNone || appended != rt::npos; }
   };
 
-  explicit RecordPlan(const std::string& text) : text_(text), tree_(text), removedAt_(tree_.size(), kNever) {}
+  // Over the elements of a text, read here for this plan alone.
+  explicit RecordPlan(const std::string& text)
+      : own_(std::in_place, text), text_(text), tree_(*own_), removedAt_(tree_.size(), kNever) {}
+  // Over the item's elements, kept with it for the steps after: read here
+  // unless a step before read them from the text it still holds.
+  explicit RecordPlan(DPX_OperationArgs::DataItem& item)
+      : kept_(item.reading()), text_(kept_->text()), tree_(kept_->tree()), removedAt_(tree_.size(), kNever) {}
 
   // As FirstRow over the text as it stands.
   uint32_t firstRow(const std::string& rowName, const std::string& parentName, bool parentRequired) const {
@@ -380,8 +387,10 @@ class RecordPlan {
     size_t addedAt;
     size_t removedAt;
   };
+  std::shared_ptr<const rt::ReadRecord> kept_;  // holds the tree and its text while the item's text changes
+  std::optional<rt::ElementTree> own_;
   const std::string& text_;
-  rt::ElementTree tree_;
+  const rt::ElementTree& tree_;
   std::vector<size_t> removedAt_;  // by element: the step that took it out
   std::vector<Appended> appended_;
 };
@@ -594,6 +603,8 @@ int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const s
   };
 
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+    // Nothing after the resolution reads the base's record by its elements
+    // (its text goes on to the file): they are not kept.
     RecordPlan plan(item.xml);
     for (size_t s = 0; s < steps.size(); ++s) {
       const DPX_ResolveStep& step = steps[s];
@@ -699,7 +710,7 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
 
   for (size_t i = 0; i < block.dataItems.size(); ++i) {
     DPX_OperationArgs::DataItem& item = block.dataItems[i];
-    RecordPlan plan(item.xml);
+    RecordPlan plan(item);
     for (size_t s = 0; s < steps.size() && !refused[i]; ++s) {
       const DPX_MapStep& step = steps[s];
       // A row of a table block is a record of its own; otherwise the data item is.
@@ -772,7 +783,10 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
         }
       }
     }
-    if (!refused[i] && plan.edited()) item.xml = plan.text();
+    if (!refused[i] && plan.edited()) {
+      item.xml = plan.text();
+      item.read.reset();  // the elements read are those of the text before
+    }
   }
   std::stable_sort(refusals.begin(), refusals.end(),
                    [](const Refusal& a, const Refusal& b) { return a.step < b.step; });

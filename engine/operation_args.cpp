@@ -13,6 +13,15 @@ int32_t DPX_OperationArgs::set(const std::string& key, const std::string& table,
   return 1;
 }
 
+std::shared_ptr<const dpx::recordtext::ReadRecord> DPX_OperationArgs::DataItem::reading() {
+  if (!keptElements()) read = std::make_shared<const dpx::recordtext::ReadRecord>(xml);
+  return read;
+}
+
+const dpx::recordtext::ElementTree* DPX_OperationArgs::DataItem::keptElements() const {
+  return read && read->text() == xml ? &read->tree() : nullptr;
+}
+
 int32_t DPX_OperationArgs::setWithValues(const std::string& key, const std::string& table,
                                          DPX_ConnectionContext* ctx, int32_t rows, int32_t objectType) {
   set(key, table, rows, objectType);

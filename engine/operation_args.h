@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/left_out_field.h"
+#include "engine/record_text.h"
 #include "platform/framework/variant.h"
 
 class DPX_ConnectionContext;
@@ -50,6 +51,15 @@ class DPX_OperationArgs {
       std::vector<RowField> fields;
     };
     std::shared_ptr<const ReadRow> readRow;
+    // The record's elements as a step read them, with the text they were
+    // read from: they stand for the record while `xml` is still that text.
+    std::shared_ptr<const dpx::recordtext::ReadRecord> read;
+
+    // The elements of `xml` kept for the steps after: those a step before
+    // read, when the text is still theirs; otherwise read now.
+    std::shared_ptr<const dpx::recordtext::ReadRecord> reading();
+    // The elements a step before read, when `xml` is still their text; else null.
+    const dpx::recordtext::ElementTree* keptElements() const;
 
     // Notes that the record (the row `row` of a table block) is written
     // without `field`, which held `value`.

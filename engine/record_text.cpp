@@ -452,9 +452,13 @@ void AppendWithout(const ElementTree& tree, const std::vector<bool>& leftOut, st
 }
 
 std::string WithoutDependencyRecords(std::string_view xml, std::string_view field) {
+  return WithoutDependencyRecords(ElementTree(xml), field);
+}
+
+std::string WithoutDependencyRecords(const ElementTree& tree, std::string_view field) {
   // One walk over the record's elements: rows do not nest, except inside a
   // dependency record, which goes whole.
-  const ElementTree tree(xml);
+  const std::string_view xml = tree.text();
   std::string out;
   size_t copied = 0;
   for (uint32_t row = 0; row < tree.size();) {

@@ -129,6 +129,24 @@ class ElementTree {
   std::vector<Element> elements_;
 };
 
+// A record's text with its elements, read once and kept together (see
+// DPX_OperationArgs::DataItem::elements): the steps after the one that read
+// it use its elements for as long as the record's text is still this text.
+class ReadRecord {
+ public:
+  explicit ReadRecord(std::string text) : text_(std::move(text)), tree_(text_) {}
+  // The tree reads the text this object holds: neither is copied or moved apart.
+  ReadRecord(const ReadRecord&) = delete;
+  ReadRecord& operator=(const ReadRecord&) = delete;
+
+  const std::string& text() const { return text_; }
+  const ElementTree& tree() const { return tree_; }
+
+ private:
+  std::string text_;
+  ElementTree tree_;
+};
+
 // The root element's text without the elements marked in `leftOut` (one
 // flag per element; the descendants of a marked element go with it),
 // appended to `out`: a record edited by taking elements out of it.
@@ -141,6 +159,8 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // (the fields of a "row" that hold elements); with a field name, only those of
 // that field. A record that is not well formed comes back as it is.
 std::string WithoutDependencyRecords(std::string_view xml, std::string_view field = {});
+// As above, over the record's elements already read.
+std::string WithoutDependencyRecords(const ElementTree& record, std::string_view field = {});
 
 // What a dependency record names: the table, its key field, and the fields
 // and values that identify the row in any company.

@@ -187,9 +187,8 @@ uint32_t FirstNamed(const dpx::recordtext::ElementTree& record, std::string_view
 
 // The posting of a record as it would be written. The record's elements are
 // found once, not searched for again for every value.
-std::string RecordPosting(std::string_view xml) {
+std::string RecordPosting(const dpx::recordtext::ElementTree& record) {
   namespace rt = dpx::recordtext;
-  const rt::ElementTree record(xml);
   if (record.empty()) return Posting({}, {}, {}, {}, {});
   const uint32_t found = FirstNamed(record, "JournalEntries");
   const uint32_t header = found == rt::ElementTree::kNone ? record.root() : found;
@@ -261,7 +260,11 @@ void DPX_ManualJournalEntriesManager::leaveOutTwins(DPX_OperationArgs& block) {
   }
   std::vector<DPX_OperationArgs::DataItem> added;
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
-    auto twin = m_targetPostings.find(RecordPosting(item.xml));
+    // The elements the reference steps read, unless a step since changed the text.
+    const dpx::recordtext::ElementTree* kept = item.keptElements();
+    auto twin = m_targetPostings.find(kept ? RecordPosting(*kept)
+                                           : RecordPosting(dpx::recordtext::ElementTree(item.xml)));
+    item.read.reset();  // no step after this one reads the record by its elements
     if (twin == m_targetPostings.end() || twin->second.empty()) {
       added.push_back(std::move(item));
       continue;

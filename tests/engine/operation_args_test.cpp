@@ -17,7 +17,7 @@ TEST(OperationArgs, SetKeepsTheContextAndTheRecords) {
   DPX_OperationArgs args;
   EXPECT_EQ(args.setFlag, 0);
   EXPECT_EQ(args.setWithValues("DPX_TRN_INDEXES_100", "OIDX", SomeContext(), 1, 300), 1);
-  args.dataItems.push_back({"<BOM/>", false, {dpx::Variant(int32_t{5})}, "5", "Index", "", "", {}, false, nullptr, {}, nullptr});
+  args.dataItems.push_back({"<BOM/>", false, {dpx::Variant(int32_t{5})}, "5", "Index", "", "", {}, false, nullptr, {}, nullptr, nullptr});
   args.keyNames = {"IdexCode"};
 
   // A manager sets a block again with its own table and type before comparing.
@@ -58,6 +58,46 @@ TEST(OperationArgs, ReplaceElementSwapsOrOnlyRemoves) {
     EXPECT_EQ(DPX_DIInterface::replaceElement(parser, c.add, "Account", "4000"), 1);
     EXPECT_EQ(parser.getNodeName(), "row");  // the cursor stays on the parent
     EXPECT_EQ(parser.serialize(false), c.result);
+  }
+}
+
+TEST(OperationArgs, KeptElementsFollowTheRecordTextAsItChanges) {
+  // A step reads the record, a later one edits its text: the steps after
+  // that never get the elements of the text before.
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* after;
+    const char* root;  // of the text after
+    uint32_t elements;
+  };
+  const Case cases[] = {
+      {"unchanged", "<BOM><BO><row/></BO></BOM>", "<BOM><BO><row/></BO></BOM>", "BOM", 3},
+      {"same length", "<BOM><BO><row/></BO></BOM>", "<BOX><BO><wor/></BO></BOX>", "BOX", 3},
+      {"longer", "<BOM><BO/></BOM>", "<BOM><BO><row/><row/></BO></BOM>", "BOM", 4},
+      {"shorter", "<BOM><BO><row/><row/></BO></BOM>", "<A/>", "A", 1},
+      {"no longer a record", "<BOM><BO/></BOM>", "<BOM><BO>", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DPX_OperationArgs::DataItem item;
+    item.xml = c.before;
+    EXPECT_EQ(item.keptElements(), nullptr);  // nothing read yet
+    ASSERT_FALSE(item.reading()->tree().empty());
+    ASSERT_NE(item.keptElements(), nullptr);
+    DPX_OperationArgs::DataItem copy = item;  // shares the elements read so far
+    const bool same = std::string(c.before) == c.after;
+    for (DPX_OperationArgs::DataItem* edited : {&copy, &item}) {
+      edited->xml = c.after;
+      EXPECT_EQ(edited->keptElements() != nullptr, same);
+      const dpx::recordtext::ElementTree& tree = edited->reading()->tree();
+      ASSERT_EQ(tree.size(), c.elements);
+      EXPECT_EQ(tree.text(), c.after);
+      EXPECT_EQ(edited->keptElements(), &tree);
+      if (c.elements > 0) {
+        EXPECT_EQ(tree.name(tree.root()), c.root);
+      }
+    }
   }
 }
 
