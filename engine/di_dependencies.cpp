@@ -348,23 +348,31 @@ class RecordPlan {
       size_t at, end;
       const std::string* insert;  // null: a cut [at, end), or the row's start when at == end
     };
-    std::vector<Edit> edits;
+    // The cuts come in the order of the text; the appended fields in the
+    // order the steps appended them, each at its row's end. Where two edits
+    // meet at one place, a cut goes first and appended fields keep their order.
+    std::vector<Edit> cuts;
     for (uint32_t e = 0; e < tree_.size();) {
       if (removedAt_[e] < beforeStep) {
-        edits.push_back({tree_[e].start, tree_[e].after, nullptr});
+        cuts.push_back({tree_[e].start, tree_[e].after, nullptr});
         e = tree_[e].subtreeEnd;
         continue;
       }
-      if (e == row) edits.push_back({tree_[e].start, tree_[e].start, nullptr});
+      if (e == row) cuts.push_back({tree_[e].start, tree_[e].start, nullptr});
       ++e;
     }
+    std::vector<Edit> inserts;
     size_t extra = 0;
     for (const Appended& a : appended_)
       if (a.addedAt < beforeStep && !(a.removedAt < beforeStep)) {
-        edits.push_back({tree_[a.row].contentEnd, tree_[a.row].contentEnd, &a.element});
+        inserts.push_back({tree_[a.row].contentEnd, tree_[a.row].contentEnd, &a.element});
         extra += a.element.size();
       }
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    auto before = [](const Edit& a, const Edit& b) { return a.at < b.at; };
+    if (!std::is_sorted(inserts.begin(), inserts.end(), before))
+      std::stable_sort(inserts.begin(), inserts.end(), before);
+    std::vector<Edit> edits(cuts.size() + inserts.size());
+    std::merge(cuts.begin(), cuts.end(), inserts.begin(), inserts.end(), edits.begin(), before);
     std::string out;
     out.reserve(text_.size() + extra);
     size_t copied = 0;

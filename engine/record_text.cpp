@@ -212,13 +212,6 @@ size_t FindDescendant(std::string_view text, size_t start, std::string_view name
   return upper == name ? npos : FindStartTag(text, upper, begin, end);
 }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 size_t FindChild(std::string_view text, size_t start, std::string_view name) {
   for (size_t child = FirstChildElement(text, start); child != npos; child = NextSiblingElement(text, child))
     if (SameNameIgnoringCase(TagName(text, child), name)) return child;
@@ -300,9 +293,10 @@ bool OnlyMiscFrom(std::string_view text, size_t pos) {
 
 ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
   const bool strict = reading == Reading::WellFormed;
-  // A record's element takes some twenty to forty bytes of its text: room
-  // for that many spares most copies of a growing list, at no extra pass.
-  const size_t expected = text.size() / 24 + 8;
+  // A record's element takes some twenty to forty bytes of its text (a
+  // dependency record's, some twenty-two): room for that many spares most
+  // copies of a growing list, at no extra pass.
+  const size_t expected = text.size() / 20 + 8;
   elements_.reserve(expected);
   // The elements open, each with its last child so far.
   struct Open {

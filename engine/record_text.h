@@ -152,8 +152,15 @@ class ReadRecord {
 // appended to `out`: a record edited by taking elements out of it.
 void AppendWithout(const ElementTree& tree, const std::vector<bool>& leftOut, std::string& out);
 
-// Whether two element names are equal, ASCII case ignored.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// Whether two element names are equal, ASCII case ignored. Inline: names
+// are compared for every field of every row, mostly of another length.
+inline bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
 
 // The record without the dependency records its rows hold in place of values
 // (the fields of a "row" that hold elements); with a field name, only those of
