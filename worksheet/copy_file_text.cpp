@@ -123,21 +123,36 @@ size_t EscapeAt(std::string_view s, size_t i, bool& blank) {
 // Whether the text is as the reader writes it back (every reference one the
 // writer's escaping makes, no character it would escape); `blank` tells
 // whether it holds blanks only.
+// By its byte, what a character of a value is to AsWritten: one look-up for
+// each character of every value read back.
+enum TextChar : uint8_t { kPlain, kSpace, kLayout, kReference, kEscaped };
+constexpr std::array<TextChar, 256> kTextChars = [] {
+  std::array<TextChar, 256> chars{};
+  chars[' '] = kSpace;
+  chars['\t'] = chars['\n'] = kLayout;  // blanks, which an attribute's value escapes
+  chars['&'] = kReference;
+  for (char c : {'<', '>', '"', '\'', '\r'}) chars[static_cast<unsigned char>(c)] = kEscaped;
+  return chars;
+}();
+
 bool AsWritten(std::string_view s, bool attribute, bool& blank) {
   blank = true;
   for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '&') {
-      bool escapeBlank = false;
-      const size_t length = EscapeAt(s, i, escapeBlank);
-      if (length == 0) return false;
-      blank = blank && escapeBlank;
-      i += length - 1;
-    } else if (c == '<' || c == '>' || c == '"' || c == '\'' || c == '\r' ||
-               (attribute && (c == '\t' || c == '\n'))) {
-      return false;
-    } else {
-      blank = blank && IsBlank(c);
+    switch (kTextChars[static_cast<unsigned char>(s[i])]) {
+      case kPlain: blank = false; break;
+      case kSpace: break;
+      case kLayout:
+        if (attribute) return false;
+        break;
+      case kEscaped: return false;
+      case kReference: {
+        bool escapeBlank = false;
+        const size_t length = EscapeAt(s, i, escapeBlank);
+        if (length == 0) return false;
+        blank = blank && escapeBlank;
+        i += length - 1;
+        break;
+      }
     }
   }
   return true;
@@ -355,6 +370,7 @@ Parsed WrittenFileReader::Rewrite::resume(std::string_view record, size_t& end) 
     size_t tagEnd = lt + 3 + parentName.size();
     // Mostly the tag closes the open element or opens one without
     // attributes, spelled as the writer spells it.
+    bool plain = true;
     if (tagEnd <= record.size() && record[lt + 1] == '/' && record[tagEnd - 1] == '>' &&
         record.compare(lt + 2, parentName.size(), parentName) == 0) {
       tag.name = parentName;
@@ -369,6 +385,8 @@ Parsed WrittenFileReader::Rewrite::resume(std::string_view record, size_t& end) 
       tagEnd = plainEnd;
     } else if (const Parsed parsed = ParseTag(record, lt, tag, tagEnd); parsed != Parsed::kDone) {
       return parsed;
+    } else {
+      plain = false;
     }
     bool blank = true;
     if (lt > i) {
@@ -394,7 +412,7 @@ Parsed WrittenFileReader::Rewrite::resume(std::string_view record, size_t& end) 
       parent.hadChild = true;
       if (open.size() + kLevelsAboveRecords >= kMaxDepth) return Parsed::kFail;
     }
-    if (!TagAsWritten(record, lt, tagEnd, tag)) {
+    if (!plain && !TagAsWritten(record, lt, tagEnd, tag)) {
       copyTo(lt);
       if (!AppendTag(tag, out)) return Parsed::kFail;
       copied = tagEnd;
