@@ -166,19 +166,26 @@ class TargetKeyLookup {
   // For the field element at `at`, which holds elements and no text, its
   // content `record`: find's result. With a tree of the text, the element
   // `element` of it is the field, and the record is read from the tree.
+  // With `mapped`, where the target has the row: the field's element naming
+  // it, which the lookup keeps for as long as it lives.
   int32_t lookUp(std::string_view text, size_t at, std::string_view content, std::string& key,
-                 const rt::ElementTree* tree = nullptr, uint32_t element = rt::ElementTree::kNone) {
-    if (auto found = known_.find(content); found != known_.end()) {
-      if (found->second.first != 0) key = found->second.second;
-      return found->second.first;
+                 const rt::ElementTree* tree = nullptr, uint32_t element = rt::ElementTree::kNone,
+                 const std::string** mapped = nullptr) {
+    auto found = known_.find(content);
+    if (found == known_.end()) {
+      Known known;
+      DependencyRecord dep;
+      const bool read = tree ? ReadDependency(*tree, element, dep) : ReadDependency(text, at, dep);
+      known.result =
+          read ? FindTargetKey(dep, declared_, *recordset_, *target_, serverType_, fieldLists_, known.key) : 0;
+      if (known.result == DPX_DIInterface::kRefusedReference) known.key = RefusalText(field_, dep);
+      if (known.result == 1) known.element = rt::TextElement(field_, known.key);
+      found = known_.emplace(std::string(content), std::move(known)).first;
     }
-    DependencyRecord dep;
-    const bool read = tree ? ReadDependency(*tree, element, dep) : ReadDependency(text, at, dep);
-    const int32_t result =
-        read ? FindTargetKey(dep, declared_, *recordset_, *target_, serverType_, fieldLists_, key) : 0;
-    if (result == DPX_DIInterface::kRefusedReference) key = RefusalText(field_, dep);
-    known_.emplace(std::string(content), std::make_pair(result, key));
-    return result;
+    const Known& known = found->second;
+    if (known.result != 0) key = known.key;
+    if (mapped) *mapped = &known.element;
+    return known.result;
   }
 
  private:
@@ -193,7 +200,12 @@ class TargetKeyLookup {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  std::unordered_map<std::string, std::pair<int32_t, std::string>, TextHash, std::equal_to<>> known_;
+  struct Known {
+    int32_t result = 0;
+    std::string key;
+    std::string element;  // the field naming the target's row, where found
+  };
+  std::unordered_map<std::string, Known, TextHash, std::equal_to<>> known_;
   FieldLists fieldLists_;
 };
 
@@ -305,7 +317,7 @@ class RecordPlan {
   }
   // The text holding the field and where the field starts in it.
   std::string_view fieldText(const Field& f) const {
-    return f.element != kNone ? std::string_view(text_) : std::string_view(appended_[f.appended].element);
+    return f.element != kNone ? std::string_view(text_) : std::string_view(appended_[f.appended].text());
   }
   size_t fieldAt(const Field& f) const { return f.element != kNone ? tree_[f.element].start : 0; }
   std::string firstText(const Field& f) const {
@@ -333,7 +345,13 @@ class RecordPlan {
   // `name`) as the row's last child.
   void moveToEnd(uint32_t row, const Field& f, const std::string& name, std::string element, size_t step) {
     remove(f, step);
-    appended_.push_back({row, name, std::move(element), step, kNever});
+    appended_.push_back({row, name, std::move(element), nullptr, step, kNever});
+  }
+  // As above, with an element the plan does not copy: it must outlast the plan.
+  void moveToEndShared(uint32_t row, const Field& f, const std::string& name, const std::string& element,
+                       size_t step) {
+    remove(f, step);
+    appended_.push_back({row, name, std::string(), &element, step, kNever});
   }
   void removeRow(uint32_t row, size_t step) { removedAt_[row] = step; }
   bool edited() const {
@@ -365,8 +383,8 @@ class RecordPlan {
     size_t extra = 0;
     for (const Appended& a : appended_)
       if (a.addedAt < beforeStep && !(a.removedAt < beforeStep)) {
-        inserts.push_back({tree_[a.row].contentEnd, tree_[a.row].contentEnd, &a.element});
-        extra += a.element.size();
+        inserts.push_back({tree_[a.row].contentEnd, tree_[a.row].contentEnd, &a.text()});
+        extra += a.text().size();
       }
     auto before = [](const Edit& a, const Edit& b) { return a.at < b.at; };
     if (!std::is_sorted(inserts.begin(), inserts.end(), before))
@@ -392,8 +410,10 @@ class RecordPlan {
     uint32_t row;
     std::string name;
     std::string element;
+    const std::string* shared;  // the element, where the plan does not hold it
     size_t addedAt;
     size_t removedAt;
+    const std::string& text() const { return shared ? *shared : element; }
   };
   std::shared_ptr<const rt::ReadRecord> kept_;  // holds the tree and its text while the item's text changes
   std::optional<rt::ElementTree> own_;
@@ -623,8 +643,9 @@ int32_t DPX_DIInterface::resolveReferenceSteps(DPX_OperationArgs& block, const s
         // A field that holds elements and no text is already a dependency record.
         const std::string value = plan.firstText(at);
         if (value.empty() || value == "NULL") continue;
+        // The element stays in `resolved` for as long as the plan.
         const std::string& element = resolve(s, value);
-        if (!element.empty()) plan.moveToEnd(row, at, step.field, element, s);
+        if (!element.empty()) plan.moveToEndShared(row, at, step.field, element, s);
       }
     }
     if (plan.edited()) item.xml = plan.text();
@@ -755,8 +776,9 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
         // "NULL", a negative "none") stays as it is.
         std::string key;
         int32_t found = -1;
+        const std::string* mapped = nullptr;  // kept by the lookup, which outlasts the plan
         if (at && plan.firstText(at).empty() && plan.holdsElements(at))
-          found = lookups[s]->lookUp(text, where, plan.content(at), key, plan.treeOf(at), at.element);
+          found = lookups[s]->lookUp(text, where, plan.content(at), key, plan.treeOf(at), at.element, &mapped);
         // Update Existing Records only: a record that cannot go without a row
         // the target lacks has no counterpart there to update (none can name
         // that row), and a record without one gets no line by this method.
@@ -780,7 +802,7 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
           }
           plan.removeRow(row, s);
         } else if (found == 1) {
-          plan.moveToEnd(row, at, step.field, rt::TextElement(step.field, key), s);
+          plan.moveToEndShared(row, at, step.field, *mapped, s);
         } else if (found == 0 && !step.fallback.empty()) {
           plan.moveToEnd(row, at, step.field, rt::TextElement(step.field, step.fallback), s);
         } else if (found == 0) {
