@@ -1,5 +1,7 @@
 #include "platform/framework/log_scope.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +14,9 @@ namespace {
 
 struct SinkState {
   std::mutex mutex;
+  // The least important level any message goes out at, read without the
+  // lock: most scopes' "enter" and "leave" go nowhere and cost no lock.
+  std::atomic<int> widest{static_cast<int>(LogLevel::Error)};
   std::ofstream file;
   std::filesystem::path path;
   LogLevel fileLevel = LogLevel::Info;
@@ -54,18 +59,21 @@ void LogSink::Configure(const std::filesystem::path& folder, LogLevel fileLevel,
   s.errors = 0;
   if (s.file.is_open()) s.file.close();
   s.path.clear();
-  if (folder.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  s.path = folder / "duplora.log";
-  s.file.open(s.path, std::ios::app);
-  if (!s.file) s.path.clear();
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    s.path = folder / "duplora.log";
+    s.file.open(s.path, std::ios::app);
+    if (!s.file) s.path.clear();
+  }
+  s.widest = static_cast<int>(s.file.is_open() ? std::max(fileLevel, stderrLevel) : stderrLevel);
 }
 
 void LogSink::SetStderrLevel(LogLevel level) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.stderrLevel = level;
+  s.widest = static_cast<int>(s.file.is_open() ? std::max(s.fileLevel, level) : level);
 }
 
 std::filesystem::path LogSink::FilePath() {
@@ -96,10 +104,14 @@ void LogSink::Write(LogLevel level, std::string_view scope, std::string_view mes
   if (toStderr) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+bool LogSink::GoesOut(LogLevel level) { return static_cast<int>(level) <= State().widest.load(std::memory_order_relaxed); }
+
 DPX_LogScope::DPX_LogScope(std::string_view name) : name_(name) {
-  LogSink::Write(LogLevel::Debug, name_, "enter");
+  if (LogSink::GoesOut(LogLevel::Debug)) LogSink::Write(LogLevel::Debug, name_, "enter");
 }
 
-DPX_LogScope::~DPX_LogScope() { LogSink::Write(LogLevel::Debug, name_, "leave"); }
+DPX_LogScope::~DPX_LogScope() {
+  if (LogSink::GoesOut(LogLevel::Debug)) LogSink::Write(LogLevel::Debug, name_, "leave");
+}
 
 }  // namespace dpx

@@ -21,6 +21,8 @@ class LogSink {
   static void Configure(const std::filesystem::path& folder, LogLevel fileLevel, LogLevel stderrLevel);
   static void SetStderrLevel(LogLevel level);
   static void Write(LogLevel level, std::string_view scope, std::string_view message);
+  // Whether a message of that level goes to the file or to stderr at all.
+  static bool GoesOut(LogLevel level);
   static std::filesystem::path FilePath();
   // The error lines written since the sink was last configured.
   static size_t ErrorCount();

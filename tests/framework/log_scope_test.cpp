@@ -55,6 +55,28 @@ TEST(LogScope, WritesLevelsToTheFileAndStderr) {
   EXPECT_EQ(err.find("SQL:"), std::string::npos) << "info stays out of stderr";
 }
 
+// A scope's "enter" and "leave" go wherever debug messages go, and nowhere
+// once the levels no longer take them.
+TEST(LogScope, ScopesAreTracedOnlyWhereDebugGoes) {
+  SinkReset reset;
+  test::TestDir dir;
+  LogSink::Configure(dir / "logs", LogLevel::Debug, LogLevel::Error);
+  { DPX_LogScope log("DPX_Test::traced"); }
+  LogSink::SetStderrLevel(LogLevel::Debug);
+  testing::internal::CaptureStderr();
+  { DPX_LogScope log("DPX_Test::seen"); }
+  const std::string err = testing::internal::GetCapturedStderr();
+  LogSink::Configure(dir / "quiet", LogLevel::Info, LogLevel::Error);
+  { DPX_LogScope log("DPX_Test::untraced"); }
+
+  const std::string traced = Read(dir / "logs" / "duplora.log");
+  for (const char* line : {" DEBUG [DPX_Test::traced] enter\n", " DEBUG [DPX_Test::traced] leave\n",
+                           " DEBUG [DPX_Test::seen] enter\n", " DEBUG [DPX_Test::seen] leave\n"})
+    EXPECT_NE(traced.find(line), std::string::npos) << line << "\n" << traced;
+  EXPECT_NE(err.find("[DPX_Test::seen] leave"), std::string::npos) << err;
+  EXPECT_EQ(Read(dir / "quiet" / "duplora.log").find("untraced"), std::string::npos);
+}
+
 TEST(LogScope, AFolderThatCannotBeMadeLeavesStderr) {
   SinkReset reset;
   test::TestDir dir;
