@@ -278,9 +278,14 @@ class RecordPlan {
   explicit RecordPlan(const std::string& text)
       : own_(std::in_place, text), text_(text), tree_(*own_), removedAt_(tree_.size(), kNever) {}
   // Over the item's elements, kept with it for the steps after: read here
-  // unless a step before read them from the text it still holds.
-  explicit RecordPlan(DPX_OperationArgs::DataItem& item)
-      : kept_(item.reading()), text_(kept_->text()), tree_(kept_->tree()), removedAt_(tree_.size(), kNever) {}
+  // unless a step before read them from the text it still holds. Without
+  // `keep`, as over the item's text, which must stay as it is meanwhile.
+  explicit RecordPlan(DPX_OperationArgs::DataItem& item, bool keep = true)
+      : kept_(keep ? item.reading() : nullptr),
+        own_(keep ? std::nullopt : std::make_optional<rt::ElementTree>(item.xml)),
+        text_(keep ? kept_->text() : item.xml),
+        tree_(keep ? kept_->tree() : *own_),
+        removedAt_(tree_.size(), kNever) {}
 
   // As FirstRow over the text as it stands.
   uint32_t firstRow(const std::string& rowName, const std::string& parentName, bool parentRequired) const {
@@ -739,7 +744,9 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
 
   for (size_t i = 0; i < block.dataItems.size(); ++i) {
     DPX_OperationArgs::DataItem& item = block.dataItems[i];
-    RecordPlan plan(item);
+    // A table block's rows are read again row by row after the mapping, not
+    // by the block's elements: those are kept only for records.
+    RecordPlan plan(item, block.severalRows != 1 || item.keptElements());
     for (size_t s = 0; s < steps.size() && !refused[i]; ++s) {
       const DPX_MapStep& step = steps[s];
       // A row of a table block is a record of its own; otherwise the data item is.
