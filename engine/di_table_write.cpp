@@ -154,38 +154,87 @@ std::vector<RowField> FieldsOf(const dpx::recordtext::ElementTree& record, uint3
   return fields;
 }
 
-// Adds every field of the row that the target's field list knows to the
-// statement (the assignments), with the target's spelling and type, and the
-// key columns among them to keyStatement (the WHERE). With `heldKeys` (the
-// key values of the one target row the row updates, in the order of
-// `upperKeys`) a key column that would be assigned what the row holds is
-// left out of the assignments, unless nothing else is assigned. Returns the
-// number added; unknown names are collected with the values they held.
-size_t AddRowFields(const std::vector<RowField>& row, const std::vector<FieldInfo>& fields,
-                    DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
-                    const std::vector<std::string>& upperKeys, std::vector<DPX_LeftOutField>& unknown,
-                    const std::vector<dpx::Variant>* heldKeys = nullptr) {
-  size_t added = 0;
-  std::vector<std::pair<const FieldInfo*, std::string>> held;  // the key assignments left out
-  // The update's row is the matched one only when the row names every key
-  // column once; a field given twice is assigned its last value. Any other
-  // row is assigned as it stands.
-  if (heldKeys) {
+// What the field names of a row resolve to in the target's field list: the
+// field each one names (null for none), the key column it is (its place among
+// the upper-cased keys) and its spelling in the dialect. The rows of a block
+// name the same fields one after the other: the plan of the row before serves
+// every row of the same names, and only a row of other names is looked up.
+class RowPlan {
+ public:
+  struct Child {
+    const FieldInfo* field = nullptr;
+    size_t key = std::string::npos;
+    std::string spelled;  // "" where the dialect refuses the name
+  };
+
+  // The plan of `row` in `fields` (a list that stays as it is while the plan
+  // lives) with the key columns `upperKeys` (the same for every row).
+  void read(const std::vector<RowField>& row, const std::vector<FieldInfo>& fields,
+            const std::vector<std::string>& upperKeys, int32_t serverType) {
+    if (made_ && serverType == serverType_ && row.size() == names_.size() &&
+        std::equal(row.begin(), row.end(), names_.begin(),
+                   [](const RowField& field, const std::string& name) { return field.name == name; }))
+      return;
+    made_ = true;
+    serverType_ = serverType;
+    names_.clear();
+    children_.clear();
     std::vector<const FieldInfo*> named;
     size_t keys = 0;
     bool twice = false;
-    for (const RowField& child : row)
-      if (const FieldInfo* field = dpx::records::FindField(fields, child.name)) {
-        twice = twice || std::find(named.begin(), named.end(), field) != named.end();
-        named.push_back(field);
-        keys += std::any_of(upperKeys.begin(), upperKeys.end(),
-                            [field](const std::string& k) { return rt::SameNameIgnoringCase(k, field->name); });
+    for (const RowField& child : row) {
+      names_.push_back(child.name);
+      Child& plan = children_.emplace_back();
+      plan.field = dpx::records::FindField(fields, child.name);
+      if (!plan.field) continue;
+      twice = twice || std::find(named.begin(), named.end(), plan.field) != named.end();
+      named.push_back(plan.field);
+      const auto key = std::find_if(upperKeys.begin(), upperKeys.end(), [&plan](const std::string& k) {
+        return rt::SameNameIgnoringCase(k, plan.field->name);
+      });
+      if (key != upperKeys.end()) {
+        plan.key = static_cast<size_t>(key - upperKeys.begin());
+        ++keys;
       }
-    if (twice || keys != upperKeys.size()) heldKeys = nullptr;
+      DPX_SqlStatement::ColumnName(serverType, plan.field->name, plan.spelled);
+    }
+    keysOnce_ = !twice && keys == upperKeys.size();
   }
-  for (const RowField& child : row) {
+
+  const Child& operator[](size_t child) const { return children_[child]; }
+  // Whether the row names every key column, and no field twice.
+  bool keysOnce() const { return keysOnce_; }
+
+ private:
+  bool made_ = false;
+  int32_t serverType_ = 0;
+  std::vector<std::string> names_;
+  std::vector<Child> children_;
+  bool keysOnce_ = false;
+};
+
+// Adds every field of the row that the target's field list knows to the
+// statement (the assignments), with the target's spelling and type, and the
+// key columns among them to keyStatement (the WHERE), as `plan` (read for the
+// row) resolves them. With `heldKeys` (the key values of the one target row
+// the row updates, in the order of the key columns) a key column that would
+// be assigned what the row holds is left out of the assignments, unless
+// nothing else is assigned. Returns the number added; unknown names are
+// collected with the values they held.
+size_t AddRowFields(const std::vector<RowField>& row, const RowPlan& plan, DPX_SqlStatement& statement,
+                    DPX_SqlStatement* keyStatement, std::vector<DPX_LeftOutField>& unknown,
+                    const std::vector<dpx::Variant>* heldKeys = nullptr) {
+  size_t added = 0;
+  std::vector<std::pair<const RowPlan::Child*, const std::string*>> held;  // the key assignments left out
+  // The update's row is the matched one only when the row names every key
+  // column once; a field given twice is assigned its last value. Any other
+  // row is assigned as it stands.
+  if (heldKeys && !plan.keysOnce()) heldKeys = nullptr;
+  for (size_t c = 0; c < row.size(); ++c) {
+    const RowField& child = row[c];
     const std::string& text = child.text;
-    const FieldInfo* field = dpx::records::FindField(fields, child.name);
+    const RowPlan::Child& named = plan[c];
+    const FieldInfo* field = named.field;
     if (!field) {
       unknown.push_back({0, child.name, text, dpx::records::kTargetHasNone});
       continue;
@@ -194,23 +243,20 @@ size_t AddRowFields(const std::vector<RowField>& row, const std::vector<FieldInf
     // values out there; as an assigned value it is plain text, and leaving it
     // out would copy the row without it (an address format without its format).
     const int32_t assignedType = field->type == DPX_SqlStatement::kMemo ? DPX_SqlStatement::kAlpha : field->type;
-    const auto key = std::find_if(upperKeys.begin(), upperKeys.end(), [field](const std::string& k) {
-      return rt::SameNameIgnoringCase(k, field->name);
-    });
-    const bool isKey = keyStatement && key != upperKeys.end();
-    const size_t keyIndex = static_cast<size_t>(key - upperKeys.begin());
+    const bool isKey = keyStatement && named.key != std::string::npos;
     const bool nil = child.nil && text.empty();
-    if (isKey && heldKeys && !nil && keyIndex < heldKeys->size() && AssignsHeldKey(*field, text, (*heldKeys)[keyIndex]))
-      held.emplace_back(field, text);
+    if (isKey && heldKeys && !nil && named.key < heldKeys->size() && AssignsHeldKey(*field, text, (*heldKeys)[named.key]))
+      held.emplace_back(&named, &text);
     // NULL stays NULL and an empty text stays an empty text.
     else if (nil) statement.addNull(field->name);
-    else statement.addValue(field->name, text, assignedType, true);
-    if (isKey) keyStatement->addValue(field->name, text, field->type);
+    else statement.addSpelledValue(field->name, named.spelled, text, assignedType, true);
+    if (isKey) keyStatement->addSpelledValue(field->name, named.spelled, text, field->type);
     ++added;
   }
   // A row of nothing but its keys is still written, as it always was.
   if (statement.values().empty())
-    for (const auto& [field, text] : held) statement.addValue(field->name, text, field->type, true);
+    for (const auto& [named, text] : held)
+      statement.addSpelledValue(named->field->name, named->spelled, *text, named->field->type, true);
   return added;
 }
 
@@ -252,8 +298,9 @@ std::string Join(const std::vector<std::string>& names) {
 // without its value, and the row's line names it when it held one. False,
 // with the reason logged, when the record is not shaped as a table row.
 // The fields the comparison read are taken as they are; others are read here.
+// `plan` is read for the row, and kept for the next.
 bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& xml, const std::string& table,
-                   const std::vector<FieldInfo>& fields, DPX_SqlStatement& statement,
+                   const std::vector<FieldInfo>& fields, RowPlan& plan, DPX_SqlStatement& statement,
                    DPX_SqlStatement* keyStatement, const std::vector<std::string>& upperKeys,
                    dpx::DPX_LogScope& scope, LogLine& line, const std::vector<dpx::Variant>* heldKeys = nullptr) {
   const bool readBefore = item.readRow && item.readRow->xml == xml;
@@ -268,9 +315,10 @@ bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& x
     }
     read = FieldsOf(record, row);
   }
+  const std::vector<RowField>& row = readBefore ? item.readRow->fields : read;
+  plan.read(row, fields, upperKeys, statement.serverType());
   std::vector<DPX_LeftOutField> unknown;
-  AddRowFields(readBefore ? item.readRow->fields : read, fields, statement, keyStatement, upperKeys, unknown,
-               heldKeys);
+  AddRowFields(row, plan, statement, keyStatement, unknown, heldKeys);
   if (unknown.empty()) return true;
   std::vector<std::string> names;
   for (const DPX_LeftOutField& field : unknown) names.push_back(field.field);
@@ -308,6 +356,8 @@ struct DPX_DIInterface::TargetFields {
   std::vector<FieldInfo> list;
   bool keysRead = false;
   std::vector<std::string> keys;
+  // What the rows' names resolve to, for the updates (with the key columns) and the inserts.
+  RowPlan updatePlan, insertPlan;
   // A block raises the next number once, after its last row: the counter
   // ends past the highest key written, as it would row by row.
   bool deferCounter = false;
@@ -710,8 +760,8 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_Oper
     std::string xml = item.xml;
     mapReferences(table, xml, 2);
 
-    if (!ReadRowFields(item, xml, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
-                       line, item.soleMatch ? &item.keyValues : nullptr))
+    if (!ReadRowFields(item, xml, table, fields.of(*target), fields.updatePlan, assignments, &keys,
+                       fields.upperKeys(keyColumns), scope, line, item.soleMatch ? &item.keyValues : nullptr))
       return 1;
 
     if (keys.values().empty()) {
@@ -760,7 +810,8 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, const DPX_Oper
     std::string xml = item.xml;
     mapReferences(table, xml, 3);
 
-    if (!ReadRowFields(item, xml, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
+    if (!ReadRowFields(item, xml, table, fields.of(*target), fields.insertPlan, statement, nullptr, {}, scope, line))
+      return 1;
 
     if (statement.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);

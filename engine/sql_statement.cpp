@@ -233,7 +233,21 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
 
   std::string spelled = this->column(column);
   if (spelled.empty()) return;
+  addChecked(column, std::move(spelled), value, typeCode, emptyIsText);
+}
 
+void DPX_SqlStatement::addSpelledValue(const std::string& column, const std::string& spelled,
+                                       const std::string& value, int32_t typeCode, bool emptyIsText) {
+  if (typeCode == kMemo && serverType_ == kTypeQuotedNames) return;
+  if (spelled.empty()) {
+    if (error_.empty()) error_ = fmt::format("'{}' is not a column name", Shown(column));
+    return;
+  }
+  addChecked(column, spelled, value, typeCode, emptyIsText);
+}
+
+void DPX_SqlStatement::addChecked(const std::string& column, std::string spelled, const std::string& value,
+                                  int32_t typeCode, bool emptyIsText) {
   const bool date = !value.empty() && typeCode == kDate;
   const bool text = typeCode == kAlpha || typeCode == kMemo;
   if (date && !IsEightDigitDate(value)) {

@@ -110,6 +110,11 @@ class DPX_SqlStatement {
   // With emptyIsText an empty text value is written as an empty text in every
   // statement (else an INSERT writes it as NULL).
   void addValue(const std::string& column, const std::string& value, int32_t typeCode, bool emptyIsText = false);
+  // The same for a column whose spelling the caller looked up once for many
+  // rows: `spelled` is what ColumnName gives for `column` under this
+  // statement's server type, "" where it refuses the name.
+  void addSpelledValue(const std::string& column, const std::string& spelled, const std::string& value,
+                       int32_t typeCode, bool emptyIsText = false);
   // Appends one column with SQL NULL: "= NULL" in an assignment, "IS NULL" in a condition.
   void addNull(const std::string& column);
   // Takes pairs that are already in their final form as the condition list.
@@ -170,6 +175,9 @@ class DPX_SqlStatement {
   void appendWhere(DPX_SqlText& out) const;
   void throwIfRefused() const;
   void push(DPX_ValuePair&& pair);
+  // addValue once the column's spelling is known to be a host name's.
+  void addChecked(const std::string& column, std::string spelled, const std::string& value, int32_t typeCode,
+                  bool emptyIsText);
   // The column's spelling, or "" with the error set when it is no host name.
   std::string column(const std::string& name);
 
