@@ -39,26 +39,55 @@ using RowField = DPX_OperationArgs::DataItem::RowField;
 
 namespace {
 
-// The first of the fields named `name`, ASCII case ignored; null without one.
-const RowField* FieldNamed(const std::vector<RowField>& fields, std::string_view name) {
-  for (const RowField& field : fields)
-    if (dpx::recordtext::SameNameIgnoringCase(field.name, name)) return &field;
-  return nullptr;
-}
+// The first of a row's fields named by each of some names, ASCII case
+// ignored. The rows of a block name the same fields one after the other: the
+// places found in the row before serve every row of the same names.
+class NamedFields {
+ public:
+  explicit NamedFields(std::vector<std::string> names) : names_(std::move(names)) {}
+
+  // Finds the names in `row`, which the lookups then read.
+  void read(const std::vector<RowField>& row) {
+    row_ = &row;
+    if (made_ && row.size() == rowNames_.size() &&
+        std::equal(row.begin(), row.end(), rowNames_.begin(),
+                   [](const RowField& field, const std::string& name) { return field.name == name; }))
+      return;
+    made_ = true;
+    rowNames_.clear();
+    for (const RowField& field : row) rowNames_.push_back(field.name);
+    places_.assign(names_.size(), kNone);
+    for (size_t n = 0; n < names_.size(); ++n)
+      for (size_t f = 0; f < row.size() && places_[n] == kNone; ++f)
+        if (dpx::recordtext::SameNameIgnoringCase(row[f].name, names_[n])) places_[n] = f;
+  }
+
+  // The field the name at `n` names in the row read last; null without one.
+  const RowField* operator[](size_t n) const { return places_[n] == kNone ? nullptr : &(*row_)[places_[n]]; }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<std::string> names_;
+  bool made_ = false;
+  std::vector<std::string> rowNames_;
+  std::vector<size_t> places_;
+  const std::vector<RowField>* row_ = nullptr;
+};
 
 // A row names itself by its key values: without them it would be added again
 // on every copy. A field holds a value, not elements (a reference's "dep"
 // record aside): the empty text must not be written over the target's value.
 // Raises HostError naming the field otherwise. `keyValues` takes the key
 // values in the order of `keyColumns`.
-// `fields` are the row's fields (FieldsOf), whose first of a name, ASCII
-// case ignored, is the one a key column names.
-void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<RowField>& fields,
+// `named` has read the row's fields (FieldsOf), and its names from
+// `firstKey` on are the key columns: the first field of a name, ASCII case
+// ignored, is the one a key column names.
+void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const NamedFields& named, size_t firstKey,
                     const std::vector<std::string>& keyColumns, std::vector<std::string>& keyValues) {
   using Tree = dpx::recordtext::ElementTree;
   keyValues.resize(keyColumns.size());
   for (size_t k = 0; k < keyColumns.size(); ++k) {
-    const RowField* field = FieldNamed(fields, keyColumns[k]);
+    const RowField* field = named[firstKey + k];
     if (field) keyValues[k] = field->text;
     if (!field || keyValues[k].empty())
       throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface",
@@ -492,10 +521,17 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   const auto heldColumns =
       std::make_shared<const std::vector<std::string>>(lookup.columns().begin() + heldFrom, lookup.columns().end());
   std::vector<int32_t> matchTypes;
-  for (const std::string& match : matchColumns) {
-    const FieldInfo* field = dpx::records::FindField(fields, match);
+  std::vector<std::string> matchSpelled(matchColumns.size());  // "" where the dialect refuses the name
+  for (size_t m = 0; m < matchColumns.size(); ++m) {
+    const FieldInfo* field = dpx::records::FindField(fields, matchColumns[m]);
     matchTypes.push_back(field ? field->type : DPX_SqlStatement::kAlpha);
+    DPX_SqlStatement::ColumnName(serverType, matchColumns[m], matchSpelled[m]);
   }
+  // The fields each row is read by: its code and description, then its match values.
+  const size_t describedBy = std::min<size_t>(descriptionColumns.size(), 2);
+  std::vector<std::string> namedBy(descriptionColumns.begin(), descriptionColumns.begin() + describedBy);
+  namedBy.insert(namedBy.end(), matchColumns.begin(), matchColumns.end());
+  NamedFields named(std::move(namedBy));
   // Each row's lookup is that SELECT, made once, with the WHERE of its own
   // values: `match` takes them row after row, and `select` keeps its room.
   std::optional<DPX_SqlText> selectPart;  // none where the select list or the table is refused
@@ -513,6 +549,12 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   dpx::CompanyTransaction reading(target);
   // The match key of each row written, by its place among the block's rows.
   std::vector<std::pair<size_t, std::string>> matchKeys;
+  size_t rows = 0;
+  for (uint32_t row = tree[tableElement].firstChild; row != none; row = tree[row].nextSibling) ++rows;
+  // Room for every row at once: the rows are not moved each time the list grows.
+  if (block.dataItems.capacity() < block.dataItems.size() + rows)
+    block.dataItems.reserve(std::max(block.dataItems.size() + rows, 2 * block.dataItems.capacity()));
+  matchKeys.reserve(rows);
   size_t ordinal = 0;
   for (uint32_t row = tree[tableElement].firstChild; row != none; row = tree[row].nextSibling, ++ordinal) {
     const size_t rowStart = tree[row].start;
@@ -535,13 +577,13 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     if (!checkFields && plainName && tree.name(row) == "row")
       item.readRow = std::make_shared<const DPX_OperationArgs::DataItem::ReadRow>(
           DPX_OperationArgs::DataItem::ReadRow{item.xml, std::move(read)});
-    const std::vector<RowField>& rowFields = item.readRow ? item.readRow->fields : read;
-    auto childText = [&](const std::string& name) {
-      const RowField* field = FieldNamed(rowFields, name);
+    named.read(item.readRow ? item.readRow->fields : read);
+    auto childText = [&named](size_t n) {
+      const RowField* field = named[n];
       return field ? field->text : std::string();
     };
-    if (descriptionColumns.size() > 0) item.baseCode = childText(descriptionColumns[0]);
-    if (descriptionColumns.size() > 1) item.baseDescription = childText(descriptionColumns[1]);
+    if (descriptionColumns.size() > 0) item.baseCode = childText(0);
+    if (descriptionColumns.size() > 1) item.baseDescription = childText(1);
 
     try {
       // A row whose user-defined fields the target lacks is dropped on its own
@@ -550,11 +592,11 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         result = 0;
         continue;
       }
-      CheckRowValues(tree, row, rowFields, matchColumns, matchValues);
+      CheckRowValues(tree, row, named, describedBy, matchColumns, matchValues);
       match.clearValues();
       std::string matchKey;
       for (size_t m = 0; m < matchColumns.size(); ++m) {
-        match.addValue(matchColumns[m], matchValues[m], matchTypes[m]);
+        match.addSpelledValue(matchColumns[m], matchSpelled[m], matchValues[m], matchTypes[m]);
         dpx::records::AppendMatchValue(matchKey, matchValues[m]);
       }
       // Without a condition the SELECT would match the target's first row, whatever it is.
@@ -613,9 +655,15 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     return result;
   std::unordered_map<std::string, size_t> rowsOfKey;
   rowsOfKey.reserve(matchKeys.size());
-  for (auto& key : matchKeys) ++rowsOfKey[key.second = LooseMatchKey(key.second)];
-  for (const auto& key : matchKeys)
-    if (rowsOfKey[key.second] > 1) block.dataItems[key.first].soleMatch = false;
+  std::vector<const size_t*> rowsOfEach;  // the count of each row's key, found once
+  rowsOfEach.reserve(matchKeys.size());
+  for (const auto& key : matchKeys) {
+    size_t& same = rowsOfKey[LooseMatchKey(key.second)];
+    ++same;
+    rowsOfEach.push_back(&same);
+  }
+  for (size_t k = 0; k < matchKeys.size(); ++k)
+    if (*rowsOfEach[k] > 1) block.dataItems[matchKeys[k].first].soleMatch = false;
   return result;
 }
 
