@@ -387,6 +387,21 @@ struct DPX_DIInterface::TargetFields {
   std::vector<std::string> keys;
   // What the rows' names resolve to, for the updates (with the key columns) and the inserts.
   RowPlan updatePlan, insertPlan;
+
+  // The statements a row is written by.
+  enum Statement { kAssignments, kKeys, kInsert, kStatements };
+  // The statement `which` of the table under `serverType`, without values:
+  // every row of the block uses the same one, which keeps its room.
+  DPX_SqlStatement& statement(Statement which, int32_t serverType) {
+    std::optional<DPX_SqlStatement>& kept = statements[which];
+    if (!kept || kept->serverType() != serverType) {
+      kept.emplace(serverType);
+      kept->setTable(table);
+    }
+    kept->clearValues();
+    return *kept;
+  }
+  std::optional<DPX_SqlStatement> statements[kStatements];
   // A block raises the next number once, after its last row: the counter
   // ends past the highest key written, as it would row by row.
   bool deferCounter = false;
@@ -627,6 +642,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
               DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount) + 1));
         if (item.soleMatch) {
           item.heldColumns = heldColumns;
+          item.heldValues.reserve(static_cast<size_t>(std::max(recordset->FieldCount() - static_cast<int>(heldFrom), 0)));
           for (int c = static_cast<int>(heldFrom); c < recordset->FieldCount(); ++c)
             item.heldValues.push_back(recordset->Field(c));
         }
@@ -800,10 +816,8 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_Oper
     target = dpx::records::TargetCompany(m_context);
     auto recordset = target->NewRecordset();
     const int32_t serverType = target->DbServerType();
-    DPX_SqlStatement assignments(serverType);
-    DPX_SqlStatement keys(serverType);
-    assignments.setTable(table);
-    keys.setTable(table);
+    DPX_SqlStatement& assignments = fields.statement(TargetFields::kAssignments, serverType);
+    DPX_SqlStatement& keys = fields.statement(TargetFields::kKeys, serverType);
 
     std::string xml = item.xml;
     mapReferences(table, xml, 2);
@@ -852,8 +866,7 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, const DPX_Oper
     target = dpx::records::TargetCompany(m_context);
     auto recordset = target->NewRecordset();
     const int32_t serverType = target->DbServerType();
-    DPX_SqlStatement statement(serverType);
-    statement.setTable(table);
+    DPX_SqlStatement& statement = fields.statement(TargetFields::kInsert, serverType);
 
     std::string xml = item.xml;
     mapReferences(table, xml, 3);

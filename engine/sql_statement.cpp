@@ -279,7 +279,11 @@ void DPX_SqlStatement::addChecked(const std::string& column, std::string spelled
     pair.bound = dpx::Variant(value);
     pair.isBound = true;
   } else if (text) {
-    pair.value = DPX_Util::EscapeSqlText(value);
+    // Most texts hold no quote to double.
+    if (value.find('\'') == std::string::npos)
+      pair.value = value;
+    else
+      pair.value = DPX_Util::EscapeSqlText(value);
     pair.quoteFlag = DPX_ValuePair::kQuoted;
     // An empty text is bound as NULL only where it is written as NULL (a new row).
     pair.bound = dpx::Variant(value);
