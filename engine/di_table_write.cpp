@@ -557,7 +557,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   }
   DPX_SqlStatement match(serverType);
   std::vector<std::string> matchValues;
-  DPX_SqlText select;
+  dpx::host::BoundSql select;  // only run: the text with its "?" and the values
   int32_t result = 1;
   // The lookups of the block read one state of the target: one read
   // transaction, not one for each statement.
@@ -618,7 +618,8 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
       if (match.values().empty())
         throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value to match it by in the target");
       if (selectPart) {
-        select.restart(*selectPart);
+        select.text = selectPart->text;
+        select.values = selectPart->values;
         match.appendWhereTo(select);
       } else {
         // The lookup is refused: the row's whole statement raises what for.

@@ -169,12 +169,6 @@ void DPX_SqlText::appendValue(const DPX_ValuePair& pair, std::string_view quote)
   values.push_back(pair.bound);
 }
 
-void DPX_SqlText::restart(const DPX_SqlText& start) {
-  text = start.text;
-  values = start.values;
-  written_ = start.written_;
-}
-
 DPX_SqlStatement::DPX_SqlStatement(int32_t serverType) : serverType_(serverType) {}
 
 void DPX_SqlStatement::clearValues() {
@@ -367,7 +361,32 @@ std::string_view DPX_SqlStatement::quoteOf(const DPX_ValuePair& pair) const {
   return serverType_ == kTypeQuotedNames ? "'" : "N'";
 }
 
-void DPX_SqlStatement::appendWhere(DPX_SqlText& out) const {
+namespace {
+
+// Takes a statement's pieces into its bound form alone.
+class BoundText {
+ public:
+  explicit BoundText(dpx::host::BoundSql& out) : out_(out) {}
+  void append(std::string_view both) { out_.text += both; }
+  void appendValue(const DPX_ValuePair& pair, std::string_view quote) {
+    if (pair.isBound) {
+      out_.text += '?';
+      out_.values.push_back(pair.bound);
+      return;
+    }
+    out_.text += quote;
+    out_.text += pair.value;
+    if (!quote.empty()) out_.text += '\'';
+  }
+
+ private:
+  dpx::host::BoundSql& out_;
+};
+
+}  // namespace
+
+template <class Text>
+void DPX_SqlStatement::appendWhere(Text& out) const {
   if (values_.empty()) return;
   // Consecutive pairs on one column are alternatives (OR), others all hold
   // (AND). Each run of alternatives is grouped so that AND cannot bind into it.
@@ -399,6 +418,12 @@ DPX_SqlText DPX_SqlStatement::buildWhere() const {
 void DPX_SqlStatement::appendWhereTo(DPX_SqlText& out) const {
   throwIfRefused();
   appendWhere(out);
+}
+
+void DPX_SqlStatement::appendWhereTo(dpx::host::BoundSql& out) const {
+  throwIfRefused();
+  BoundText bound(out);
+  appendWhere(bound);
 }
 
 DPX_SqlText DPX_SqlStatement::buildSelect() const {
