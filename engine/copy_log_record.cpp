@@ -6,9 +6,11 @@ namespace {
 
 // Whether the value holds a separator or a line break that cleaning replaces.
 bool NeedsCleaning(std::string_view value) {
-  for (const char c : value)
-    if (c == '|' || c == '\r' || c == '\n') return true;
-  return false;
+  // Every value of every line is looked at: the whole value is read without
+  // a branch for each character, which the compiler does many at a time.
+  unsigned char found = 0;
+  for (const char c : value) found |= static_cast<unsigned char>((c == '|') | (c == '\r') | (c == '\n'));
+  return found != 0;
 }
 
 }  // namespace

@@ -39,26 +39,55 @@ using RowField = DPX_OperationArgs::DataItem::RowField;
 
 namespace {
 
-// The first of the fields named `name`, ASCII case ignored; null without one.
-const RowField* FieldNamed(const std::vector<RowField>& fields, std::string_view name) {
-  for (const RowField& field : fields)
-    if (dpx::recordtext::SameNameIgnoringCase(field.name, name)) return &field;
-  return nullptr;
-}
+// The first of a row's fields named by each of some names, ASCII case
+// ignored. The rows of a block name the same fields one after the other: the
+// places found in the row before serve every row of the same names.
+class NamedFields {
+ public:
+  explicit NamedFields(std::vector<std::string> names) : names_(std::move(names)) {}
+
+  // Finds the names in `row`, which the lookups then read.
+  void read(const std::vector<RowField>& row) {
+    row_ = &row;
+    if (made_ && row.size() == rowNames_.size() &&
+        std::equal(row.begin(), row.end(), rowNames_.begin(),
+                   [](const RowField& field, const std::string& name) { return field.name == name; }))
+      return;
+    made_ = true;
+    rowNames_.clear();
+    for (const RowField& field : row) rowNames_.push_back(field.name);
+    places_.assign(names_.size(), kNone);
+    for (size_t n = 0; n < names_.size(); ++n)
+      for (size_t f = 0; f < row.size() && places_[n] == kNone; ++f)
+        if (dpx::recordtext::SameNameIgnoringCase(row[f].name, names_[n])) places_[n] = f;
+  }
+
+  // The field the name at `n` names in the row read last; null without one.
+  const RowField* operator[](size_t n) const { return places_[n] == kNone ? nullptr : &(*row_)[places_[n]]; }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<std::string> names_;
+  bool made_ = false;
+  std::vector<std::string> rowNames_;
+  std::vector<size_t> places_;
+  const std::vector<RowField>* row_ = nullptr;
+};
 
 // A row names itself by its key values: without them it would be added again
 // on every copy. A field holds a value, not elements (a reference's "dep"
 // record aside): the empty text must not be written over the target's value.
 // Raises HostError naming the field otherwise. `keyValues` takes the key
 // values in the order of `keyColumns`.
-// `fields` are the row's fields (FieldsOf), whose first of a name, ASCII
-// case ignored, is the one a key column names.
-void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const std::vector<RowField>& fields,
+// `named` has read the row's fields (FieldsOf), and its names from
+// `firstKey` on are the key columns: the first field of a name, ASCII case
+// ignored, is the one a key column names.
+void CheckRowValues(const dpx::recordtext::ElementTree& text, uint32_t row, const NamedFields& named, size_t firstKey,
                     const std::vector<std::string>& keyColumns, std::vector<std::string>& keyValues) {
   using Tree = dpx::recordtext::ElementTree;
   keyValues.resize(keyColumns.size());
   for (size_t k = 0; k < keyColumns.size(); ++k) {
-    const RowField* field = FieldNamed(fields, keyColumns[k]);
+    const RowField* field = named[firstKey + k];
     if (field) keyValues[k] = field->text;
     if (!field || keyValues[k].empty())
       throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface",
@@ -154,38 +183,87 @@ std::vector<RowField> FieldsOf(const dpx::recordtext::ElementTree& record, uint3
   return fields;
 }
 
-// Adds every field of the row that the target's field list knows to the
-// statement (the assignments), with the target's spelling and type, and the
-// key columns among them to keyStatement (the WHERE). With `heldKeys` (the
-// key values of the one target row the row updates, in the order of
-// `upperKeys`) a key column that would be assigned what the row holds is
-// left out of the assignments, unless nothing else is assigned. Returns the
-// number added; unknown names are collected with the values they held.
-size_t AddRowFields(const std::vector<RowField>& row, const std::vector<FieldInfo>& fields,
-                    DPX_SqlStatement& statement, DPX_SqlStatement* keyStatement,
-                    const std::vector<std::string>& upperKeys, std::vector<DPX_LeftOutField>& unknown,
-                    const std::vector<dpx::Variant>* heldKeys = nullptr) {
-  size_t added = 0;
-  std::vector<std::pair<const FieldInfo*, std::string>> held;  // the key assignments left out
-  // The update's row is the matched one only when the row names every key
-  // column once; a field given twice is assigned its last value. Any other
-  // row is assigned as it stands.
-  if (heldKeys) {
+// What the field names of a row resolve to in the target's field list: the
+// field each one names (null for none), the key column it is (its place among
+// the upper-cased keys) and its spelling in the dialect. The rows of a block
+// name the same fields one after the other: the plan of the row before serves
+// every row of the same names, and only a row of other names is looked up.
+class RowPlan {
+ public:
+  struct Child {
+    const FieldInfo* field = nullptr;
+    size_t key = std::string::npos;
+    std::string spelled;  // "" where the dialect refuses the name
+  };
+
+  // The plan of `row` in `fields` (a list that stays as it is while the plan
+  // lives) with the key columns `upperKeys` (the same for every row).
+  void read(const std::vector<RowField>& row, const std::vector<FieldInfo>& fields,
+            const std::vector<std::string>& upperKeys, int32_t serverType) {
+    if (made_ && serverType == serverType_ && row.size() == names_.size() &&
+        std::equal(row.begin(), row.end(), names_.begin(),
+                   [](const RowField& field, const std::string& name) { return field.name == name; }))
+      return;
+    made_ = true;
+    serverType_ = serverType;
+    names_.clear();
+    children_.clear();
     std::vector<const FieldInfo*> named;
     size_t keys = 0;
     bool twice = false;
-    for (const RowField& child : row)
-      if (const FieldInfo* field = dpx::records::FindField(fields, child.name)) {
-        twice = twice || std::find(named.begin(), named.end(), field) != named.end();
-        named.push_back(field);
-        keys += std::any_of(upperKeys.begin(), upperKeys.end(),
-                            [field](const std::string& k) { return rt::SameNameIgnoringCase(k, field->name); });
+    for (const RowField& child : row) {
+      names_.push_back(child.name);
+      Child& plan = children_.emplace_back();
+      plan.field = dpx::records::FindField(fields, child.name);
+      if (!plan.field) continue;
+      twice = twice || std::find(named.begin(), named.end(), plan.field) != named.end();
+      named.push_back(plan.field);
+      const auto key = std::find_if(upperKeys.begin(), upperKeys.end(), [&plan](const std::string& k) {
+        return rt::SameNameIgnoringCase(k, plan.field->name);
+      });
+      if (key != upperKeys.end()) {
+        plan.key = static_cast<size_t>(key - upperKeys.begin());
+        ++keys;
       }
-    if (twice || keys != upperKeys.size()) heldKeys = nullptr;
+      DPX_SqlStatement::ColumnName(serverType, plan.field->name, plan.spelled);
+    }
+    keysOnce_ = !twice && keys == upperKeys.size();
   }
-  for (const RowField& child : row) {
+
+  const Child& operator[](size_t child) const { return children_[child]; }
+  // Whether the row names every key column, and no field twice.
+  bool keysOnce() const { return keysOnce_; }
+
+ private:
+  bool made_ = false;
+  int32_t serverType_ = 0;
+  std::vector<std::string> names_;
+  std::vector<Child> children_;
+  bool keysOnce_ = false;
+};
+
+// Adds every field of the row that the target's field list knows to the
+// statement (the assignments), with the target's spelling and type, and the
+// key columns among them to keyStatement (the WHERE), as `plan` (read for the
+// row) resolves them. With `heldKeys` (the key values of the one target row
+// the row updates, in the order of the key columns) a key column that would
+// be assigned what the row holds is left out of the assignments, unless
+// nothing else is assigned. Returns the number added; unknown names are
+// collected with the values they held.
+size_t AddRowFields(const std::vector<RowField>& row, const RowPlan& plan, DPX_SqlStatement& statement,
+                    DPX_SqlStatement* keyStatement, std::vector<DPX_LeftOutField>& unknown,
+                    const std::vector<dpx::Variant>* heldKeys = nullptr) {
+  size_t added = 0;
+  std::vector<std::pair<const RowPlan::Child*, const std::string*>> held;  // the key assignments left out
+  // The update's row is the matched one only when the row names every key
+  // column once; a field given twice is assigned its last value. Any other
+  // row is assigned as it stands.
+  if (heldKeys && !plan.keysOnce()) heldKeys = nullptr;
+  for (size_t c = 0; c < row.size(); ++c) {
+    const RowField& child = row[c];
     const std::string& text = child.text;
-    const FieldInfo* field = dpx::records::FindField(fields, child.name);
+    const RowPlan::Child& named = plan[c];
+    const FieldInfo* field = named.field;
     if (!field) {
       unknown.push_back({0, child.name, text, dpx::records::kTargetHasNone});
       continue;
@@ -194,23 +272,20 @@ size_t AddRowFields(const std::vector<RowField>& row, const std::vector<FieldInf
     // values out there; as an assigned value it is plain text, and leaving it
     // out would copy the row without it (an address format without its format).
     const int32_t assignedType = field->type == DPX_SqlStatement::kMemo ? DPX_SqlStatement::kAlpha : field->type;
-    const auto key = std::find_if(upperKeys.begin(), upperKeys.end(), [field](const std::string& k) {
-      return rt::SameNameIgnoringCase(k, field->name);
-    });
-    const bool isKey = keyStatement && key != upperKeys.end();
-    const size_t keyIndex = static_cast<size_t>(key - upperKeys.begin());
+    const bool isKey = keyStatement && named.key != std::string::npos;
     const bool nil = child.nil && text.empty();
-    if (isKey && heldKeys && !nil && keyIndex < heldKeys->size() && AssignsHeldKey(*field, text, (*heldKeys)[keyIndex]))
-      held.emplace_back(field, text);
+    if (isKey && heldKeys && !nil && named.key < heldKeys->size() && AssignsHeldKey(*field, text, (*heldKeys)[named.key]))
+      held.emplace_back(&named, &text);
     // NULL stays NULL and an empty text stays an empty text.
     else if (nil) statement.addNull(field->name);
-    else statement.addValue(field->name, text, assignedType, true);
-    if (isKey) keyStatement->addValue(field->name, text, field->type);
+    else statement.addSpelledValue(field->name, named.spelled, text, assignedType, true);
+    if (isKey) keyStatement->addSpelledValue(field->name, named.spelled, text, field->type);
     ++added;
   }
   // A row of nothing but its keys is still written, as it always was.
   if (statement.values().empty())
-    for (const auto& [field, text] : held) statement.addValue(field->name, text, field->type, true);
+    for (const auto& [named, text] : held)
+      statement.addSpelledValue(named->field->name, named->spelled, *text, named->field->type, true);
   return added;
 }
 
@@ -252,8 +327,9 @@ std::string Join(const std::vector<std::string>& names) {
 // without its value, and the row's line names it when it held one. False,
 // with the reason logged, when the record is not shaped as a table row.
 // The fields the comparison read are taken as they are; others are read here.
+// `plan` is read for the row, and kept for the next.
 bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& xml, const std::string& table,
-                   const std::vector<FieldInfo>& fields, DPX_SqlStatement& statement,
+                   const std::vector<FieldInfo>& fields, RowPlan& plan, DPX_SqlStatement& statement,
                    DPX_SqlStatement* keyStatement, const std::vector<std::string>& upperKeys,
                    dpx::DPX_LogScope& scope, LogLine& line, const std::vector<dpx::Variant>* heldKeys = nullptr) {
   const bool readBefore = item.readRow && item.readRow->xml == xml;
@@ -268,9 +344,10 @@ bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& x
     }
     read = FieldsOf(record, row);
   }
+  const std::vector<RowField>& row = readBefore ? item.readRow->fields : read;
+  plan.read(row, fields, upperKeys, statement.serverType());
   std::vector<DPX_LeftOutField> unknown;
-  AddRowFields(readBefore ? item.readRow->fields : read, fields, statement, keyStatement, upperKeys, unknown,
-               heldKeys);
+  AddRowFields(row, plan, statement, keyStatement, unknown, heldKeys);
   if (unknown.empty()) return true;
   std::vector<std::string> names;
   for (const DPX_LeftOutField& field : unknown) names.push_back(field.field);
@@ -308,6 +385,23 @@ struct DPX_DIInterface::TargetFields {
   std::vector<FieldInfo> list;
   bool keysRead = false;
   std::vector<std::string> keys;
+  // What the rows' names resolve to, for the updates (with the key columns) and the inserts.
+  RowPlan updatePlan, insertPlan;
+
+  // The statements a row is written by.
+  enum Statement { kAssignments, kKeys, kInsert, kStatements };
+  // The statement `which` of the table under `serverType`, without values:
+  // every row of the block uses the same one, which keeps its room.
+  DPX_SqlStatement& statement(Statement which, int32_t serverType) {
+    std::optional<DPX_SqlStatement>& kept = statements[which];
+    if (!kept || kept->serverType() != serverType) {
+      kept.emplace(serverType);
+      kept->setTable(table);
+    }
+    kept->clearValues();
+    return *kept;
+  }
+  std::optional<DPX_SqlStatement> statements[kStatements];
   // A block raises the next number once, after its last row: the counter
   // ends past the highest key written, as it would row by row.
   bool deferCounter = false;
@@ -442,10 +536,17 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   const auto heldColumns =
       std::make_shared<const std::vector<std::string>>(lookup.columns().begin() + heldFrom, lookup.columns().end());
   std::vector<int32_t> matchTypes;
-  for (const std::string& match : matchColumns) {
-    const FieldInfo* field = dpx::records::FindField(fields, match);
+  std::vector<std::string> matchSpelled(matchColumns.size());  // "" where the dialect refuses the name
+  for (size_t m = 0; m < matchColumns.size(); ++m) {
+    const FieldInfo* field = dpx::records::FindField(fields, matchColumns[m]);
     matchTypes.push_back(field ? field->type : DPX_SqlStatement::kAlpha);
+    DPX_SqlStatement::ColumnName(serverType, matchColumns[m], matchSpelled[m]);
   }
+  // The fields each row is read by: its code and description, then its match values.
+  const size_t describedBy = std::min<size_t>(descriptionColumns.size(), 2);
+  std::vector<std::string> namedBy(descriptionColumns.begin(), descriptionColumns.begin() + describedBy);
+  namedBy.insert(namedBy.end(), matchColumns.begin(), matchColumns.end());
+  NamedFields named(std::move(namedBy));
   // Each row's lookup is that SELECT, made once, with the WHERE of its own
   // values: `match` takes them row after row, and `select` keeps its room.
   std::optional<DPX_SqlText> selectPart;  // none where the select list or the table is refused
@@ -456,13 +557,19 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   }
   DPX_SqlStatement match(serverType);
   std::vector<std::string> matchValues;
-  DPX_SqlText select;
+  dpx::host::BoundSql select;  // only run: the text with its "?" and the values
   int32_t result = 1;
   // The lookups of the block read one state of the target: one read
   // transaction, not one for each statement.
   dpx::CompanyTransaction reading(target);
   // The match key of each row written, by its place among the block's rows.
   std::vector<std::pair<size_t, std::string>> matchKeys;
+  size_t rows = 0;
+  for (uint32_t row = tree[tableElement].firstChild; row != none; row = tree[row].nextSibling) ++rows;
+  // Room for every row at once: the rows are not moved each time the list grows.
+  if (block.dataItems.capacity() < block.dataItems.size() + rows)
+    block.dataItems.reserve(std::max(block.dataItems.size() + rows, 2 * block.dataItems.capacity()));
+  matchKeys.reserve(rows);
   size_t ordinal = 0;
   for (uint32_t row = tree[tableElement].firstChild; row != none; row = tree[row].nextSibling, ++ordinal) {
     const size_t rowStart = tree[row].start;
@@ -485,13 +592,13 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     if (!checkFields && plainName && tree.name(row) == "row")
       item.readRow = std::make_shared<const DPX_OperationArgs::DataItem::ReadRow>(
           DPX_OperationArgs::DataItem::ReadRow{item.xml, std::move(read)});
-    const std::vector<RowField>& rowFields = item.readRow ? item.readRow->fields : read;
-    auto childText = [&](const std::string& name) {
-      const RowField* field = FieldNamed(rowFields, name);
+    named.read(item.readRow ? item.readRow->fields : read);
+    auto childText = [&named](size_t n) {
+      const RowField* field = named[n];
       return field ? field->text : std::string();
     };
-    if (descriptionColumns.size() > 0) item.baseCode = childText(descriptionColumns[0]);
-    if (descriptionColumns.size() > 1) item.baseDescription = childText(descriptionColumns[1]);
+    if (descriptionColumns.size() > 0) item.baseCode = childText(0);
+    if (descriptionColumns.size() > 1) item.baseDescription = childText(1);
 
     try {
       // A row whose user-defined fields the target lacks is dropped on its own
@@ -500,18 +607,19 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         result = 0;
         continue;
       }
-      CheckRowValues(tree, row, rowFields, matchColumns, matchValues);
+      CheckRowValues(tree, row, named, describedBy, matchColumns, matchValues);
       match.clearValues();
       std::string matchKey;
       for (size_t m = 0; m < matchColumns.size(); ++m) {
-        match.addValue(matchColumns[m], matchValues[m], matchTypes[m]);
+        match.addSpelledValue(matchColumns[m], matchSpelled[m], matchValues[m], matchTypes[m]);
         dpx::records::AppendMatchValue(matchKey, matchValues[m]);
       }
       // Without a condition the SELECT would match the target's first row, whatever it is.
       if (match.values().empty())
         throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value to match it by in the target");
       if (selectPart) {
-        select.restart(*selectPart);
+        select.text = selectPart->text;
+        select.values = selectPart->values;
         match.appendWhereTo(select);
       } else {
         // The lookup is refused: the row's whole statement raises what for.
@@ -535,6 +643,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
               DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount) + 1));
         if (item.soleMatch) {
           item.heldColumns = heldColumns;
+          item.heldValues.reserve(static_cast<size_t>(std::max(recordset->FieldCount() - static_cast<int>(heldFrom), 0)));
           for (int c = static_cast<int>(heldFrom); c < recordset->FieldCount(); ++c)
             item.heldValues.push_back(recordset->Field(c));
         }
@@ -563,9 +672,15 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     return result;
   std::unordered_map<std::string, size_t> rowsOfKey;
   rowsOfKey.reserve(matchKeys.size());
-  for (auto& key : matchKeys) ++rowsOfKey[key.second = LooseMatchKey(key.second)];
-  for (const auto& key : matchKeys)
-    if (rowsOfKey[key.second] > 1) block.dataItems[key.first].soleMatch = false;
+  std::vector<const size_t*> rowsOfEach;  // the count of each row's key, found once
+  rowsOfEach.reserve(matchKeys.size());
+  for (const auto& key : matchKeys) {
+    size_t& same = rowsOfKey[LooseMatchKey(key.second)];
+    ++same;
+    rowsOfEach.push_back(&same);
+  }
+  for (size_t k = 0; k < matchKeys.size(); ++k)
+    if (*rowsOfEach[k] > 1) block.dataItems[matchKeys[k].first].soleMatch = false;
   return result;
 }
 
@@ -702,16 +817,14 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_Oper
     target = dpx::records::TargetCompany(m_context);
     auto recordset = target->NewRecordset();
     const int32_t serverType = target->DbServerType();
-    DPX_SqlStatement assignments(serverType);
-    DPX_SqlStatement keys(serverType);
-    assignments.setTable(table);
-    keys.setTable(table);
+    DPX_SqlStatement& assignments = fields.statement(TargetFields::kAssignments, serverType);
+    DPX_SqlStatement& keys = fields.statement(TargetFields::kKeys, serverType);
 
     std::string xml = item.xml;
     mapReferences(table, xml, 2);
 
-    if (!ReadRowFields(item, xml, table, fields.of(*target), assignments, &keys, fields.upperKeys(keyColumns), scope,
-                       line, item.soleMatch ? &item.keyValues : nullptr))
+    if (!ReadRowFields(item, xml, table, fields.of(*target), fields.updatePlan, assignments, &keys,
+                       fields.upperKeys(keyColumns), scope, line, item.soleMatch ? &item.keyValues : nullptr))
       return 1;
 
     if (keys.values().empty()) {
@@ -754,13 +867,13 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, const DPX_Oper
     target = dpx::records::TargetCompany(m_context);
     auto recordset = target->NewRecordset();
     const int32_t serverType = target->DbServerType();
-    DPX_SqlStatement statement(serverType);
-    statement.setTable(table);
+    DPX_SqlStatement& statement = fields.statement(TargetFields::kInsert, serverType);
 
     std::string xml = item.xml;
     mapReferences(table, xml, 3);
 
-    if (!ReadRowFields(item, xml, table, fields.of(*target), statement, nullptr, {}, scope, line)) return 1;
+    if (!ReadRowFields(item, xml, table, fields.of(*target), fields.insertPlan, statement, nullptr, {}, scope, line))
+      return 1;
 
     if (statement.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);

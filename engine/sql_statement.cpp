@@ -169,12 +169,6 @@ void DPX_SqlText::appendValue(const DPX_ValuePair& pair, std::string_view quote)
   values.push_back(pair.bound);
 }
 
-void DPX_SqlText::restart(const DPX_SqlText& start) {
-  text = start.text;
-  values = start.values;
-  written_ = start.written_;
-}
-
 DPX_SqlStatement::DPX_SqlStatement(int32_t serverType) : serverType_(serverType) {}
 
 void DPX_SqlStatement::clearValues() {
@@ -233,7 +227,21 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
 
   std::string spelled = this->column(column);
   if (spelled.empty()) return;
+  addChecked(column, std::move(spelled), value, typeCode, emptyIsText);
+}
 
+void DPX_SqlStatement::addSpelledValue(const std::string& column, const std::string& spelled,
+                                       const std::string& value, int32_t typeCode, bool emptyIsText) {
+  if (typeCode == kMemo && serverType_ == kTypeQuotedNames) return;
+  if (spelled.empty()) {
+    if (error_.empty()) error_ = fmt::format("'{}' is not a column name", Shown(column));
+    return;
+  }
+  addChecked(column, spelled, value, typeCode, emptyIsText);
+}
+
+void DPX_SqlStatement::addChecked(const std::string& column, std::string spelled, const std::string& value,
+                                  int32_t typeCode, bool emptyIsText) {
   const bool date = !value.empty() && typeCode == kDate;
   const bool text = typeCode == kAlpha || typeCode == kMemo;
   if (date && !IsEightDigitDate(value)) {
@@ -265,7 +273,11 @@ void DPX_SqlStatement::addValue(const std::string& column, const std::string& va
     pair.bound = dpx::Variant(value);
     pair.isBound = true;
   } else if (text) {
-    pair.value = DPX_Util::EscapeSqlText(value);
+    // Most texts hold no quote to double.
+    if (value.find('\'') == std::string::npos)
+      pair.value = value;
+    else
+      pair.value = DPX_Util::EscapeSqlText(value);
     pair.quoteFlag = DPX_ValuePair::kQuoted;
     // An empty text is bound as NULL only where it is written as NULL (a new row).
     pair.bound = dpx::Variant(value);
@@ -349,7 +361,32 @@ std::string_view DPX_SqlStatement::quoteOf(const DPX_ValuePair& pair) const {
   return serverType_ == kTypeQuotedNames ? "'" : "N'";
 }
 
-void DPX_SqlStatement::appendWhere(DPX_SqlText& out) const {
+namespace {
+
+// Takes a statement's pieces into its bound form alone.
+class BoundText {
+ public:
+  explicit BoundText(dpx::host::BoundSql& out) : out_(out) {}
+  void append(std::string_view both) { out_.text += both; }
+  void appendValue(const DPX_ValuePair& pair, std::string_view quote) {
+    if (pair.isBound) {
+      out_.text += '?';
+      out_.values.push_back(pair.bound);
+      return;
+    }
+    out_.text += quote;
+    out_.text += pair.value;
+    if (!quote.empty()) out_.text += '\'';
+  }
+
+ private:
+  dpx::host::BoundSql& out_;
+};
+
+}  // namespace
+
+template <class Text>
+void DPX_SqlStatement::appendWhere(Text& out) const {
   if (values_.empty()) return;
   // Consecutive pairs on one column are alternatives (OR), others all hold
   // (AND). Each run of alternatives is grouped so that AND cannot bind into it.
@@ -381,6 +418,12 @@ DPX_SqlText DPX_SqlStatement::buildWhere() const {
 void DPX_SqlStatement::appendWhereTo(DPX_SqlText& out) const {
   throwIfRefused();
   appendWhere(out);
+}
+
+void DPX_SqlStatement::appendWhereTo(dpx::host::BoundSql& out) const {
+  throwIfRefused();
+  BoundText bound(out);
+  appendWhere(bound);
 }
 
 DPX_SqlText DPX_SqlStatement::buildSelect() const {

@@ -73,9 +73,6 @@ class DPX_SqlText : public dpx::host::BoundSql {
   // between `quote` and a closing "'" when `quote` is not empty.
   void append(std::string_view both);
   void appendValue(const DPX_ValuePair& pair, std::string_view quote);
-  // Makes this text `start` again, keeping the room it holds: a statement
-  // built row after row from the same beginning.
-  void restart(const DPX_SqlText& start);
 
  private:
   static constexpr size_t kRoom = 256;
@@ -110,6 +107,11 @@ class DPX_SqlStatement {
   // With emptyIsText an empty text value is written as an empty text in every
   // statement (else an INSERT writes it as NULL).
   void addValue(const std::string& column, const std::string& value, int32_t typeCode, bool emptyIsText = false);
+  // The same for a column whose spelling the caller looked up once for many
+  // rows: `spelled` is what ColumnName gives for `column` under this
+  // statement's server type, "" where it refuses the name.
+  void addSpelledValue(const std::string& column, const std::string& spelled, const std::string& value,
+                       int32_t typeCode, bool emptyIsText = false);
   // Appends one column with SQL NULL: "= NULL" in an assignment, "IS NULL" in a condition.
   void addNull(const std::string& column);
   // Takes pairs that are already in their final form as the condition list.
@@ -124,6 +126,9 @@ class DPX_SqlStatement {
   // made once (buildSelect() of a statement without values) and the WHERE
   // of each row's values give the row's buildSelect() to the byte.
   void appendWhereTo(DPX_SqlText& out) const;
+  // The same for a statement that is only run, never shown: only its bound
+  // form (the text with a "?" for each bound value, and the values).
+  void appendWhereTo(dpx::host::BoundSql& out) const;
   DPX_SqlText buildSelect() const;
   DPX_SqlText buildDelete() const;
   DPX_SqlText buildInsert() const;
@@ -167,9 +172,13 @@ class DPX_SqlStatement {
   std::string tableName() const;
   // What opens a quoted value in the dialect; empty for a value written as it is.
   std::string_view quoteOf(const DPX_ValuePair& pair) const;
-  void appendWhere(DPX_SqlText& out) const;
+  template <class Text>
+  void appendWhere(Text& out) const;
   void throwIfRefused() const;
   void push(DPX_ValuePair&& pair);
+  // addValue once the column's spelling is known to be a host name's.
+  void addChecked(const std::string& column, std::string spelled, const std::string& value, int32_t typeCode,
+                  bool emptyIsText);
   // The column's spelling, or "" with the error set when it is no host name.
   std::string column(const std::string& name);
 
