@@ -274,7 +274,8 @@ size_t AddRowFields(const std::vector<RowField>& row, const RowPlan& plan, DPX_S
     const int32_t assignedType = field->type == DPX_SqlStatement::kMemo ? DPX_SqlStatement::kAlpha : field->type;
     const bool isKey = keyStatement && named.key != std::string::npos;
     const bool nil = child.nil && text.empty();
-    if (isKey && heldKeys && !nil && named.key < heldKeys->size() && AssignsHeldKey(*field, text, (*heldKeys)[named.key]))
+    if (isKey && heldKeys && !nil && named.key < heldKeys->size() &&
+        AssignsHeldKey(*field, text, (*heldKeys)[named.key]))
       held.emplace_back(&named, &text);
     // NULL stays NULL and an empty text stays an empty text.
     else if (nil) statement.addNull(field->name);
@@ -643,7 +644,8 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
               DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount) + 1));
         if (item.soleMatch) {
           item.heldColumns = heldColumns;
-          item.heldValues.reserve(static_cast<size_t>(std::max(recordset->FieldCount() - static_cast<int>(heldFrom), 0)));
+          const int held = recordset->FieldCount() - static_cast<int>(heldFrom);
+          item.heldValues.reserve(static_cast<size_t>(std::max(held, 0)));
           for (int c = static_cast<int>(heldFrom); c < recordset->FieldCount(); ++c)
             item.heldValues.push_back(recordset->Field(c));
         }

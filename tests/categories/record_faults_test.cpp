@@ -282,6 +282,29 @@ TEST_P(RecordFaults, ATableRowsFieldTheTargetLacksIsNamedOnItsLine) {
                    "DPX_TRN_ADDRESSFORMAT_100|212|402|2|B||||Written without Odd 'z': the target has none"}));
 }
 
+// The rows of one block need not name the same fields: each row is matched,
+// described and written by its own names (in any order or case, some left
+// out, some the target lacks), also after rows that name other fields.
+TEST_P(RecordFaults, TheRowsOfABlockAreEachWrittenByTheirOwnNames) {
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.target, "DELETE FROM OADF; INSERT INTO OADF (Code, Name, Format) VALUES (1, 'A', 'old'), "
+                                "(3, 'C', 'old');");
+  DPX_OperationArgs block = AddressBlock(
+      fx, {RowRecord("<row><Code>1</Code><Name>A</Name><Format>f1</Format></row>"
+                     "<row><Name>B</Name><Code>2</Code></row>"
+                     "<row><NAME>C</NAME><Odd>o</Odd><Code>3</Code></row>"
+                     "<row><Code>4</Code><Name>D</Name><Format>f4</Format></row>"
+                     "<row><Format>f5</Format><Name>E</Name><Code>5</Code></row>")});
+  DPX_AddressFormatManager(&fx.context, "DPX_TRN_ADDRESSFORMAT_100").writeData({block}, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target,
+                                "SELECT Code || ':' || Name || ':' || IFNULL(Format, '-') FROM OADF ORDER BY Code"),
+            "1:A:f1,3:C:old,4:B:-,5:D:f4,6:E:f5");
+  EXPECT_EQ(fx.logLines(),
+            (Lines{"DPX_TRN_ADDRESSFORMAT_100|213|402|1|A|1|A|A|", "DPX_TRN_ADDRESSFORMAT_100|212|402|2|B||||",
+                   "DPX_TRN_ADDRESSFORMAT_100|213|402|3|C|3|C|C|Written without Odd 'o': the target has none",
+                   "DPX_TRN_ADDRESSFORMAT_100|212|402|4|D||||", "DPX_TRN_ADDRESSFORMAT_100|212|402|5|E||||"}));
+}
+
 TEST_P(RecordFaults, RowsWithoutUserFieldsComeOutAsTheUserFieldCheckLeavesThem) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.target, "DELETE FROM OADF;");
