@@ -835,8 +835,9 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_Oper
     } else if (assignments.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);
     } else {
-      // A row that holds every value already is left as it is.
-      const bool unchanged = item.soleMatch && item.heldColumns &&
+      // A row that holds every value already is left as it is; a value the
+      // statement refused is one it does not hold, and the update says why.
+      const bool unchanged = item.soleMatch && item.heldColumns && assignments.isValid() && keys.isValid() &&
                              RowHoldsAlready(assignments.values(), *item.heldColumns, item.heldValues);
       if (unchanged || recordset->DoQuery(assignments.buildUpdate() + keys.buildWhere()) == 0) {
         line.targetCode(item.targetCode);

@@ -305,6 +305,31 @@ TEST_P(RecordFaults, TheRowsOfABlockAreEachWrittenByTheirOwnNames) {
                    "DPX_TRN_ADDRESSFORMAT_100|212|402|4|D||||", "DPX_TRN_ADDRESSFORMAT_100|212|402|5|E||||"}));
 }
 
+// A matched row with a value its column refuses is no row the target holds
+// already, even when every value it could write is the target's: its line
+// says what was refused, and the target row stays as it was.
+TEST_P(RecordFaults, AValueTheColumnRefusesIsNoUnchangedRow) {
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.target, "DELETE FROM ITM1; INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) "
+                                "VALUES ('I00001', 1, 5, 'USD'), ('I00002', 1, 7, 'USD');");
+  DPX_OperationArgs block;
+  block.setWithValues("DPX_TRN_PRICELISTSLEAF_100", "ITM1", &fx.context, 1, 300);
+  DPX_OperationArgs::DataItem item;
+  item.xml = "<BOM><BO><AdmInfo><Object>-1</Object></AdmInfo><ITM1>"
+             "<row><ItemCode>I00001</ItemCode><PriceList>1</PriceList><Price>five</Price><Currency>USD</Currency></row>"
+             "<row><ItemCode>I00002</ItemCode><PriceList>1</PriceList><Price>7</Price><Currency>USD</Currency></row>"
+             "</ITM1></BO></BOM>";
+  block.dataItems.push_back(item);
+  DPX_PriceListManager(&fx.context, "DPX_TRN_PRICELISTSLEAF_100").writeData({block}, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItemCode || ':' || Price FROM ITM1 ORDER BY ItemCode"),
+            "I00001:5.0,I00002:7.0");
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind("DPX_TRN_PRICELISTSLEAF_100|213|403|I00001|", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("Value 'five' of column Price is not a number"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].rfind("DPX_TRN_PRICELISTSLEAF_100|213|402|I00002|", 0), 0u) << lines[1];
+}
+
 TEST_P(RecordFaults, RowsWithoutUserFieldsComeOutAsTheUserFieldCheckLeavesThem) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.target, "DELETE FROM OADF;");
