@@ -55,13 +55,12 @@ void MapKeyByColumnsOrNextNumber(DPX_ConnectionContext* context, const std::stri
   if (mode == 3) ++key;
 
   const std::string text = fmt::sprintf("%d", static_cast<long long>(key));
-  std::string ignored;
-  if (DPX_DIInterface::findChildElement(parser, keyColumn, ignored) != -1) {
-    parser.findElement(keyColumn);
+  // The row's own key element, however it spells the column's name, takes
+  // the key; a row without one gets it.
+  if (dpx::records::GotoChildNamed(parser, keyColumn))
     DPX_DIInterface::replaceElement(parser, 1, keyColumn, text);
-  } else {
+  else
     parser.addElement(keyColumn, text, "", "", false);
-  }
   parser.setCursor(root);
   xml = parser.serialize(true);
 }

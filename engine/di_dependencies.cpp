@@ -40,23 +40,11 @@ namespace {
 
 namespace rt = dpx::recordtext;
 
-// Moves to the first child element of the cursor named `name` (ASCII case
-// ignored). False, cursor unchanged, when there is none.
-bool GotoChildNamed(DPX_DOMParser& parser, const std::string& name) {
-  auto* start = parser.getCursor();
-  if (!dpx::records::FirstChildElement(parser)) return false;
-  do {
-    if (dpx::EqualsIgnoreCase(parser.getNodeName(), name)) return true;
-  } while (dpx::records::NextSiblingElement(parser));
-  parser.setCursor(start);
-  return false;
-}
-
 // Texts of the element children of the cursor's child `name`.
 std::vector<std::string> ChildTexts(DPX_DOMParser& parser, const std::string& name) {
   std::vector<std::string> texts;
   auto* start = parser.getCursor();
-  if (GotoChildNamed(parser, name) && dpx::records::FirstChildElement(parser)) {
+  if (dpx::records::GotoChildNamed(parser, name) && dpx::records::FirstChildElement(parser)) {
     do texts.push_back(parser.getText());
     while (dpx::records::NextSiblingElement(parser));
   }
@@ -79,7 +67,7 @@ using rt::DependencyRecord;
 // The dependency record under the cursor's element; false when it holds none.
 bool ReadDependency(DPX_DOMParser& parser, DependencyRecord& out) {
   auto* start = parser.getCursor();
-  if (!GotoChildNamed(parser, "dep")) return false;
+  if (!dpx::records::GotoChildNamed(parser, "dep")) return false;
   out.table = DPX_DIInterface::getChildText(parser, "tableName");
   out.keyField = DPX_DIInterface::getChildText(parser, "fField");
   out.keyFields = ChildTexts(parser, "fKeyFields");
@@ -534,7 +522,7 @@ std::vector<RowLookup> LookUpRows(std::string_view xml, const std::string& rowNa
 
 int32_t DPX_DIInterface::findChildElement(DPX_DOMParser& parser, const std::string& name, std::string& text) {
   auto* start = parser.getCursor();
-  if (!GotoChildNamed(parser, name)) {
+  if (!dpx::records::GotoChildNamed(parser, name)) {
     parser.setCursor(start);
     return -1;
   }
@@ -552,7 +540,7 @@ int32_t DPX_DIInterface::findChildElement(DPX_DOMParser& parser, const std::stri
 std::string DPX_DIInterface::getChildText(DPX_DOMParser& parser, const std::string& name) {
   auto* start = parser.getCursor();
   std::string text;
-  if (GotoChildNamed(parser, name)) text = parser.getText();
+  if (dpx::records::GotoChildNamed(parser, name)) text = parser.getText();
   parser.setCursor(start);
   return text;
 }

@@ -154,6 +154,16 @@ bool NextSiblingElement(DPX_DOMParser& parser) {
   return false;
 }
 
+bool GotoChildNamed(DPX_DOMParser& parser, const std::string& name) {
+  auto* start = parser.getCursor();
+  if (!FirstChildElement(parser)) return false;
+  do {
+    if (dpx::EqualsIgnoreCase(parser.getNodeName(), name)) return true;
+  } while (NextSiblingElement(parser));
+  parser.setCursor(start);
+  return false;
+}
+
 namespace {
 thread_local UnloggedFailures* currentUnlogged = nullptr;
 }  // namespace

@@ -108,6 +108,9 @@ inline bool MayHoldUserFields(std::string_view xml) { return xml.find("<U_") != 
 // next element sibling. False (cursor unchanged) when there is none.
 bool FirstChildElement(DPX_DOMParser& parser);
 bool NextSiblingElement(DPX_DOMParser& parser);
+// To the cursor's first element child named `name`, ASCII case ignored.
+// False (cursor unchanged) when there is none.
+bool GotoChildNamed(DPX_DOMParser& parser, const std::string& name);
 
 // The action a copy method takes with a record, as a line's Trans. Type:
 // the removal pass (0) deletes, method 2 updates, and every method that adds

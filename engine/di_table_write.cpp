@@ -325,11 +325,11 @@ std::string Join(const std::vector<std::string>& names) {
 // Reads a row's record (`xml`, the item's text as mapped) and adds its fields that the target knows to
 // `statement` (and its key columns to `keyStatement`). A field the target's
 // table lacks (a column of another version, any name a file carries) goes
-// without its value, and the row's line names it when it held one. False,
-// with the reason logged, when the record is not shaped as a table row.
+// without its value, and the row's line names it when it held one. Raises
+// HostError when the record is not shaped as a table row.
 // The fields the comparison read are taken as they are; others are read here.
 // `plan` is read for the row, and kept for the next.
-bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& xml, const std::string& table,
+void ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& xml, const std::string& table,
                    const std::vector<FieldInfo>& fields, RowPlan& plan, DPX_SqlStatement& statement,
                    DPX_SqlStatement* keyStatement, const std::vector<std::string>& upperKeys,
                    dpx::DPX_LogScope& scope, LogLine& line, const std::vector<dpx::Variant>* heldKeys = nullptr) {
@@ -339,23 +339,20 @@ bool ReadRowFields(const DPX_OperationArgs::DataItem& item, const std::string& x
     // One walk of the record serves every lookup of its fields.
     const rt::ElementTree record(xml);
     const uint32_t row = RecordRow(record);
-    if (row == rt::ElementTree::kNone) {
-      scope.LogError("Row of %s is not shaped as a table row; nothing written", table);
-      return false;
-    }
+    if (row == rt::ElementTree::kNone)
+      throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The record is not shaped as a row of " + table);
     read = FieldsOf(record, row);
   }
   const std::vector<RowField>& row = readBefore ? item.readRow->fields : read;
   plan.read(row, fields, upperKeys, statement.serverType());
   std::vector<DPX_LeftOutField> unknown;
   AddRowFields(row, plan, statement, keyStatement, unknown, heldKeys);
-  if (unknown.empty()) return true;
+  if (unknown.empty()) return;
   std::vector<std::string> names;
   for (const DPX_LeftOutField& field : unknown) names.push_back(field.field);
   scope.LogWarning("Fields unknown to the target left out: %s", Join(names));
   std::erase_if(unknown, [](const DPX_LeftOutField& field) { return field.value.empty(); });
   line.leftOut(unknown);
-  return true;
 }
 
 }  // namespace
@@ -825,9 +822,8 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_Oper
     std::string xml = item.xml;
     mapReferences(table, xml, 2);
 
-    if (!ReadRowFields(item, xml, table, fields.of(*target), fields.updatePlan, assignments, &keys,
-                       fields.upperKeys(keyColumns), scope, line, item.soleMatch ? &item.keyValues : nullptr))
-      return 1;
+    ReadRowFields(item, xml, table, fields.of(*target), fields.updatePlan, assignments, &keys,
+                  fields.upperKeys(keyColumns), scope, line, item.soleMatch ? &item.keyValues : nullptr);
 
     if (keys.values().empty()) {
       // Without a key the UPDATE would change every row of the table.
@@ -875,8 +871,7 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, const DPX_Oper
     std::string xml = item.xml;
     mapReferences(table, xml, 3);
 
-    if (!ReadRowFields(item, xml, table, fields.of(*target), fields.insertPlan, statement, nullptr, {}, scope, line))
-      return 1;
+    ReadRowFields(item, xml, table, fields.of(*target), fields.insertPlan, statement, nullptr, {}, scope, line);
 
     if (statement.values().empty()) {
       line.fail("No field of the row is known to the target's table " + table);

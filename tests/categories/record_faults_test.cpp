@@ -64,25 +64,30 @@ TEST_P(RecordFaults, TableRowsAreWrittenByTheirOwnFields) {
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_ADDRESSFORMAT_100|213|402|2|B||B||Written without Bogus 'x': the target has none"}));
 }
 
+// A row whose value the statement builder refuses, or a record that holds
+// no row, gets its "403" line, and the next row is written.
 TEST_P(RecordFaults, ARowTheBuilderRefusesIsLoggedAndTheNextIsInserted) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.target, "DELETE FROM OADF;");
   DPX_OperationArgs block;
   block.setWithValues("DPX_TRN_ADDRESSFORMAT_100", "OADF", &fx.context, 1, 300);
-  DPX_OperationArgs::DataItem bad, good;
+  DPX_OperationArgs::DataItem bad, rowless, good;
   bad.xml = RowRecord("<row><Code>1 OR 1=1</Code><Name>Bad</Name></row>");
   bad.baseDescription = "Bad";
+  rowless.xml = RowRecord("<Code>2</Code><Name>Rowless</Name>");
+  rowless.baseDescription = "Rowless";
   good.xml = RowRecord("<row><Code>8</Code><Name>Good</Name></row>");
   good.baseDescription = "Good";
-  block.dataItems = {bad, good};
+  block.dataItems = {bad, rowless, good};
   // A table category without key mapping: the rows' own codes are written.
   DPX_TableCategory plain(&fx.context, "DPX_TRN_ADDRESSFORMAT_100", {"OADF", "", -1, "Code", {"Name"}, ""});
   plain.addTargetRows(block, -1, "Code");
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OADF"), "8:Good");
   const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0].rfind("DPX_TRN_ADDRESSFORMAT_100|212|403||Bad||||", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1], "DPX_TRN_ADDRESSFORMAT_100|212|402||Good||||");
+  EXPECT_EQ(lines[1], "DPX_TRN_ADDRESSFORMAT_100|212|403||Rowless||||The record is not shaped as a row of OADF");
+  EXPECT_EQ(lines[2], "DPX_TRN_ADDRESSFORMAT_100|212|402||Good||||");
 }
 
 TEST_P(RecordFaults, ReplaceAllReportsDeletionsOnlyAfterTheyHappened) {
@@ -292,9 +297,9 @@ TEST_P(RecordFaults, TheRowsOfABlockAreEachWrittenByTheirOwnNames) {
   DPX_OperationArgs block = AddressBlock(
       fx, {RowRecord("<row><Code>1</Code><Name>A</Name><Format>f1</Format></row>"
                      "<row><Name>B</Name><Code>2</Code></row>"
-                     "<row><NAME>C</NAME><Odd>o</Odd><Code>3</Code></row>"
+                     "<row><NAME>C</NAME><Odd>o</Odd><code>3</code></row>"
                      "<row><Code>4</Code><Name>D</Name><Format>f4</Format></row>"
-                     "<row><Format>f5</Format><Name>E</Name><Code>5</Code></row>")});
+                     "<row><Format>f5</Format><Name>E</Name><CODE>5</CODE></row>")});
   DPX_AddressFormatManager(&fx.context, "DPX_TRN_ADDRESSFORMAT_100").writeData({block}, 4);
   EXPECT_EQ(CopyFixture::Column(*fx.target,
                                 "SELECT Code || ':' || Name || ':' || IFNULL(Format, '-') FROM OADF ORDER BY Code"),
