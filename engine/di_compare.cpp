@@ -73,15 +73,20 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
         }
         item.xml = std::move(checked);
       }
-      // The host reads values only: a reference still carried as a dependency
-      // record (mapped later, or not at all) is no part of the match.
-      // The elements the reference steps read serve while the text is still theirs.
-      const dpx::recordtext::ElementTree* kept = item.keptElements();
-      const std::string values = kept ? dpx::recordtext::WithoutDependencyRecords(*kept)
-                                      : dpx::recordtext::WithoutDependencyRecords(item.xml);
-      auto fromXml = target->GetBusinessObjectFromXML(values, 0);
-      if (!descriptionProperties.empty()) item.baseCode = dpx::records::PropertyText(*fromXml, descriptionProperties[0]);
-      item.baseDescription = dpx::records::DescriptionText(*fromXml, descriptionProperties);
+      // A record looked up by nothing may need no business object at all.
+      std::shared_ptr<dpx::host::BusinessObject> fromXml;
+      if (matchCount > 0 || !describeFromText(item)) {
+        // The host reads values only: a reference still carried as a dependency
+        // record (mapped later, or not at all) is no part of the match.
+        // The elements the reference steps read serve while the text is still theirs.
+        const dpx::recordtext::ElementTree* kept = item.keptElements();
+        const std::string values = kept ? dpx::recordtext::WithoutDependencyRecords(*kept)
+                                        : dpx::recordtext::WithoutDependencyRecords(item.xml);
+        fromXml = target->GetBusinessObjectFromXML(values, 0);
+        if (!descriptionProperties.empty())
+          item.baseCode = dpx::records::PropertyText(*fromXml, descriptionProperties[0]);
+        item.baseDescription = dpx::records::DescriptionText(*fromXml, descriptionProperties);
+      }
 
       std::string matchKey;
       bool matched = false;

@@ -44,6 +44,8 @@ void DPX_DIInterface::mapReferences(std::string, std::string&, int32_t) {}
 
 void DPX_DIInterface::adjustXml(int32_t, std::string&) {}
 
+bool DPX_DIInterface::describeFromText(DPX_OperationArgs::DataItem&) { return false; }
+
 bool DPX_DIInterface::knowsField(const std::string& name) const {
   for (const auto* list : {&m_keyColumns, &m_keyProperties, &m_columns, &m_properties, &m_listColumns})
     if (std::find(list->begin(), list->end(), name) != list->end()) return true;

@@ -132,6 +132,11 @@ class DPX_DIInterface {
   virtual void mapReferences(std::string tableName, std::string& rowXml, int32_t mode);
   // Adjusts record XML before it is read into a business object.
   virtual void adjustXml(int32_t objectType, std::string& xml);
+  // Gives a record that is looked up by nothing its code and description for
+  // the copy log from its own text, where the category knows where they
+  // stand and how the host reads them. False leaves them to the host's
+  // reading of the whole record.
+  virtual bool describeFromText(DPX_OperationArgs::DataItem& item);
 
   // Record XML editing for the reference mapping: removes the cursor's
   // element (the cursor moves to its parent) and, when add is non-zero,

@@ -308,6 +308,37 @@ void DPX_ManualJournalEntriesManager::retypeAddedEntries(int64_t highestBefore) 
                                          {dpx::Variant(std::to_string(m_kind->addedType)), above}});
 }
 
+bool DPX_ManualJournalEntriesManager::describeFromText(DPX_OperationArgs::DataItem& item) {
+  namespace rt = dpx::recordtext;
+  constexpr uint32_t kNone = rt::ElementTree::kNone;
+  // A record that is not plain well-formed XML, or one the host would not
+  // take for an entry at all, is left to the host to read and to say so.
+  const rt::ElementTree record(item.xml, rt::ElementTree::Reading::WellFormed);
+  if (record.empty() || record.name(record.root()) != "BOM") return false;
+  uint32_t bo = record[record.root()].firstChild;
+  while (bo != kNone && record.name(bo) != "BO") bo = record[bo].nextSibling;
+  if (bo == kNone) return false;
+  // As the host reads a header: every header element's first row, a field
+  // named twice by its later value, nil as no value.
+  uint32_t project = kNone, memo = kNone;
+  for (uint32_t section = record[bo].firstChild; section != kNone; section = record[section].nextSibling) {
+    if (record.name(section) != "JournalEntries") continue;
+    uint32_t row = record[section].firstChild;
+    while (row != kNone && record.name(row) != "row") row = record[row].nextSibling;
+    if (row == kNone) continue;
+    for (uint32_t field = record[row].firstChild; field != kNone; field = record[field].nextSibling) {
+      if (record.name(field) == "ProjectCode") project = field;
+      if (record.name(field) == "Memo") memo = field;
+    }
+  }
+  const auto value = [&](uint32_t field) {
+    return field == kNone || rt::IsNil(record.text(), record[field].start) ? std::string() : record.firstText(field);
+  };
+  item.baseCode = value(project);
+  item.baseDescription = value(memo);
+  return true;
+}
+
 void DPX_ManualJournalEntriesManager::adjustXml(int32_t objectType, std::string& xml) {
   if (objectType != kEntryType) return;
   namespace rt = dpx::recordtext;

@@ -45,6 +45,10 @@ class DPX_ManualJournalEntriesManager : public DPX_ObjectCategory {
   // the first line that has "CreditSys" up to the first following line
   // without one.
   void adjustXml(int32_t objectType, std::string& xml) override;
+  // An entry's line takes its project and its memo as the host reads them
+  // from the header row: no entry is read into a business object only to
+  // be described.
+  bool describeFromText(DPX_OperationArgs::DataItem& item) override;
 
   int32_t mode() const { return m_mode; }
 

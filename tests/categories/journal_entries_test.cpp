@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "categories/finance/manual_journal_entries_manager.h"
+#include "engine/di_record_support.h"
 #include "engine/dom_parser.h"
 #include "tests/categories/category_copy.h"
 
@@ -258,6 +259,45 @@ TEST(JournalEntryLines, SystemAmountsLeaveTheFirstRunOfLinesThatHaveThem) {
     const std::string before = kept;
     manager.adjustXml(30, kept);
     EXPECT_EQ(kept, before);
+  }
+}
+
+// An entry's line names its project and memo as the host reads them from
+// the record, without the record made a business object; a record that is
+// not plainly an entry is left to the host.
+TEST(JournalEntryLines, AnEntryIsDescribedAsTheHostReadsIt) {
+  struct Case {
+    const char* body;  // what stands in the BO after its AdmInfo
+    bool fromText;
+  } cases[] = {
+      {"<JournalEntries><row><ProjectCode>P1</ProjectCode><Memo>A &amp; B &lt;C&gt; 'E' &#233;&#13;</Memo></row>"
+       "</JournalEntries>", true},
+      {"<JournalEntries><row><Memo nil=\"true\"/><ProjectCode/></row></JournalEntries>", true},
+      {"<JournalEntries><row><Memo>first</Memo><Memo>second</Memo></row><row><Memo>other row</Memo></row>"
+       "</JournalEntries>", true},
+      {"<JournalEntries><row><Memo>one</Memo></row></JournalEntries>"
+       "<JournalEntries><row><ProjectCode>P2</ProjectCode></row></JournalEntries>", true},
+      {"<JournalEntries><row><Reference>R</Reference></row></JournalEntries>"
+       "<JournalEntries_Lines><row><LineMemo>line</LineMemo></row></JournalEntries_Lines>", true},
+      {"<JournalEntries><row><Memo><![CDATA[a<b]]></Memo></row></JournalEntries>", false},
+      {"<JournalEntries><row><Memo>a<!-- b -->c</Memo></row></JournalEntries>", false},
+  };
+  CopyFixture fx(dpx::test::kServerTypes[0]);
+  DPX_ManualJournalEntriesManager manager(&fx.context, kEntriesKey, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    DPX_OperationArgs::DataItem item;
+    item.xml = std::string("<BOM><BO><AdmInfo><Object>30</Object></AdmInfo>") + c.body + "</BO></BOM>";
+    ASSERT_EQ(manager.describeFromText(item), c.fromText);
+    if (!c.fromText) continue;
+    auto entry = fx.target->GetBusinessObjectFromXML(item.xml, 0);
+    EXPECT_EQ(item.baseCode, dpx::records::PropertyText(*entry, "ProjectCode"));
+    EXPECT_EQ(item.baseDescription, dpx::records::PropertyText(*entry, "Memo"));
+  }
+  for (const char* other : {"<BO><AdmInfo/></BO>", "<BOM><Other/></BOM>", "<BOM><BO>"}) {
+    DPX_OperationArgs::DataItem item;
+    item.xml = other;
+    EXPECT_FALSE(manager.describeFromText(item)) << other;
   }
 }
 
