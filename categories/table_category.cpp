@@ -35,12 +35,33 @@ void ForEachRow(const std::string& xml, Visit visit) {
   }
 }
 
+// The value of the row's field `column` as ElementValue reads it, the field
+// named with ASCII case ignored, as the writer takes a row's fields; its
+// place in `field`, when asked for.
+bool RowValue(const std::string& xml, size_t row, size_t end, const std::string& column, std::string& value,
+              size_t* field = nullptr) {
+  const size_t at = rt::FindChild(xml, row, column);
+  if (at == rt::npos || at >= end) return false;
+  if (field) *field = at;
+  return rt::ElementValue(xml, rt::TagName(xml, at), at, end, value);
+}
+
+// The value of the field `column` of the first row of a table record.
+bool FirstRowValue(const std::string& xml, const std::string& column, std::string& value) {
+  bool first = true, found = false;
+  ForEachRow(xml, [&](size_t row, size_t end) {
+    if (first) found = RowValue(xml, row, end, column, value);
+    first = false;
+  });
+  return found;
+}
+
 // The values of one column in the rows of a table record.
 std::vector<std::string> ColumnValues(const std::string& xml, const std::string& column) {
   std::vector<std::string> values;
   ForEachRow(xml, [&](size_t row, size_t end) {
     std::string value;
-    if (rt::ElementValue(xml, column, row, end, value)) values.push_back(value);
+    if (RowValue(xml, row, end, column, value)) values.push_back(value);
   });
   return values;
 }
@@ -56,10 +77,8 @@ std::string FollowParentKeys(const std::string& xml, const std::string& column,
     out.append(xml, copied, row - copied);
     copied = end;
     std::string value;
-    const size_t field = rt::FindChild(xml, row, column);
-    size_t begin = 0, contentEnd = 0, after = 0;
-    if (!rt::ElementValue(xml, column, row, end, value) || field == rt::npos ||
-        !rt::ElementContent(xml, field, begin, contentEnd, after))
+    size_t field = rt::npos, begin = 0, contentEnd = 0, after = 0;
+    if (!RowValue(xml, row, end, column, value, &field) || !rt::ElementContent(xml, field, begin, contentEnd, after))
       return;
     const auto key = keys.find(value);
     if (key == keys.end()) return;
@@ -445,15 +464,15 @@ void DPX_TableCategory::mapReferences(std::string table, std::string& xml, int32
                                     [](const DPX_DependentBlock& dependent) { return !dependent.parentColumn.empty(); });
   std::string baseKey;
   const bool keyed = followed && !m_definition.counterKeyColumn.empty() &&
-                     rt::ElementValue(xml, m_definition.counterKeyColumn, 0, xml.size(), baseKey);
+                     FirstRowValue(xml, m_definition.counterKeyColumn, baseKey);
   // The row's counterpart is the row its match columns find, the same the
   // update writes to: the key written is that row's own, never another's.
   if (m_definition.newKeys)
     mapByColumnsOrNextNumber(table, xml, mode, m_definition.counterKeyColumn, matchColumns(), {});
   std::string targetKey;
-  if (keyed && rt::ElementValue(xml, m_definition.counterKeyColumn, 0, xml.size(), targetKey)) {
+  if (keyed && FirstRowValue(xml, m_definition.counterKeyColumn, targetKey)) {
     std::string name;
-    if (!m_listColumns.empty()) rt::ElementValue(xml, m_listColumns.back(), 0, xml.size(), name);
+    if (!m_listColumns.empty()) FirstRowValue(xml, m_listColumns.back(), name);
     m_pendingKey = PendingKey{baseKey, targetKey, mode, name};
   }
 }

@@ -149,6 +149,27 @@ TEST_P(AlertsAndCountries, AChosenAlertTakesOnlyItsRecipients) {
   EXPECT_EQ(Recipients(*fx.target), "1:2,1:20,5:2,6:20");
 }
 
+// An alert and its recipients as a file may spell them, the key field in
+// other cases: the recipients follow the code the alert takes in the target.
+TEST_P(AlertsAndCountries, RecipientsFollowTheirAlertHoweverTheKeyIsSpelled) {
+  CopyFixture fx(GetParam());
+  SeedAlerts(fx);
+  const auto block = [&fx](const std::string& table, const std::string& rows) {
+    DPX_OperationArgs rowsBlock;
+    rowsBlock.setWithValues(kAlerts, table, &fx.context, 1, DPX_OperationArgs::kTableRows);
+    DPX_OperationArgs::DataItem item;
+    item.xml = "<BOM><BO><AdmInfo><Object>-1</Object></AdmInfo><" + table + ">" + rows + "</" + table + "></BO></BOM>";
+    rowsBlock.dataItems.push_back(item);
+    return rowsBlock;
+  };
+  DPX_AlertsManager manager(&fx.context, kAlerts);
+  manager.writeData({block("OALT", "<row><code>2</code><Name>New</Name><Type>U</Type><Priority>1</Priority></row>"),
+                     block("ALT1", "<row><CODE>2</CODE><UserSign>20</UserSign></row>")},
+                    4);
+  EXPECT_EQ(Alerts(*fx.target), "1:Stock low:S:-,5:Target only:U:3,6:New:U:-");
+  EXPECT_EQ(Recipients(*fx.target), "1:2,1:20,5:2,6:20");
+}
+
 // --- Countries.
 
 // The United Kingdom is "UK" in the base and "GB" in the target.
