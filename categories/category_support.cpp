@@ -41,15 +41,17 @@ std::vector<DPX_DIInterface::DroppedRow> NoteOnMainRows(DPX_OperationArgs& main,
     size_t ordinal = 0;
     for (size_t row = rt::FindDescendant(xml, root, "row"); row != rt::npos && rt::TagName(xml, row) == "row";
          row = rt::NextSiblingElement(xml, row), ++ordinal) {
-      const size_t end = rt::ElementEnd(xml, row);
+      // A row's fields are named with case ignored, as the writer takes them.
       std::string key;
-      if (end != rt::npos && rt::ElementValue(xml, mainColumn, row, end, key)) rows.emplace(key, std::pair{i, ordinal});
+      if (rt::ChildValue(xml, row, mainColumn, key) != rt::npos) rows.emplace(key, std::pair{i, ordinal});
     }
   }
   std::vector<DPX_DIInterface::DroppedRow> unclaimed;
   for (DPX_DIInterface::DroppedRow& row : dropped) {
     std::string key;
-    const auto parent = rt::ElementValue(row.row, rowColumn, 0, row.row.size(), key) ? rows.find(key) : rows.end();
+    const size_t at = rt::RootElement(row.row);
+    const auto parent =
+        at != rt::npos && rt::ChildValue(row.row, at, rowColumn, key) != rt::npos ? rows.find(key) : rows.end();
     if (parent == rows.end()) {
       unclaimed.push_back(std::move(row));
       continue;

@@ -35,22 +35,21 @@ void ForEachRow(const std::string& xml, Visit visit) {
   }
 }
 
-// The value of the row's field `column` as ElementValue reads it, the field
-// named with ASCII case ignored, as the writer takes a row's fields; its
-// place in `field`, when asked for.
-bool RowValue(const std::string& xml, size_t row, size_t end, const std::string& column, std::string& value,
+// The value of the row's field `column`, the field named with ASCII case
+// ignored, as the writer takes a row's fields; its place in `field`, when
+// asked for.
+bool RowValue(const std::string& xml, size_t row, const std::string& column, std::string& value,
               size_t* field = nullptr) {
-  const size_t at = rt::FindChild(xml, row, column);
-  if (at == rt::npos || at >= end) return false;
+  const size_t at = rt::ChildValue(xml, row, column, value);
   if (field) *field = at;
-  return rt::ElementValue(xml, rt::TagName(xml, at), at, end, value);
+  return at != rt::npos;
 }
 
 // The value of the field `column` of the first row of a table record.
 bool FirstRowValue(const std::string& xml, const std::string& column, std::string& value) {
   bool first = true, found = false;
-  ForEachRow(xml, [&](size_t row, size_t end) {
-    if (first) found = RowValue(xml, row, end, column, value);
+  ForEachRow(xml, [&](size_t row, size_t) {
+    if (first) found = RowValue(xml, row, column, value);
     first = false;
   });
   return found;
@@ -59,9 +58,9 @@ bool FirstRowValue(const std::string& xml, const std::string& column, std::strin
 // The values of one column in the rows of a table record.
 std::vector<std::string> ColumnValues(const std::string& xml, const std::string& column) {
   std::vector<std::string> values;
-  ForEachRow(xml, [&](size_t row, size_t end) {
+  ForEachRow(xml, [&](size_t row, size_t) {
     std::string value;
-    if (RowValue(xml, row, end, column, value)) values.push_back(value);
+    if (RowValue(xml, row, column, value)) values.push_back(value);
   });
   return values;
 }
@@ -78,7 +77,7 @@ std::string FollowParentKeys(const std::string& xml, const std::string& column,
     copied = end;
     std::string value;
     size_t field = rt::npos, begin = 0, contentEnd = 0, after = 0;
-    if (!RowValue(xml, row, end, column, value, &field) || !rt::ElementContent(xml, field, begin, contentEnd, after))
+    if (!RowValue(xml, row, column, value, &field) || !rt::ElementContent(xml, field, begin, contentEnd, after))
       return;
     const auto key = keys.find(value);
     if (key == keys.end()) return;

@@ -218,6 +218,13 @@ size_t FindChild(std::string_view text, size_t start, std::string_view name) {
   return npos;
 }
 
+size_t ChildValue(std::string_view text, size_t start, std::string_view name, std::string& value) {
+  const size_t child = FindChild(text, start, name);
+  if (child == npos) return npos;
+  const size_t end = ElementEnd(text, child);
+  return end != npos && ElementValue(text, TagName(text, child), child, end, value) ? child : npos;
+}
+
 std::string FirstText(std::string_view text, size_t start) {
   size_t begin, end, after;
   if (!ElementContent(text, start, begin, end, after)) return {};

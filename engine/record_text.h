@@ -58,6 +58,9 @@ size_t ElementAtOrAfter(std::string_view text, size_t pos);
 size_t FindDescendant(std::string_view text, size_t start, std::string_view name);
 // The first child element of the element at `start` named `name`, ASCII case ignored.
 size_t FindChild(std::string_view text, size_t start, std::string_view name);
+// The value of that child as ElementValue reads it; its position, or npos
+// (value untouched) when there is no such child or it is not closed.
+size_t ChildValue(std::string_view text, size_t start, std::string_view name, std::string& value);
 // Where the content of the element at `start` lies: [begin, end) between
 // its start and end tag (begin == end for an empty or self-closing one),
 // and `after` just past its end tag. False when the element is not closed.

@@ -150,7 +150,8 @@ TEST_P(AlertsAndCountries, AChosenAlertTakesOnlyItsRecipients) {
 }
 
 // An alert and its recipients as a file may spell them, the key field in
-// other cases: the recipients follow the code the alert takes in the target.
+// other cases: the recipients follow the code the alert takes in the target,
+// and the one whose user the target lacks is named on the alert's line.
 TEST_P(AlertsAndCountries, RecipientsFollowTheirAlertHoweverTheKeyIsSpelled) {
   CopyFixture fx(GetParam());
   SeedAlerts(fx);
@@ -164,10 +165,16 @@ TEST_P(AlertsAndCountries, RecipientsFollowTheirAlertHoweverTheKeyIsSpelled) {
   };
   DPX_AlertsManager manager(&fx.context, kAlerts);
   manager.writeData({block("OALT", "<row><code>2</code><Name>New</Name><Type>U</Type><Priority>1</Priority></row>"),
-                     block("ALT1", "<row><CODE>2</CODE><UserSign>20</UserSign></row>")},
+                     block("ALT1", "<row><CODE>2</CODE><UserSign>20</UserSign></row>"
+                                   "<row><Code>2</Code><UserSign><dep><tableName>OUSR</tableName><fField>USERID</fField>"
+                                   "<fKeyFields><fField>USER_CODE</fField></fKeyFields><fKeyValues><fValue>oneil"
+                                   "</fValue></fKeyValues></dep></UserSign></row>")},
                     4);
   EXPECT_EQ(Alerts(*fx.target), "1:Stock low:S:-,5:Target only:U:3,6:New:U:-");
   EXPECT_EQ(Recipients(*fx.target), "1:2,1:20,5:2,6:20");
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("oneil"), std::string::npos) << lines[0];
 }
 
 // --- Countries.
