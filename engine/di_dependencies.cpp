@@ -153,7 +153,8 @@ class TargetKeyLookup {
 
   // For the field element at `at`, which holds elements and no text, its
   // content `record`: find's result. With a tree of the text, the element
-  // `element` of it is the field, and the record is read from the tree.
+  // `element` of it is the field, and the record is read from the tree;
+  // without, from a tree of the field alone.
   // With `mapped`, where the target has the row: the field's element naming
   // it, which the lookup keeps for as long as it lives.
   int32_t lookUp(std::string_view text, size_t at, std::string_view content, std::string& key,
@@ -163,7 +164,16 @@ class TargetKeyLookup {
     if (found == known_.end()) {
       Known known;
       DependencyRecord dep;
-      const bool read = tree ? ReadDependency(*tree, element, dep) : ReadDependency(text, at, dep);
+      bool read;
+      if (tree) {
+        read = ReadDependency(*tree, element, dep);
+      } else {
+        // The field ends with the end tag its content runs to.
+        const size_t contentEnd = static_cast<size_t>(content.data() - text.data()) + content.size();
+        const size_t gt = text.find('>', contentEnd);
+        const rt::ElementTree fieldTree(text.substr(at, gt == rt::npos ? rt::npos : gt + 1 - at));
+        read = fieldTree.empty() ? ReadDependency(text, at, dep) : ReadDependency(fieldTree, fieldTree.root(), dep);
+      }
       known.result =
           read ? FindTargetKey(dep, declared_, *recordset_, *target_, serverType_, fieldLists_, known.key) : 0;
       if (known.result == DPX_DIInterface::kRefusedReference) known.key = RefusalText(field_, dep);
@@ -254,6 +264,7 @@ class RecordPlan {
  public:
   static constexpr uint32_t kNone = rt::ElementTree::kNone;
   static constexpr size_t kNever = SIZE_MAX;
+  static constexpr std::string_view kDependency = "dep";
 
   // A field of a row: one of the record's elements, or one a step appended.
   struct Field {
@@ -262,15 +273,17 @@ class RecordPlan {
     explicit operator bool() const { return element != kNone || appended != rt::npos; }
   };
 
-  // Over the elements of a text, read here for this plan alone.
+  // Over the elements of a text, read here for this plan alone. A plan's
+  // own reading passes over what dependency records hold: the steps read a
+  // dependency record from its text, and only the first time they meet it.
   explicit RecordPlan(const std::string& text)
-      : own_(std::in_place, text), text_(text), tree_(*own_), removedAt_(tree_.size(), kNever) {}
+      : own_(std::in_place, text, kDependency), text_(text), tree_(*own_), removedAt_(tree_.size(), kNever) {}
   // Over the item's elements, kept with it for the steps after: read here
   // unless a step before read them from the text it still holds. Without
   // `keep`, as over the item's text, which must stay as it is meanwhile.
   explicit RecordPlan(DPX_OperationArgs::DataItem& item, bool keep = true)
       : kept_(keep ? item.reading() : nullptr),
-        own_(keep ? std::nullopt : std::make_optional<rt::ElementTree>(item.xml)),
+        own_(keep ? std::nullopt : std::make_optional<rt::ElementTree>(item.xml, kDependency)),
         text_(keep ? kept_->text() : item.xml),
         tree_(keep ? kept_->tree() : *own_),
         removedAt_(tree_.size(), kNever) {}
@@ -319,8 +332,9 @@ class RecordPlan {
   bool holdsElements(const Field& f) const {
     return f.element != kNone ? tree_.hasChildElement(f.element) : rt::HasChildElement(fieldText(f), 0);
   }
-  // The tree of the text as it came, which holds the field unless a step appended it.
-  const rt::ElementTree* treeOf(const Field& f) const { return f.element != kNone ? &tree_ : nullptr; }
+  // The tree of the text as it came, which holds the field unless a step
+  // appended it; none where the tree does not hold what a dependency record holds.
+  const rt::ElementTree* treeOf(const Field& f) const { return f.element != kNone && !own_ ? &tree_ : nullptr; }
   std::string_view content(const Field& f) const {
     if (f.element != kNone) return tree_.content(f.element);
     size_t begin = 0, end = 0, after = 0;

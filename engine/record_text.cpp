@@ -298,7 +298,47 @@ bool OnlyMiscFrom(std::string_view text, size_t pos) {
 }
 }  // namespace
 
-ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
+ElementTree::ElementTree(std::string_view text, Reading reading) : ElementTree(text, reading, {}) {}
+
+ElementTree::ElementTree(std::string_view text, std::string_view opaque)
+    : ElementTree(text, Reading::AsElementEnd, opaque) {}
+
+namespace {
+// Past the content of an element whose start tag ends at `gt`, read as the
+// tree reads tags (any end tag closes the element open last, instructions
+// and declarations are passed over): the '>' of the end tag that closes it
+// and the last "</" before that '>'. npos when the text ends first.
+size_t PassOverContent(std::string_view text, size_t gt, size_t& lastClose) {
+  size_t depth = 1;
+  const size_t size = text.size();
+  // What such an element holds is mostly short: tags and texts are looked
+  // through by hand, which costs less than a search call for each.
+  for (size_t pos = gt + 1; pos < size;) {
+    size_t lt = pos;
+    while (lt < size && text[lt] != '<') ++lt;
+    if (lt >= size) return npos;
+    const char next = lt + 1 < size ? text[lt + 1] : '\0';
+    size_t end = next == '/' ? lt + 2 : lt + 1;
+    while (end < size && text[end] != '>') ++end;
+    if (end >= size) return npos;
+    pos = end + 1;
+    if (next == '/') {
+      if (--depth == 0) {
+        lastClose = lt;
+        // A "</" inside the end tag itself ends the content there, as for any end tag.
+        for (size_t at = lt + 2; at + 1 < end; ++at)
+          if (text[at] == '<' && text[at + 1] == '/') lastClose = at;
+        return end;
+      }
+    } else if (next != '?' && next != '!' && text[end - 1] != '/') {
+      ++depth;
+    }
+  }
+  return npos;
+}
+}  // namespace
+
+ElementTree::ElementTree(std::string_view text, Reading reading, std::string_view opaque) : text_(text) {
   const bool strict = reading == Reading::WellFormed;
   // A record's element takes some twenty to forty bytes of its text (a
   // dependency record's, some twenty-two): room for that many spares most
@@ -393,6 +433,16 @@ ElementTree::ElementTree(std::string_view text, Reading reading) : text_(text) {
     if (selfClosing) {
       element.contentEnd = element.after = gt + 1;
       element.subtreeEnd = e + 1;
+    } else if (!opaque.empty() && SameNameIgnoringCase(name(e), opaque)) {
+      size_t lastClose = gt;
+      const size_t endGt = PassOverContent(text, gt, lastClose);
+      if (endGt == npos) break;
+      element.after = endGt + 1;
+      element.contentEnd = lastClose;
+      element.subtreeEnd = e + 1;
+      pos = endGt + 1;
+      if (open.empty()) return;  // the root itself
+      continue;
     }
     if (!selfClosing) open.push_back({e, kNone});
     if (open.empty()) {  // a self-closing root

@@ -105,6 +105,10 @@ class ElementTree {
   };
 
   explicit ElementTree(std::string_view text, Reading reading = Reading::AsElementEnd);
+  // Read as above (`AsElementEnd`), but an element named `opaque` (ASCII case
+  // ignored) is read whole: it stands in the tree with its place and content,
+  // and the elements inside it are passed over, not made elements of the tree.
+  ElementTree(std::string_view text, std::string_view opaque);
 
   bool empty() const { return elements_.empty(); }
   uint32_t root() const { return elements_.empty() ? kNone : 0; }
@@ -128,6 +132,8 @@ class ElementTree {
   std::string firstText(uint32_t e) const;
 
  private:
+  ElementTree(std::string_view text, Reading reading, std::string_view opaque);
+
   std::string_view text_;
   std::vector<Element> elements_;
 };

@@ -86,6 +86,57 @@ TEST(ReferenceSteps, TheElementTreeFindsWhatTheWalkingFunctionsFind) {
   for (const std::string& text : texts) ExpectTreeAgrees(text);
 }
 
+// A tree that reads dependency records whole holds every element the full
+// reading holds but those inside a dependency record, at the same places,
+// and a dependency record with the content the full reading gives it.
+TEST(ReferenceSteps, ATreeThatReadsDependencyRecordsWholeKeepsEveryOtherElement) {
+  const std::vector<std::string> texts = {
+      "<BOM><BO><ITM1><row><Price>1.1</Price><PriceList><dep><tableName>OPLN</tableName><fKeyFields><fField>"
+      "ListName</fField></fKeyFields><fKeyValues><fValue>L &amp; &lt;1&gt;</fValue></fKeyValues></dep></PriceList>"
+      "<ItemCode><DEP><fValue>I1</fValue></DEP></ItemCode></row><row><PriceList><dep/></PriceList></row></ITM1>"
+      "</BO></BOM>",
+      "<a><b><dep><dep>x</dep><c/></dep><d>after</d></b></a>",      // a record inside a record
+      "<a><b><dep><x></dep></b><c/></a>",                          // any end tag closes the element open last
+      "<a><dep><!-- a > b --><?pi > ?><f>1</f></dep><e/></a>",     // special tags end at their first '>'
+      "<a><dep>x</dep</b></a>",                                    // an end tag runs to the first '>'
+      "<a><dep a=\"/\"><f/><g x='1'/></dep></a>",
+      "<dep><f>1</f></dep>",                                       // the root itself
+      "<a><dep><f>1</f></dep>",                                    // the root is not closed
+      "<a><dep><f>1</f>",
+  };
+  auto insideDependency = [](const rt::ElementTree& tree, uint32_t e) {
+    for (uint32_t p = tree[e].parent; p != rt::ElementTree::kNone; p = tree[p].parent)
+      if (rt::SameNameIgnoringCase(tree.name(p), "dep")) return true;
+    return false;
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const rt::ElementTree full(text);
+    const rt::ElementTree whole(text, "dep");
+    ASSERT_EQ(whole.empty(), full.empty());
+    std::vector<uint32_t> kept;  // the full tree's elements the other must hold, in order
+    for (uint32_t e = 0; e < full.size(); ++e)
+      if (!insideDependency(full, e)) kept.push_back(e);
+    ASSERT_EQ(whole.size(), kept.size());
+    auto startOf = [](const rt::ElementTree& tree, uint32_t e) {
+      return e == rt::ElementTree::kNone ? rt::npos : tree[e].start;
+    };
+    for (uint32_t w = 0; w < whole.size(); ++w) {
+      const uint32_t f = kept[w];
+      EXPECT_EQ(whole.name(w), full.name(f));
+      EXPECT_EQ(whole[w].start, full[f].start);
+      EXPECT_EQ(whole[w].tagEnd, full[f].tagEnd);
+      EXPECT_EQ(whole[w].contentEnd, full[f].contentEnd);
+      EXPECT_EQ(whole[w].after, full[f].after);
+      EXPECT_EQ(startOf(whole, whole[w].parent), startOf(full, full[f].parent));
+      EXPECT_EQ(startOf(whole, whole[w].nextSibling), startOf(full, full[f].nextSibling));
+      const bool dependency = rt::SameNameIgnoringCase(full.name(f), "dep");
+      EXPECT_EQ(startOf(whole, whole[w].firstChild), dependency ? rt::npos : startOf(full, full[f].firstChild));
+      EXPECT_EQ(whole.firstText(w), full.firstText(f));
+    }
+  }
+}
+
 // Read strictly, a text that is not one well-formed element has no elements;
 // one that is has the elements the lenient reading finds. A record edited by
 // taking elements out keeps every other byte of its root.
