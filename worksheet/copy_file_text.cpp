@@ -112,7 +112,8 @@ bool Decode(std::string_view s, bool attribute, std::string& out) {
 size_t EscapeAt(std::string_view s, size_t i, bool& blank) {
   static constexpr std::string_view kEscapes[] = {"&amp;", "&apos;", "&lt;", "&gt;", "&quot;", "&#13;"};
   for (std::string_view e : kEscapes) {
-    if (s.compare(i, e.size(), e) == 0) {
+    // Mostly the second character tells the reference.
+    if (i + 1 < s.size() && s[i + 1] == e[1] && s.compare(i, e.size(), e) == 0) {
       blank = e == "&#13;";
       return e.size();
     }
@@ -371,8 +372,9 @@ Parsed WrittenFileReader::Rewrite::resume(std::string_view record, size_t& end) 
     // Mostly the tag closes the open element or opens one without
     // attributes, spelled as the writer spells it.
     bool plain = true;
-    if (tagEnd <= record.size() && record[lt + 1] == '/' && record[tagEnd - 1] == '>' &&
-        record.compare(lt + 2, parentName.size(), parentName) == 0) {
+    const bool closesParent = tagEnd <= record.size() && record[lt + 1] == '/' && record[tagEnd - 1] == '>' &&
+                              record.compare(lt + 2, parentName.size(), parentName) == 0;
+    if (closesParent) {
       tag.name = parentName;
       tag.attributes.clear();
       tag.end = true;
@@ -405,7 +407,7 @@ Parsed WrittenFileReader::Rewrite::resume(std::string_view record, size_t& end) 
       }
     }
     if (tag.end) {
-      if (tag.name != parentName) return Parsed::kFail;
+      if (!closesParent && tag.name != parentName) return Parsed::kFail;
       if ((tag.name == "BOM" && tagEnd - lt == std::string_view("</BOM>").size()) != (open.size() == 1))
         return Parsed::kFail;
     } else {
