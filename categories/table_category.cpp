@@ -21,12 +21,16 @@ namespace rt = dpx::recordtext;
 
 namespace {
 
+// The first "row" of a table record; npos when it has none.
+size_t FirstRow(const std::string& xml) {
+  const size_t root = rt::RootElement(xml);
+  return root == rt::npos ? rt::npos : rt::FindDescendant(xml, root, "row");
+}
+
 // Calls `visit` with the start and end of every "row" of a table record.
 template <class Visit>
 void ForEachRow(const std::string& xml, Visit visit) {
-  const size_t root = rt::RootElement(xml);
-  if (root == rt::npos) return;
-  for (size_t row = rt::FindDescendant(xml, root, "row"); row != rt::npos && rt::TagName(xml, row) == "row";) {
+  for (size_t row = FirstRow(xml); row != rt::npos && rt::TagName(xml, row) == "row";) {
     const size_t end = rt::ElementEnd(xml, row);
     if (end == rt::npos) return;
     const size_t next = rt::NextSiblingElement(xml, row);
@@ -47,12 +51,8 @@ bool RowValue(const std::string& xml, size_t row, const std::string& column, std
 
 // The value of the field `column` of the first row of a table record.
 bool FirstRowValue(const std::string& xml, const std::string& column, std::string& value) {
-  bool first = true, found = false;
-  ForEachRow(xml, [&](size_t row, size_t) {
-    if (first) found = RowValue(xml, row, column, value);
-    first = false;
-  });
-  return found;
+  const size_t row = FirstRow(xml);
+  return row != rt::npos && rt::TagName(xml, row) == "row" && RowValue(xml, row, column, value);
 }
 
 // The values of one column in the rows of a table record.

@@ -172,7 +172,7 @@ class TargetKeyLookup {
         const size_t contentEnd = static_cast<size_t>(content.data() - text.data()) + content.size();
         const size_t gt = text.find('>', contentEnd);
         const rt::ElementTree fieldTree(text.substr(at, gt == rt::npos ? rt::npos : gt + 1 - at));
-        read = fieldTree.empty() ? ReadDependency(text, at, dep) : ReadDependency(fieldTree, fieldTree.root(), dep);
+        read = !fieldTree.empty() && ReadDependency(fieldTree, fieldTree.root(), dep);
       }
       known.result =
           read ? FindTargetKey(dep, declared_, *recordset_, *target_, serverType_, fieldLists_, known.key) : 0;
