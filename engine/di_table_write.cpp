@@ -9,6 +9,7 @@
 // target may have more or other columns than the base). The host's
 // next-number counter (ONNM) only ever moves up, and only for numeric keys.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -316,6 +317,173 @@ std::string LooseMatchKey(std::string_view key) {
   return loose;
 }
 
+// A row's lookup in the target, made ready before the row's turn: the row's
+// fields, the texts it is told by, its match key and statement, or why it
+// cannot be looked up.
+struct RowLookup {
+  std::vector<RowField> fields;
+  std::string baseCode, baseDescription;
+  std::exception_ptr refused;  // raised in the row's turn, as its lookup would raise it
+  std::string matchKey;
+  // The row's statement. Where it is the block's usual one (`usual`), only
+  // its values are kept here.
+  dpx::host::BoundSql select;
+  bool usual = false;
+  bool answered = false;                           // its window's statement found the row's target rows:
+  const std::vector<dpx::Variant>* found = nullptr;  // the one found, or none
+
+  void clear() {
+    baseCode.clear();
+    baseDescription.clear();
+    refused = nullptr;
+    matchKey.clear();
+    select.text.clear();
+    select.values.clear();
+    usual = answered = false;
+    found = nullptr;
+  }
+};
+
+// Appends a key value as the target compares it, or more loosely: a text
+// with ASCII case folded (NOCASE compares so; a server that tells case apart
+// compares more strictly), a number in one form whatever its type. False for
+// a value not compared here (a date, NULL, a number that is not finite).
+bool AppendLooseValue(std::string& key, const dpx::Variant& value) {
+  const size_t from = key.size();
+  char kind = 't';
+  if (value.isInteger()) {
+    kind = 'n';
+    dpx::AppendNumber(value.toInt64(), key);
+  } else if (value.isReal()) {
+    const double d = value.toDouble();
+    if (!std::isfinite(d)) return false;
+    kind = 'n';
+    if (d == std::trunc(d) && std::fabs(d) < 9.2e18) {
+      dpx::AppendNumber(static_cast<int64_t>(d), key);
+    } else {
+      key += 'r';  // a fraction: no whole number is like it
+      dpx::AppendDouble(d, key);
+    }
+  } else if (value.type() == dpx::VarType::Text) {
+    value.appendText(key);
+    for (size_t i = from; i < key.size(); ++i)
+      if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
+  } else {
+    return false;
+  }
+  // The value's length and kind after it: the values of a key stay apart.
+  const auto length = static_cast<uint32_t>(key.size() - from);
+  key.append(reinterpret_cast<const char*>(&length), sizeof length);
+  key += kind;
+  return true;
+}
+
+// Looks up the rows of a window of a block with one statement: the rows'
+// conditions joined by OR. Each target row found goes to the rows whose
+// values its first key fields hold, compared loosely (AppendLooseValue): a
+// row takes part only where no other row of the window is alike with other
+// values, so that a target row only ever goes to rows the target itself
+// matched with it. A row with exactly one target row, or none, is answered;
+// one with more is looked up alone, so that which of them comes first is the
+// target's. When the statement fails, or a row comes back that no row takes,
+// no row is answered: each is looked up alone.
+class WindowLookup {
+ public:
+  static constexpr size_t kRows = 64;
+  static constexpr size_t kFewest = 8;
+
+  // `select`: the select list, whose first fields are the key columns;
+  // `usualWhere`: " WHERE " and the conditions of a row, with `keyCount`
+  // values, the key columns' values in the same order.
+  WindowLookup(std::shared_ptr<dpx::host::Company> target, const std::string& select, const std::string& usualWhere,
+               size_t keyCount)
+      : recordset_(target->NewRecordset()), keyCount_(keyCount) {
+    constexpr std::string_view kWhere = " WHERE ";
+    const std::string condition = "(" + usualWhere.substr(kWhere.size()) + ")";
+    statement_.text = select + std::string(kWhere);
+    for (size_t r = 0; r < kRows; ++r) statement_.text += (r ? " OR " : "") + condition;
+  }
+
+  void answer(std::vector<RowLookup>& window, size_t rows) {
+    keys_.clear();
+    groups_.clear();
+    alike_.clear();
+    statement_.values.clear();
+    for (size_t r = 0; r < rows; ++r) {
+      const RowLookup& row = window[r];
+      if (!row.usual || row.refused || row.select.values.size() != keyCount_) continue;
+      const size_t from = keys_.size();
+      bool compared = true;
+      for (const dpx::Variant& v : row.select.values) compared = compared && AppendLooseValue(keys_, v);
+      if (compared) groups_.push_back({from, keys_.size() - from, r, 0, nullptr});
+      else keys_.resize(from);
+    }
+    // Rows alike (by their loose keys) stand side by side, the first of them first.
+    std::stable_sort(groups_.begin(), groups_.end(),
+                     [this](const Group& a, const Group& b) { return key(a) < key(b); });
+    size_t kept = 0;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+      if (kept > 0 && key(groups_[kept - 1]) == key(groups_[g])) {
+        // The same values again share the first one's target rows; other values are looked up alone.
+        if (window[groups_[kept - 1].row].matchKey == window[groups_[g].row].matchKey) alike_.push_back(groups_[g]);
+        continue;
+      }
+      groups_[kept++] = groups_[g];
+    }
+    // A few rows are looked up one by one: a statement each costs them no more.
+    if (kept < kFewest) return;
+    groups_.resize(kept);
+    for (const Group& g : groups_) {
+      const auto& values = window[g.row].select.values;
+      statement_.values.insert(statement_.values.end(), values.begin(), values.end());
+    }
+    // Conditions without a row take NULL values, which match nothing.
+    statement_.values.resize(kRows * keyCount_);
+    try {
+      recordset_->DoQuery(statement_);
+    } catch (const dpx::HostError&) {
+      return;
+    }
+    std::string loose;
+    for (const std::vector<dpx::Variant>& targetRow : recordset_->result().rows) {
+      loose.clear();
+      bool compared = targetRow.size() >= keyCount_;
+      for (size_t k = 0; k < keyCount_ && compared; ++k) compared = AppendLooseValue(loose, targetRow[k]);
+      const auto at = std::lower_bound(groups_.begin(), groups_.end(), std::string_view(loose),
+                                       [this](const Group& g, std::string_view k) { return key(g) < k; });
+      if (!compared || at == groups_.end() || key(*at) != loose) return;
+      if (at->targetRows++ == 0) at->first = &targetRow;
+    }
+    auto answerRow = [&window](size_t row, const Group& g) {
+      if (g.targetRows > 1) return;
+      window[row].answered = true;
+      window[row].found = g.first;
+    };
+    for (const Group& g : groups_) answerRow(g.row, g);
+    for (const Group& a : alike_) {
+      const auto at = std::lower_bound(groups_.begin(), groups_.end(), key(a),
+                                       [this](const Group& g, std::string_view k) { return key(g) < k; });
+      answerRow(a.row, *at);
+    }
+  }
+
+ private:
+  struct Group {
+    size_t keyFrom, keySize;  // the row's loose key in keys_
+    size_t row;               // its place in the window
+    size_t targetRows;
+    const std::vector<dpx::Variant>* first;
+  };
+  std::string_view key(const Group& g) const { return std::string_view(keys_).substr(g.keyFrom, g.keySize); }
+
+  std::shared_ptr<dpx::host::Recordset> recordset_;  // holds the rows found until the next window
+  size_t keyCount_;
+  dpx::host::BoundSql statement_;
+  std::string keys_;
+  std::vector<Group> groups_;
+  std::vector<Group> alike_;  // rows with the values of a row before them, which share its target rows
+};
+
 std::string Join(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -555,7 +723,68 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   }
   DPX_SqlStatement match(serverType);
   std::vector<std::string> matchValues;
-  dpx::host::BoundSql select;  // only run: the text with its "?" and the values
+  // The block's usual statement: the select list and the WHERE of every row
+  // whose values are all bound.
+  std::string usualWhere, usualSelect;
+  dpx::host::BoundSql where;  // a row's WHERE, made in the same room row after row
+  // Makes the row's lookup ready: what its turn below would do up to running
+  // the statement, without a side effect.
+  auto prepare = [&](uint32_t row, RowLookup& lookupOf) {
+    lookupOf.clear();
+    lookupOf.fields = FieldsOf(tree, row);
+    named.read(lookupOf.fields);
+    const auto childText = [&named](size_t n) {
+      const RowField* field = named[n];
+      return field ? field->text : std::string();
+    };
+    if (descriptionColumns.size() > 0) lookupOf.baseCode = childText(0);
+    if (descriptionColumns.size() > 1) lookupOf.baseDescription = childText(1);
+    try {
+      CheckRowValues(tree, row, named, describedBy, matchColumns, matchValues);
+      match.clearValues();
+      for (size_t m = 0; m < matchColumns.size(); ++m) {
+        match.addSpelledValue(matchColumns[m], matchSpelled[m], matchValues[m], matchTypes[m]);
+        dpx::records::AppendMatchValue(lookupOf.matchKey, matchValues[m]);
+      }
+      // Without a condition the SELECT would match the target's first row, whatever it is.
+      if (match.values().empty())
+        throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value to match it by in the target");
+      if (selectPart) {
+        where.text.clear();
+        where.values.clear();
+        match.appendWhereTo(where);
+        if (usualWhere.empty() && where.values.size() == matchColumns.size() && where.text.rfind(" WHERE ", 0) == 0) {
+          usualWhere = where.text;
+          usualSelect = selectPart->text + usualWhere;
+        }
+        lookupOf.usual = !usualWhere.empty() && where.text == usualWhere;
+        if (!lookupOf.usual) lookupOf.select.text = selectPart->text + where.text;
+        if (selectPart->values.empty()) {
+          lookupOf.select.values.swap(where.values);
+        } else {
+          lookupOf.select.values = selectPart->values;
+          lookupOf.select.values.insert(lookupOf.select.values.end(), where.values.begin(), where.values.end());
+        }
+      } else {
+        // The lookup is refused: the row's whole statement raises what for.
+        DPX_SqlStatement whole = lookup;
+        for (size_t m = 0; m < matchColumns.size(); ++m) whole.addValue(matchColumns[m], matchValues[m], matchTypes[m]);
+        lookupOf.select = whole.buildSelect();
+      }
+    } catch (const dpx::HostError&) {
+      lookupOf.refused = std::current_exception();
+    }
+  };
+  // Where a row's match columns are its key, at most one target row is its:
+  // the rows of a window are looked up together.
+  const bool byKey = keyColumns == matchColumns && selectPart && selectPart->values.empty() &&
+                     std::all_of(matchTypes.begin(), matchTypes.end(), [](int32_t type) {
+                       return type == DPX_SqlStatement::kAlpha || type == DPX_SqlStatement::kNumeric ||
+                              type == DPX_SqlStatement::kFloat;
+                     });
+  std::optional<WindowLookup> together;
+  std::vector<RowLookup> window(WindowLookup::kRows);
+  size_t windowFrom = 0, windowRows = 0;  // the ordinal of the window's first row, and its rows
   int32_t result = 1;
   // The lookups of the block read one state of the target: one read
   // transaction, not one for each statement.
@@ -570,6 +799,17 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   matchKeys.reserve(rows);
   size_t ordinal = 0;
   for (uint32_t row = tree[tableElement].firstChild; row != none; row = tree[row].nextSibling, ++ordinal) {
+    if (ordinal == windowFrom + windowRows) {
+      windowFrom = ordinal;
+      windowRows = 0;
+      for (uint32_t ahead = row; ahead != none && windowRows < window.size(); ahead = tree[ahead].nextSibling)
+        prepare(ahead, window[windowRows++]);
+      if (byKey && !usualWhere.empty()) {
+        if (!together) together.emplace(target, selectPart->text, usualWhere, keyCount);
+        together->answer(window, windowRows);
+      }
+    }
+    RowLookup& lookupOf = window[ordinal - windowFrom];
     const size_t rowStart = tree[row].start;
     const std::string_view rowText = std::string_view(blockXml).substr(rowStart, tree[row].after - rowStart);
     DPX_OperationArgs::DataItem item;
@@ -586,17 +826,12 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
     item.xml += recordEnd;
     // The row's fields are read once, here, for its names, its match and,
     // where its record reads as the row does in the block, its write.
-    std::vector<RowField> read = FieldsOf(tree, row);
+    std::vector<RowField> read = std::move(lookupOf.fields);
     if (!checkFields && plainName && tree.name(row) == "row")
       item.readRow = std::make_shared<const DPX_OperationArgs::DataItem::ReadRow>(
           DPX_OperationArgs::DataItem::ReadRow{item.xml, std::move(read)});
-    named.read(item.readRow ? item.readRow->fields : read);
-    auto childText = [&named](size_t n) {
-      const RowField* field = named[n];
-      return field ? field->text : std::string();
-    };
-    if (descriptionColumns.size() > 0) item.baseCode = childText(0);
-    if (descriptionColumns.size() > 1) item.baseDescription = childText(1);
+    item.baseCode = std::move(lookupOf.baseCode);
+    item.baseDescription = std::move(lookupOf.baseDescription);
 
     try {
       // A row whose user-defined fields the target lacks is dropped on its own
@@ -605,46 +840,39 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
         result = 0;
         continue;
       }
-      CheckRowValues(tree, row, named, describedBy, matchColumns, matchValues);
-      match.clearValues();
-      std::string matchKey;
-      for (size_t m = 0; m < matchColumns.size(); ++m) {
-        match.addSpelledValue(matchColumns[m], matchSpelled[m], matchValues[m], matchTypes[m]);
-        dpx::records::AppendMatchValue(matchKey, matchValues[m]);
-      }
-      // Without a condition the SELECT would match the target's first row, whatever it is.
-      if (match.values().empty())
-        throw dpx::HostError(dpx::E_INVALIDARG, "DPX_DIInterface", "The row has no value to match it by in the target");
-      if (selectPart) {
-        select.text = selectPart->text;
-        select.values = selectPart->values;
-        match.appendWhereTo(select);
+      if (lookupOf.refused) std::rethrow_exception(lookupOf.refused);
+      std::string matchKey = std::move(lookupOf.matchKey);
+      size_t targetRows = 0;
+      const std::vector<dpx::Variant>* first = lookupOf.found;
+      if (lookupOf.answered) {
+        targetRows = first ? 1 : 0;
       } else {
-        // The lookup is refused: the row's whole statement raises what for.
-        DPX_SqlStatement whole = lookup;
-        for (size_t m = 0; m < matchColumns.size(); ++m) whole.addValue(matchColumns[m], matchValues[m], matchTypes[m]);
-        select = whole.buildSelect();
+        if (lookupOf.usual) lookupOf.select.text = usualSelect;
+        recordset->DoQuery(lookupOf.select);
+        targetRows = static_cast<size_t>(recordset->RecordCount());
+        if (targetRows > 0) first = &recordset->result().rows.front();
       }
-      recordset->DoQuery(select);
       // A row an earlier slice of this write inserted is no row the target had.
-      if (recordset->RecordCount() > 0 && added.count(matchKey) == 0) {
+      if (targetRows > 0 && added.count(matchKey) == 0) {
         if (method == 3) continue;  // existing rows stay untouched
         item.exists = true;
         // The update finds its row by its key columns: they are the match
         // columns, or what the match found tells nothing of the update's row.
-        item.soleMatch = keyColumns == matchColumns && recordset->RecordCount() == 1;
-        item.keyValues = dpx::records::RowValues(*recordset, keyCount);
-        if (!descriptionColumns.empty())
-          item.targetCode = DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount)));
+        item.soleMatch = keyColumns == matchColumns && targetRows == 1;
+        const auto field = [first](size_t i) -> const dpx::Variant& {
+          if (i >= first->size())
+            throw dpx::HostError(dpx::E_INVALIDARG, "Recordset", "Field index " + std::to_string(i) + " out of range");
+          return (*first)[i];
+        };
+        item.keyValues.clear();
+        for (size_t k = 0; k < keyCount; ++k) item.keyValues.push_back(field(k));
+        if (!descriptionColumns.empty()) item.targetCode = DPX_Util::VariantToDisplayText(field(keyCount));
         if (descriptionColumns.size() > 1)
-          item.targetFormerDescription =
-              DPX_Util::VariantToDisplayText(recordset->Field(static_cast<int>(keyCount) + 1));
+          item.targetFormerDescription = DPX_Util::VariantToDisplayText(field(keyCount + 1));
         if (item.soleMatch) {
           item.heldColumns = heldColumns;
-          const int held = recordset->FieldCount() - static_cast<int>(heldFrom);
-          item.heldValues.reserve(static_cast<size_t>(std::max(held, 0)));
-          for (int c = static_cast<int>(heldFrom); c < recordset->FieldCount(); ++c)
-            item.heldValues.push_back(recordset->Field(c));
+          item.heldValues.assign(first->begin() + static_cast<std::ptrdiff_t>(std::min(heldFrom, first->size())),
+                                 first->end());
         }
       } else {
         if (method == 2) continue;  // only existing rows are updated
@@ -814,7 +1042,6 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_Oper
   std::shared_ptr<dpx::host::Company> target;
   try {
     target = dpx::records::TargetCompany(m_context);
-    auto recordset = target->NewRecordset();
     const int32_t serverType = target->DbServerType();
     DPX_SqlStatement& assignments = fields.statement(TargetFields::kAssignments, serverType);
     DPX_SqlStatement& keys = fields.statement(TargetFields::kKeys, serverType);
@@ -835,7 +1062,7 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_Oper
       // statement refused is one it does not hold, and the update says why.
       const bool unchanged = item.soleMatch && item.heldColumns && assignments.isValid() && keys.isValid() &&
                              RowHoldsAlready(assignments.values(), *item.heldColumns, item.heldValues);
-      if (unchanged || recordset->DoQuery(assignments.buildUpdate() + keys.buildWhere()) == 0) {
+      if (unchanged || target->NewRecordset()->DoQuery(assignments.buildUpdate() + keys.buildWhere()) == 0) {
         line.targetCode(item.targetCode);
         line.targetDescription(item.baseDescription);
         line.targetFormerDescription(item.targetFormerDescription);

@@ -16,16 +16,6 @@
 
 namespace dpx::host {
 
-namespace {
-
-// The statements of a record's savepoint, which run for every record
-// written: spelled once, not made anew each time.
-const std::string kStartSavepoint = "SAVEPOINT dpx_record";
-const std::string kUndoSavepoint = "ROLLBACK TO dpx_record";
-const std::string kReleaseSavepoint = "RELEASE dpx_record";
-
-}  // namespace
-
 std::shared_ptr<Company> CreateCompany() { return std::make_shared<Company>(); }
 
 Company::Company() = default;
@@ -153,7 +143,7 @@ bool Company::InTransaction() const { return store_ && store_->inTransaction(); 
 void Company::StartSavepoint() {
   RequireConnected("StartSavepoint");
   if (!store_->inTransaction()) throw HostError(E_FAIL, "Company", "No transaction is open");
-  store_->exec(kStartSavepoint);
+  store_->startSavepoint();
 }
 
 void Company::EndSavepoint(int option) {
@@ -166,8 +156,7 @@ void Company::EndSavepoint(int option) {
       SetLastError(code, text);
       throw HostError(kHrInjected, "Company", text);
     }
-    if (option == kEndRollback) store_->exec(kUndoSavepoint);
-    store_->exec(kReleaseSavepoint);
+    store_->endSavepoint(option == kEndRollback);
   } catch (...) {
     // A record that can be neither kept nor undone alone takes the whole
     // transaction with it; the caller hears of it and nothing stays open.

@@ -17,6 +17,12 @@ namespace {
 
 constexpr size_t kCacheSize = 256;
 
+// The statements of a record's savepoint, which run for every record
+// written: spelled once, not made anew each time.
+const std::string kRecordSavepoint = "SAVEPOINT dpx_record";
+const std::string kUndoRecordSavepoint = "ROLLBACK TO dpx_record";
+const std::string kReleaseRecordSavepoint = "RELEASE dpx_record";
+
 // Declared SQLite types: each keeps TEXT, INTEGER or REAL affinity and tells
 // the host field type back.
 const char* DeclType(int fieldType) {
@@ -101,6 +107,33 @@ void CompanyStore::completeDeferred() {
     deferred_.pop_back();
     read->complete();
   }
+}
+
+void CompanyStore::openSavepoints() {
+  // Outside a transaction a savepoint would begin one: those started in a
+  // transaction that has ended since are gone with it.
+  if (unopenedSavepoints_ > 0 && !inTransaction()) unopenedSavepoints_ = 0;
+  for (; unopenedSavepoints_ > 0; --unopenedSavepoints_) {
+    sqlite3_stmt* stmt = prepare(kRecordSavepoint).stmt;
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) fail("SQL error in \"" + kRecordSavepoint + "\"");
+  }
+}
+
+void CompanyStore::startSavepoint() { ++unopenedSavepoints_; }
+
+void CompanyStore::endSavepoint(bool undo) {
+  if (!inTransaction()) {
+    unopenedSavepoints_ = 0;
+    return;
+  }
+  if (unopenedSavepoints_ > 0) {
+    --unopenedSavepoints_;  // nothing was written under it
+    return;
+  }
+  if (undo) exec(kUndoRecordSavepoint);
+  exec(kReleaseRecordSavepoint);
 }
 
 void CompanyStore::closeDatabase() {
@@ -221,7 +254,10 @@ QueryResult CompanyStore::query(const std::string& sql, const std::vector<Varian
 }
 
 void CompanyStore::query(const std::string& sql, const std::vector<Variant>& params, QueryResult& r) {
-  if (!deferred_.empty() && !IsSelect(sql)) completeDeferred();
+  if ((!deferred_.empty() || unopenedSavepoints_ > 0) && !IsSelect(sql)) {
+    completeDeferred();
+    openSavepoints();
+  }
   CachedStatement& cached = prepare(sql);
   sqlite3_stmt* stmt = cached.stmt;
   bind(stmt, params);
@@ -289,6 +325,7 @@ void CompanyStore::query(const std::string& sql, const std::vector<Variant>& par
 
 int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& params) {
   completeDeferred();
+  openSavepoints();
   sqlite3_stmt* stmt = prepare(sql).stmt;
   bind(stmt, params);
   int rc;
@@ -304,6 +341,7 @@ int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& p
 
 void CompanyStore::execScript(const std::string& sql) {
   completeDeferred();
+  openSavepoints();
   char* err = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     sqlite3_free(err);  // the connection's own message says the same
@@ -311,9 +349,17 @@ void CompanyStore::execScript(const std::string& sql) {
   }
 }
 
-void CompanyStore::begin() { execScript("BEGIN"); }
-void CompanyStore::commit() { execScript("COMMIT"); }
+// The end of a transaction ends the savepoints started in it, opened or not.
+void CompanyStore::begin() {
+  unopenedSavepoints_ = 0;
+  execScript("BEGIN");
+}
+void CompanyStore::commit() {
+  unopenedSavepoints_ = 0;
+  execScript("COMMIT");
+}
 void CompanyStore::rollback() {
+  unopenedSavepoints_ = 0;
   // A rolled-back schema change takes the version back, and a later change
   // could bring the same number with other columns.
   columns_.clear();
@@ -359,6 +405,7 @@ void CompanyStore::Savepoint::commit() {
 }
 
 void CompanyStore::abandon() {
+  unopenedSavepoints_ = 0;
   completeDeferred();
   columns_.clear();
   if (!inTransaction()) return;

@@ -80,6 +80,14 @@ class CompanyStore {
   // last resort of a write that cannot be ended otherwise.
   void abandon();
 
+  // The company object's savepoints (one for each record), which nest inside
+  // the open transaction. One is opened only when a statement that may write
+  // runs inside it: a record that writes nothing costs no savepoint, and
+  // ending it undoes or releases nothing. Ending one raises when the release
+  // or the undo fails; when the transaction has ended meanwhile it does nothing.
+  void startSavepoint();
+  void endSavepoint(bool undo);
+
   // A savepoint for one multi-statement write: released on commit(), rolled
   // back when destroyed without it. A release or roll-back that fails ends
   // the whole transaction around it (commit() then raises): no transaction
@@ -137,6 +145,8 @@ class CompanyStore {
   void closeDatabase();
   // Makes every deferred read, before a statement that may change what it sees.
   void completeDeferred();
+  // Opens the savepoints started and not yet opened, before a statement that may write.
+  void openSavepoints();
   std::string columnSql(const ColumnDef& c) const;
 
   std::filesystem::path file_;
@@ -163,6 +173,7 @@ class CompanyStore {
   int64_t columnsSchema_ = -1;
   bool readOnly_ = false;
   std::vector<DeferredRead*> deferred_;
+  size_t unopenedSavepoints_ = 0;  // the innermost ones started, none of them opened
 };
 
 }  // namespace dpx::host

@@ -635,6 +635,56 @@ TEST_P(RecordFaults, ARefusedAccompanyingRowHasItsOwnFailedLine) {
   }
 }
 
+// The rows of a table are looked up in the target many at a time, and each
+// still finds what its own lookup finds: a key in other case where the server
+// compares texts without case (and nothing where it compares with case), a
+// key beside one that differs from it only in case, rows over several
+// lookups. When the target refuses a lookup of many rows, each of them is
+// looked up alone and written all the same.
+TEST_P(RecordFaults, RowsLookedUpTogetherFindWhatTheirOwnLookupsFind) {
+  const bool withCase = GetParam() == 5;
+  constexpr int kRows = 150;
+  for (const char* refused : {"", ") OR ("}) {
+    SCOPED_TRACE(refused);
+    CopyFixture fx(GetParam());
+    // The target holds every third index in lower case, lacks every fifth and has the others.
+    std::string base = "DELETE FROM OIDX; INSERT INTO OIDX (IdexCode, IndexName) VALUES ('X01A', 'Upper A')";
+    std::string target = "DELETE FROM OIDX; INSERT INTO OIDX (IdexCode, IndexName) VALUES ('T1', 'Target only')";
+    target += withCase ? ", ('X01A', 'Old')" : ", ('x01a', 'Old')";
+    if (withCase) base += ", ('X01a', 'Lower a')";  // beside X01A in the base's order
+    Lines expected = {"T1:Target only", "X01A:Upper A"};
+    if (withCase) expected.push_back("X01a:Lower a");
+    for (int n = 1; n <= kRows; ++n) {
+      const std::string code = fmt::format("X{:03}", n), lower = fmt::format("x{:03}", n);
+      base += fmt::format(", ('{}', 'Index {}')", code, n);
+      expected.push_back(code + ":Index " + std::to_string(n));
+      if (n % 5 == 0) continue;
+      target += fmt::format(", ('{}', 'Old')", n % 3 == 0 ? lower : code);
+      if (n % 3 == 0 && withCase) expected.push_back(lower + ":Old");
+    }
+    CopyFixture::Exec(*fx.base, base + ";");
+    CopyFixture::Exec(*fx.target, target + ";");
+    std::vector<DPX_OperationArgs> blocks;
+    DPX_IndexesManager(&fx.context, "DPX_TRN_INDEXES_100").readFromDB(blocks, {});
+    if (*refused) fx.target->InjectSqlFault(refused, 1, "Refused by the test");
+    DPX_IndexesManager(&fx.context, "DPX_TRN_INDEXES_100").writeData(blocks, 4);
+    // A server that compares without case keeps one spelling of each key.
+    if (!withCase)
+      for (std::string& row : expected)
+        std::transform(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(row.find(':')), row.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    std::sort(expected.begin(), expected.end());
+    std::string rows;
+    for (const std::string& row : expected) rows += (rows.empty() ? "" : ",") + row;
+    EXPECT_EQ(CopyFixture::Column(*fx.target, std::string("SELECT ") + (withCase ? "IdexCode" : "upper(IdexCode)") +
+                                                  " || ':' || IndexName FROM OIDX ORDER BY 1 COLLATE BINARY"),
+              rows);
+    const Lines lines = fx.logLines();
+    EXPECT_EQ(lines.size(), static_cast<size_t>(kRows + (withCase ? 2 : 1)));
+    for (const std::string& line : lines) EXPECT_NE(line.find("|402|"), std::string::npos) << line;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordFaults, RecordFaults, ::testing::ValuesIn(dpx::test::kServerTypes),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "ServerType" + std::to_string(info.param);
