@@ -328,6 +328,50 @@ TEST_F(CompanyTest, ASavepointThatChangesManyPagesIsWritten) {
   EXPECT_FALSE(store.inTransaction());
 }
 
+// A record's savepoint is opened only when a write runs under it. Ending one
+// under which only reads ran undoes nothing of the records around it; one
+// under which a write ran undoes that write alone; savepoints nest; and those
+// of a transaction that has ended are gone with it, so that the next
+// transaction's savepoint undoes its own write.
+TEST_F(CompanyTest, ARecordsSavepointUndoesWhatWasWrittenUnderItAlone) {
+  auto company = server.connect("DEMO_TARGET");
+  CompanyStore& store = company->store();
+  store.execScript("CREATE TABLE kept (k INTEGER PRIMARY KEY);");
+  const auto rows = [&store] {
+    std::string keys;
+    for (const auto& row : store.query("SELECT k FROM kept ORDER BY k").rows) keys += row[0].toText() + ",";
+    return keys;
+  };
+  company->StartTransaction();
+  company->StartSavepoint();
+  store.exec("INSERT INTO kept VALUES (1)");
+  company->StartSavepoint();  // reads only
+  EXPECT_EQ(rows(), "1,");
+  company->EndSavepoint(kEndRollback);
+  company->StartSavepoint();
+  store.exec("INSERT INTO kept VALUES (2)");
+  company->EndSavepoint(kEndRollback);
+  company->StartSavepoint();
+  company->StartSavepoint();
+  store.exec("INSERT INTO kept VALUES (3)");  // under both
+  company->EndSavepoint(kEndCommit);
+  company->EndSavepoint(kEndRollback);
+  EXPECT_EQ(rows(), "1,");
+  company->EndSavepoint(kEndCommit);
+  company->EndTransaction(kEndCommit);
+  EXPECT_EQ(rows(), "1,");
+
+  company->StartTransaction();
+  company->StartSavepoint();  // never opened: the transaction ends first
+  company->EndTransaction(kEndRollback);
+  company->StartTransaction();
+  company->StartSavepoint();
+  store.exec("INSERT INTO kept VALUES (4)");
+  company->EndSavepoint(kEndRollback);
+  company->EndTransaction(kEndCommit);
+  EXPECT_EQ(rows(), "1,");
+}
+
 TEST(DemoServerTool, RefusesToOverwriteWithoutForce) {
   test::TestDir dir;
   DemoServerOptions options;
