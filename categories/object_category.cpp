@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
-#include <unordered_map>
 
 #include "categories/category_support.h"
 #include "engine/configuration_source.h"
@@ -124,22 +123,21 @@ namespace {
 
 // Positions of `codes` ordered parents first: by the length of each one's
 // chain of parents (a parent the table lacks ends the chain, and so does a
-// chain that runs in a circle), the order given kept among equals.
+// chain that runs in a circle), the order given kept among equals. A code
+// `parents` lacks, or names with an empty parent, has none.
 std::vector<size_t> ParentsFirst(const std::vector<std::string>& codes,
                                  const std::map<std::string, std::string>& parents) {
-  // Each code's depth is found once, before the sort compares any.
-  std::unordered_map<std::string, size_t> known;
   std::vector<size_t> depths;
   depths.reserve(codes.size());
   for (const std::string& code : codes) {
-    auto [at, added] = known.try_emplace(code, 0);
-    if (added) {
+    size_t depth = 0;
+    auto p = parents.find(code);
+    if (p != parents.end() && !p->second.empty()) {
       std::set<std::string> seen{code};
-      for (auto p = parents.find(code); p != parents.end() && !p->second.empty() && seen.insert(p->second).second;
-           p = parents.find(p->second))
-        ++at->second;
+      for (; p != parents.end() && !p->second.empty() && seen.insert(p->second).second; p = parents.find(p->second))
+        ++depth;
     }
-    depths.push_back(at->second);
+    depths.push_back(depth);
   }
   std::vector<size_t> order(codes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -154,6 +152,7 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
   const int32_t serverType = base->DbServerType();
   // Every record's parent, whatever was chosen: a chosen grandchild follows
   // its chosen grandparent even when the parent between them is not chosen.
+  // Only records with a parent are kept: most have none.
   std::map<std::string, std::string> parents;
   {
     DPX_SqlStatement statement(serverType);
@@ -162,20 +161,34 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
     statement.addColumn(m_definition.parentColumn);
     auto rows = base->NewRecordset();
     rows->DoQuery(statement.buildSelect());
-    for (rows->MoveFirst(); !rows->EoF(); rows->MoveNext()) parents[rows->Field(0).toText()] = rows->Field(1).toText();
-  }
-  if (chosen.empty()) {
-    auto keys = m_definition.keyQuery.empty() ? listObjectKeys(m_definition.table, m_keyColumns)
-                                              : queryBaseList(m_definition.keyQuery);
-    for (keys->MoveFirst(); !keys->EoF(); keys->MoveNext()) {
-      DPX_DetailRecord record;
-      record.addKeyValue(m_keyColumns.front(), keys->Field(0));
-      chosen.push_back(std::move(record));
+    for (rows->MoveFirst(); !rows->EoF(); rows->MoveNext()) {
+      std::string code = rows->Field(0).toText(), parent = rows->Field(1).toText();
+      if (parent.empty()) parents.erase(code);
+      else parents[std::move(code)] = std::move(parent);
     }
   }
+  // Without a choice every record is read: only its key is kept until its turn.
+  std::vector<dpx::Variant> keys;
+  if (chosen.empty()) {
+    auto listed = m_definition.keyQuery.empty() ? listObjectKeys(m_definition.table, m_keyColumns)
+                                                : queryBaseList(m_definition.keyQuery);
+    keys.reserve(static_cast<size_t>(std::max(listed->RecordCount(), 0)));
+    for (listed->MoveFirst(); !listed->EoF(); listed->MoveNext()) keys.push_back(listed->Field(0));
+  }
   std::vector<std::string> codes;
-  for (const DPX_DetailRecord& record : chosen)
-    codes.push_back(record.getKeyCount() > 0 ? record.getKeyValue(0).toText() : std::string());
+  codes.reserve(keys.empty() ? chosen.size() : keys.size());
+  if (keys.empty()) {
+    for (const DPX_DetailRecord& record : chosen)
+      codes.push_back(record.getKeyCount() > 0 ? record.getKeyValue(0).toText() : std::string());
+  } else {
+    for (const dpx::Variant& key : keys) codes.push_back(key.toText());
+  }
+  const auto recordOf = [&](size_t i) {
+    if (keys.empty()) return chosen[i];
+    DPX_DetailRecord record;
+    record.addKeyValue(m_keyColumns.front(), keys[i]);
+    return record;
+  };
 
   DPX_OperationArgs slice;
   size_t bytes = 0;
@@ -195,7 +208,7 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
   };
   start();
   for (size_t i : ParentsFirst(codes, parents)) {
-    DPX_OperationArgs one = readBaseObjects(m_definition.objectType, m_definition.table, {chosen[i]});
+    DPX_OperationArgs one = readBaseObjects(m_definition.objectType, m_definition.table, {recordOf(i)});
     for (DPX_OperationArgs::DataItem& item : one.dataItems) {
       bytes += item.xml.size();
       slice.dataItems.push_back(std::move(item));
