@@ -9,7 +9,6 @@
 // target may have more or other columns than the base). The host's
 // next-number counter (ONNM) only ever moves up, and only for numeric keys.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -307,9 +306,12 @@ std::string LooseMatchKey(std::string_view key) {
     value.assign(key.substr(colon + 1, length));
     key.remove_prefix(std::min(key.size(), colon + 1 + length));
     if (DPX_SqlStatement::IsSqlNumber(value)) {
-      loose += dpx::FormatDouble(DPX_SqlStatement::NumberAsDouble(value));
+      dpx::AppendDouble(DPX_SqlStatement::NumberAsDouble(value), loose);
     } else {
-      for (char c : value) loose += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      const size_t from = loose.size();
+      loose += value;
+      for (size_t i = from; i < loose.size(); ++i)
+        if (loose[i] >= 'A' && loose[i] <= 'Z') loose[i] = static_cast<char>(loose[i] - 'A' + 'a');
     }
     // Keys that run together alike only cost their rows the shorter update.
     loose += '\n';
@@ -344,43 +346,9 @@ struct RowLookup {
   }
 };
 
-// Appends a key value as the target compares it, or more loosely: a text
-// with ASCII case folded (NOCASE compares so; a server that tells case apart
-// compares more strictly), a number in one form whatever its type. False for
-// a value not compared here (a date, NULL, a number that is not finite).
-bool AppendLooseValue(std::string& key, const dpx::Variant& value) {
-  const size_t from = key.size();
-  char kind = 't';
-  if (value.isInteger()) {
-    kind = 'n';
-    dpx::AppendNumber(value.toInt64(), key);
-  } else if (value.isReal()) {
-    const double d = value.toDouble();
-    if (!std::isfinite(d)) return false;
-    kind = 'n';
-    if (d == std::trunc(d) && std::fabs(d) < 9.2e18) {
-      dpx::AppendNumber(static_cast<int64_t>(d), key);
-    } else {
-      key += 'r';  // a fraction: no whole number is like it
-      dpx::AppendDouble(d, key);
-    }
-  } else if (value.type() == dpx::VarType::Text) {
-    value.appendText(key);
-    for (size_t i = from; i < key.size(); ++i)
-      if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
-  } else {
-    return false;
-  }
-  // The value's length and kind after it: the values of a key stay apart.
-  const auto length = static_cast<uint32_t>(key.size() - from);
-  key.append(reinterpret_cast<const char*>(&length), sizeof length);
-  key += kind;
-  return true;
-}
-
 // Looks up the rows of a window of a block with one statement: the rows'
 // conditions joined by OR. Each target row found goes to the rows whose
-// values its first key fields hold, compared loosely (AppendLooseValue): a
+// values its first key fields hold, compared loosely (LooseMatchKey): a
 // row takes part only where no other row of the window is alike with other
 // values, so that a target row only ever goes to rows the target itself
 // matched with it. A row with exactly one target row, or none, is answered;
@@ -413,10 +381,8 @@ class WindowLookup {
       const RowLookup& row = window[r];
       if (!row.usual || row.refused || row.select.values.size() != keyCount_) continue;
       const size_t from = keys_.size();
-      bool compared = true;
-      for (const dpx::Variant& v : row.select.values) compared = compared && AppendLooseValue(keys_, v);
-      if (compared) groups_.push_back({from, keys_.size() - from, r, 0, nullptr});
-      else keys_.resize(from);
+      keys_ += LooseMatchKey(row.matchKey);
+      groups_.push_back({from, keys_.size() - from, r, 0, nullptr});
     }
     // Rows alike (by their loose keys) stand side by side, the first of them first.
     std::stable_sort(groups_.begin(), groups_.end(),
@@ -444,14 +410,15 @@ class WindowLookup {
     } catch (const dpx::HostError&) {
       return;
     }
-    std::string loose;
+    std::string matchKey;
     for (const std::vector<dpx::Variant>& targetRow : recordset_->result().rows) {
-      loose.clear();
-      bool compared = targetRow.size() >= keyCount_;
-      for (size_t k = 0; k < keyCount_ && compared; ++k) compared = AppendLooseValue(loose, targetRow[k]);
+      if (targetRow.size() < keyCount_) return;
+      matchKey.clear();
+      for (size_t k = 0; k < keyCount_; ++k) dpx::records::AppendMatchValue(matchKey, targetRow[k].toText());
+      const std::string loose = LooseMatchKey(matchKey);
       const auto at = std::lower_bound(groups_.begin(), groups_.end(), std::string_view(loose),
                                        [this](const Group& g, std::string_view k) { return key(g) < k; });
-      if (!compared || at == groups_.end() || key(*at) != loose) return;
+      if (at == groups_.end() || key(*at) != loose) return;
       if (at->targetRows++ == 0) at->first = &targetRow;
     }
     auto answerRow = [&window](size_t row, const Group& g) {
