@@ -5,6 +5,7 @@
 #include "categories/object_category.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "engine/record_text.h"
 #include "engine/sql_statement.h"
 #include "engine/util.h"
+#include "platform/framework/host_error.h"
 #include "platform/framework/log_scope.h"
 #include "platform/framework/string_table.h"
 #include "platform/framework/text.h"
@@ -121,28 +123,37 @@ int32_t DPX_ObjectCategory::readBlocks(const BlockSink& take, std::vector<DPX_De
 
 namespace {
 
-// Positions of `codes` ordered parents first: by the length of each one's
-// chain of parents (a parent the table lacks ends the chain, and so does a
-// chain that runs in a circle), the order given kept among equals. A code
-// `parents` lacks, or names with an empty parent, has none.
-std::vector<size_t> ParentsFirst(const std::vector<std::string>& codes,
-                                 const std::map<std::string, std::string>& parents) {
-  std::vector<size_t> depths;
-  depths.reserve(codes.size());
-  for (const std::string& code : codes) {
-    size_t depth = 0;
-    auto p = parents.find(code);
-    if (p != parents.end() && !p->second.empty()) {
+// Positions 0 .. count - 1 ordered parents first: by the length of the
+// chain of parents of each one's code (codeOf(i)), a parent the table lacks
+// ending the chain, and so does a chain that runs in a circle; the order
+// given kept among equals. A code `parents` lacks, or names with an empty
+// parent, has none.
+template <typename CodeOf>
+std::vector<uint32_t> ParentsFirst(size_t count, const CodeOf& codeOf,
+                                   const std::map<std::string, std::string>& parents) {
+  if (count > UINT32_MAX) throw dpx::HostError(dpx::E_OUTOFMEMORY, "ParentsFirst", "Too many records to order");
+  std::vector<uint32_t> depths(count, 0);
+  if (!parents.empty()) {
+    for (size_t i = 0; i < count; ++i) {
+      const std::string code = codeOf(i);
+      auto p = parents.find(code);
+      if (p == parents.end() || p->second.empty()) continue;
       std::set<std::string> seen{code};
+      uint32_t depth = 0;
       for (; p != parents.end() && !p->second.empty() && seen.insert(p->second).second; p = parents.find(p->second))
         ++depth;
+      depths[i] = depth;
     }
-    depths.push_back(depth);
   }
-  std::vector<size_t> order(codes.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&depths](size_t a, size_t b) { return depths[a] < depths[b]; });
+  std::vector<uint32_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&depths](uint32_t a, uint32_t b) { return depths[a] < depths[b]; });
   return order;
+}
+
+std::vector<uint32_t> ParentsFirst(const std::vector<std::string>& codes,
+                                   const std::map<std::string, std::string>& parents) {
+  return ParentsFirst(codes.size(), [&codes](size_t i) -> const std::string& { return codes[i]; }, parents);
 }
 
 }  // namespace
@@ -152,19 +163,20 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
   const int32_t serverType = base->DbServerType();
   // Every record's parent, whatever was chosen: a chosen grandchild follows
   // its chosen grandparent even when the parent between them is not chosen.
-  // Only records with a parent are kept: most have none.
+  // Only records with a parent are read and kept: most have none.
   std::map<std::string, std::string> parents;
   {
     DPX_SqlStatement statement(serverType);
     statement.setTable(m_definition.table);
     statement.addColumn(m_keyColumns.front());
     statement.addColumn(m_definition.parentColumn);
+    const std::string parent = DPX_SqlStatement::ColumnName(serverType, m_definition.parentColumn);
     auto rows = base->NewRecordset();
-    rows->DoQuery(statement.buildSelect());
+    rows->DoQuery(statement.buildSelect() + " WHERE " + parent + " IS NOT NULL AND " + parent + " <> ''");
     for (rows->MoveFirst(); !rows->EoF(); rows->MoveNext()) {
-      std::string code = rows->Field(0).toText(), parent = rows->Field(1).toText();
-      if (parent.empty()) parents.erase(code);
-      else parents[std::move(code)] = std::move(parent);
+      std::string code = rows->Field(0).toText(), parentCode = rows->Field(1).toText();
+      if (parentCode.empty()) parents.erase(code);
+      else parents[std::move(code)] = std::move(parentCode);
     }
   }
   // Without a choice every record is read: only its key is kept until its turn.
@@ -175,14 +187,14 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
     keys.reserve(static_cast<size_t>(std::max(listed->RecordCount(), 0)));
     for (listed->MoveFirst(); !listed->EoF(); listed->MoveNext()) keys.push_back(listed->Field(0));
   }
-  std::vector<std::string> codes;
-  codes.reserve(keys.empty() ? chosen.size() : keys.size());
-  if (keys.empty()) {
-    for (const DPX_DetailRecord& record : chosen)
-      codes.push_back(record.getKeyCount() > 0 ? record.getKeyValue(0).toText() : std::string());
-  } else {
-    for (const dpx::Variant& key : keys) codes.push_back(key.toText());
-  }
+  const std::vector<uint32_t> order =
+      keys.empty() ? ParentsFirst(
+                         chosen.size(),
+                         [&chosen](size_t i) {
+                           return chosen[i].getKeyCount() > 0 ? chosen[i].getKeyValue(0).toText() : std::string();
+                         },
+                         parents)
+                   : ParentsFirst(keys.size(), [&keys](size_t i) { return keys[i].toText(); }, parents);
   const auto recordOf = [&](size_t i) {
     if (keys.empty()) return chosen[i];
     DPX_DetailRecord record;
@@ -207,7 +219,7 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
     start();
   };
   start();
-  for (size_t i : ParentsFirst(codes, parents)) {
+  for (const uint32_t i : order) {
     DPX_OperationArgs one = readBaseObjects(m_definition.objectType, m_definition.table, {recordOf(i)});
     for (DPX_OperationArgs::DataItem& item : one.dataItems) {
       bytes += item.xml.size();
@@ -230,7 +242,7 @@ void DPX_ObjectCategory::orderParentsFirst(DPX_OperationArgs& block) const {
     codes.push_back(code);
     parents[code] = parent;
   }
-  const std::vector<size_t> order = ParentsFirst(codes, parents);
+  const std::vector<uint32_t> order = ParentsFirst(codes, parents);
   std::vector<DPX_OperationArgs::DataItem> items;
   items.reserve(order.size());
   for (size_t i : order) items.push_back(std::move(block.dataItems[i]));

@@ -42,18 +42,19 @@ std::string_view KeyFrom(const char* at) {
 
 }  // namespace
 
-size_t DPX_MatchKeys::count(std::string_view key) const {
+uint32_t DPX_MatchKeys::find(std::string_view key) const {
   if (slots_.empty()) return 0;
-  return slots_[slotOf(key, std::hash<std::string_view>{}(key))] != 0 ? 1 : 0;
+  return slots_[slotOf(key, std::hash<std::string_view>{}(key))];
 }
 
-void DPX_MatchKeys::insert(std::string_view key) {
+uint32_t DPX_MatchKeys::insert(std::string_view key) {
   // Three quarters full at most, so that a search meets an empty slot soon.
   if ((size_ + 1) * 4 > slots_.size() * 3) grow();
   const size_t slot = slotOf(key, std::hash<std::string_view>{}(key));
-  if (slots_[slot] != 0) return;
+  if (slots_[slot] != 0) return slots_[slot];
   slots_[slot] = store(key);
   ++size_;
+  return slots_[slot];
 }
 
 void DPX_MatchKeys::clear() {

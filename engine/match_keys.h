@@ -15,10 +15,14 @@
 class DPX_MatchKeys {
  public:
   // 1 when the key was added, 0 otherwise.
-  size_t count(std::string_view key) const;
-  // Raises dpx::HostError when the keys outgrow what the index can address
-  // (about 4 GiB of keys): the row that brings it cannot be told apart.
-  void insert(std::string_view key);
+  size_t count(std::string_view key) const { return find(key) != 0 ? 1 : 0; }
+  // The number the key was given when it was added, 0 for a key never added.
+  // A key keeps its number until clear(); a key added later has a higher one.
+  uint32_t find(std::string_view key) const;
+  // Adds the key, if it is not there yet, and gives its number. Raises
+  // dpx::HostError when the keys outgrow what the index can address (about
+  // 4 GiB of keys): the row that brings it cannot be told apart.
+  uint32_t insert(std::string_view key);
   void clear();
   size_t size() const { return size_; }
 

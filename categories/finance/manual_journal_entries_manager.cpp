@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -242,11 +243,16 @@ void DPX_ManualJournalEntriesManager::loadTargetPostings() {
       lines[recordset->Field(0).toInt64()].push_back(PostingLine(
           recordset->Field(1).toText(), recordset->Field(2).toText(), recordset->Field(3).toText()));
     for (Entry& entry : entries)
-      m_targetPostings[Posting(entry.date, entry.ref1, entry.ref2, entry.memo, std::move(lines[entry.id]))].push_back(
+      m_targetEntries.emplace_back(
+          m_targetPostings.insert(Posting(entry.date, entry.ref1, entry.ref2, entry.memo, std::move(lines[entry.id]))),
           entry.id);
     if (entries.size() < kPage) break;
     after = {dpx::Variant(entries.back().id)};
   }
+  // The entries came in the order of their keys: that order stays among the
+  // entries of one posting.
+  std::stable_sort(m_targetEntries.begin(), m_targetEntries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void DPX_ManualJournalEntriesManager::leaveOutTwins(DPX_OperationArgs& block) {
@@ -262,17 +268,19 @@ void DPX_ManualJournalEntriesManager::leaveOutTwins(DPX_OperationArgs& block) {
   for (DPX_OperationArgs::DataItem& item : block.dataItems) {
     // The elements the reference steps read, unless a step since changed the text.
     const dpx::recordtext::ElementTree* kept = item.keptElements();
-    auto twin = m_targetPostings.find(kept ? RecordPosting(*kept)
-                                           : RecordPosting(dpx::recordtext::ElementTree(item.xml)));
+    const uint32_t posting = m_targetPostings.find(kept ? RecordPosting(*kept)
+                                                        : RecordPosting(dpx::recordtext::ElementTree(item.xml)));
     item.read.reset();  // no step after this one reads the record by its elements
-    if (twin == m_targetPostings.end() || twin->second.empty()) {
+    // Each target entry stands for one base entry: two equal base entries
+    // need two equal target entries. The first not yet taken is the twin.
+    auto twin = std::lower_bound(m_targetEntries.begin(), m_targetEntries.end(), posting,
+                                 [](const auto& entry, uint32_t p) { return entry.first < p; });
+    while (posting != 0 && twin != m_targetEntries.end() && twin->first == posting && twin->second == kTaken) ++twin;
+    if (posting == 0 || twin == m_targetEntries.end() || twin->first != posting) {
       added.push_back(std::move(item));
       continue;
     }
-    // Each target entry stands for one base entry: two equal base entries
-    // need two equal target entries.
-    const int64_t id = twin->second.front();
-    twin->second.erase(twin->second.begin());
+    const int64_t id = std::exchange(twin->second, kTaken);
     dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
     line.start(m_categoryKey, 3, item.baseCode, item.baseDescription);
     line.targetCode(std::to_string(id));

@@ -16,10 +16,12 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "categories/object_category.h"
+#include "engine/match_keys.h"
 
 class DPX_ManualJournalEntriesManager : public DPX_ObjectCategory {
  public:
@@ -66,7 +68,12 @@ class DPX_ManualJournalEntriesManager : public DPX_ObjectCategory {
   // The target's entries of the kind by their posting, read once a copy.
   void loadTargetPostings();
 
-  std::map<std::string, std::vector<int64_t>> m_targetPostings;
+  // Each posting of the target once, and the target's entries by the number
+  // of their posting, then by key; an entry already taken by a base entry
+  // has the key kTaken.
+  DPX_MatchKeys m_targetPostings;
+  std::vector<std::pair<uint32_t, int64_t>> m_targetEntries;
+  static constexpr int64_t kTaken = -1;
   bool m_targetPostingsLoaded = false;
   int32_t m_mode;
   const Kind* m_kind;  // null for a mode without a kind: nothing is read or written

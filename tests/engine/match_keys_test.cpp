@@ -42,6 +42,15 @@ TEST(MatchKeys, FindsExactlyTheKeysAdded) {
   EXPECT_EQ(keys.count(std::string(129, 'b')), 0u);
   EXPECT_EQ(keys.count(std::string(3 << 20, 'f') + "x"), 0u);
 
+  // Each key keeps the number it was given; a key added later has a higher one.
+  const uint32_t first = keys.find("10:ITEM51:5");
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(keys.insert("10:ITEM51:5"), first);
+  const uint32_t later = keys.insert("a key added last");
+  EXPECT_GT(later, keys.find(std::string(3 << 20, 'f')));
+  EXPECT_EQ(keys.find("a key added last"), later);
+  EXPECT_EQ(keys.find("never added"), 0u);
+
   keys.clear();
   EXPECT_EQ(keys.size(), 0u);
   EXPECT_EQ(keys.count("a"), 0u);
