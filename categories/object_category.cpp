@@ -174,9 +174,8 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
     auto rows = base->NewRecordset();
     rows->DoQuery(statement.buildSelect() + " WHERE " + parent + " IS NOT NULL AND " + parent + " <> ''");
     for (rows->MoveFirst(); !rows->EoF(); rows->MoveNext()) {
-      std::string code = rows->Field(0).toText(), parentCode = rows->Field(1).toText();
-      if (parentCode.empty()) parents.erase(code);
-      else parents[std::move(code)] = std::move(parentCode);
+      if (std::string parentCode = rows->Field(1).toText(); !parentCode.empty())
+        parents[rows->Field(0).toText()] = std::move(parentCode);
     }
   }
   // Without a choice every record is read: only its key is kept until its turn.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -260,8 +261,22 @@ void DPX_ManualJournalEntriesManager::leaveOutTwins(DPX_OperationArgs& block) {
   try {
     loadTargetPostings();
   } catch (const dpx::HostError& e) {
-    // Without the target's entries no twin can be told: every entry is added, as before.
     scope.LogError("The target's entries could not be read: %s", e.what());
+    m_targetPostings.clear();
+    m_targetEntries.clear();
+    m_targetUnread = e.what();
+  }
+  if (!m_targetUnread.empty()) {
+    // Without the target's entries no twin can be told: no entry is added,
+    // in this slice or the next, so that none is posted twice.
+    for (const DPX_OperationArgs::DataItem& item : block.dataItems) {
+      dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+      line.start(m_categoryKey, 3, item.baseCode, item.baseDescription);
+      line.fail("The target's entries could not be read, so the entry is not added: it might be posted twice (" +
+                m_targetUnread + ")");
+      line.write(m_logRecords != 0);
+    }
+    block.dataItems.clear();
     return;
   }
   std::vector<DPX_OperationArgs::DataItem> added;

@@ -7,7 +7,8 @@
 //
 // Entries are only ever added: the removal pass of Replace All leaves the
 // target alone, and every method adds every entry read whose posting the
-// target does not already hold, so that a copy run twice posts nothing twice. An entry's series
+// target does not already hold, so that a copy run twice posts nothing twice
+// (when the target's entries cannot be read, no entry is added). An entry's series
 // travels by its document and name; the profit centres and distribution
 // rules travel with every copy and are written first. The host adds every
 // entry as a manual one; the entries of an opening-balance or stock-posting
@@ -15,9 +16,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "categories/object_category.h"
@@ -63,7 +63,8 @@ class DPX_ManualJournalEntriesManager : public DPX_ObjectCategory {
 
   // Leaves out of the block the entries whose posting the target already
   // holds (same date, references, memo, and lines of the same accounts and
-  // amounts), each with a line naming the target's entry.
+  // amounts), each with a line naming the target's entry. When the target's
+  // entries cannot be read, every entry is left out with a "403" line.
   void leaveOutTwins(DPX_OperationArgs& block);
   // The target's entries of the kind by their posting, read once a copy.
   void loadTargetPostings();
@@ -75,6 +76,7 @@ class DPX_ManualJournalEntriesManager : public DPX_ObjectCategory {
   std::vector<std::pair<uint32_t, int64_t>> m_targetEntries;
   static constexpr int64_t kTaken = -1;
   bool m_targetPostingsLoaded = false;
+  std::string m_targetUnread;  // why the target's entries could not be read, once they could not
   int32_t m_mode;
   const Kind* m_kind;  // null for a mode without a kind: nothing is read or written
 };

@@ -112,6 +112,35 @@ TEST_P(JournalEntries, ASecondCopyAddsNoEntryTheTargetAlreadyHolds) {
   }
 }
 
+// When the target's entries cannot be read, no twin can be told: no entry is
+// added, each has a "403" line saying why, and the next copy adds what the
+// target lacks.
+TEST_P(JournalEntries, EntriesAreNotAddedWhenTheTargetsEntriesCannotBeRead) {
+  CopyFixture fx(GetParam());
+  SeedAccountsAndSeries(fx);
+  CopyFixture::Exec(*fx.target, "INSERT INTO NNM1 (ObjectCode, Series, SeriesName, NextNumber) VALUES "
+                                "('30', 8, 'S', 1);");
+  AddEntry(*fx.base, 1, "30", "Rent & <office>", "3");
+  AddEntry(*fx.base, 2, "30", "O''Neil''s", "3");
+  AddEntry(*fx.target, 7, "30", "Rent & <office>", "8");
+  fx.target->InjectSqlFault("JOIN OJDT e", 1, "Refused by the test");
+  CopyCategory<DPX_ManualJournalEntriesManager>(fx, kEntriesKey, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OJDT"), "1");
+  const Lines first = fx.logLines();
+  ASSERT_EQ(first.size(), 2u);
+  for (const std::string& line : first) {
+    EXPECT_NE(line.find("|403|"), std::string::npos) << line;
+    EXPECT_NE(line.find("Refused by the test"), std::string::npos) << line;
+  }
+  CopyCategory<DPX_ManualJournalEntriesManager>(fx, kEntriesKey, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OJDT"), "2");
+  const Lines second = fx.logLines();
+  ASSERT_EQ(second.size(), 4u);
+  EXPECT_EQ(std::count_if(second.begin() + 2, second.end(),
+                          [](const std::string& l) { return l.find("Already in the target as entry 7") != std::string::npos; }),
+            1);
+}
+
 // The target's series counter of entries says nothing about the entries'
 // keys: only the entries this copy added take the kind's type, never the
 // target's own entry above the counter, never an entry the host refused.
