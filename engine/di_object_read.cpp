@@ -132,7 +132,9 @@ void DPX_DIInterface::readBaseRecordSlices(int32_t objectType, const std::string
   } else if (serverType == 5) {
     text = DPX_SqlStatement::parse(text);
   }
-  recordset->DoQuery(text);
+  // The keys are read as the slices are made: a table of a million records
+  // is never listed whole, and its records come in the server's own order.
+  recordset->DoQueryForward(text);
 
   DPX_OperationArgs slice;
   size_t bytes = 0;
@@ -144,13 +146,11 @@ void DPX_DIInterface::readBaseRecordSlices(int32_t objectType, const std::string
     bytes = 0;
   };
   start(false);
-  recordset->MoveFirst();
-  for (int i = 0; i < recordset->RecordCount(); ++i) {
+  for (; !recordset->EoF(); recordset->MoveNext()) {
     DPX_OperationArgs::DataItem item;
     item.xml = RecordXml(*base, objectType, dpx::records::RowValues(*recordset, keyColumns.size()));
     bytes += item.xml.size();
     slice.dataItems.push_back(std::move(item));
-    recordset->MoveNext();
     if (bytes >= DPX_OperationArgs::kSliceBytes || slice.dataItems.size() >= DPX_OperationArgs::kSliceRecords) {
       take(slice);
       start(true);

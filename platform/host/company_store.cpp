@@ -2,6 +2,7 @@
 #include "platform/host/company_store.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -239,6 +240,42 @@ void CompanyStore::bind(sqlite3_stmt* stmt, const std::vector<Variant>& params) 
 }
 
 namespace {
+// The current row of `stmt` into `row`; a column of no declared type takes
+// the type of the first value it shows.
+void ReadRow(sqlite3_stmt* stmt, std::vector<int>& types, std::vector<Variant>& row) {
+  const int n = static_cast<int>(types.size());
+  row.clear();
+  row.reserve(n);
+  for (int c = 0; c < n; ++c) {
+    switch (sqlite3_column_type(stmt, c)) {
+      case SQLITE_NULL: row.emplace_back(); break;
+      case SQLITE_INTEGER: {
+        int64_t v = sqlite3_column_int64(stmt, c);
+        if (v >= INT32_MIN && v <= INT32_MAX) row.emplace_back(static_cast<int32_t>(v));
+        else row.emplace_back(v);
+        if (types[c] == -1) types[c] = db_Numeric;
+        break;
+      }
+      case SQLITE_FLOAT:
+        row.emplace_back(sqlite3_column_double(stmt, c));
+        if (types[c] == -1) types[c] = db_Float;
+        break;
+      default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        std::string s(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+        DateTime d;
+        if (types[c] == db_Date && DateTime::parse(s, d)) row.emplace_back(d);
+        else if (types[c] == db_Numeric) {
+          int64_t v;
+          if (ParseInt64(s, v)) row.emplace_back(static_cast<int32_t>(v));
+          else row.emplace_back(std::move(s));
+        } else row.emplace_back(std::move(s));
+        if (types[c] == -1) types[c] = db_Alpha;
+      }
+    }
+  }
+}
+
 bool IsSelect(const std::string& sql) {
   size_t i = 0;
   while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
@@ -276,7 +313,6 @@ void CompanyStore::query(const std::string& sql, const std::vector<Variant>& par
   }
   r.columns = cached.columns;
   r.types = cached.types;
-  const int n = static_cast<int>(r.columns.size());
   // The rows of the last result are filled again where there are enough.
   size_t count = 0;
   for (;; rc = sqlite3_step(stmt)) {
@@ -287,40 +323,83 @@ void CompanyStore::query(const std::string& sql, const std::vector<Variant>& par
       fail("SQL error in \"" + sql + "\"");
     }
     if (count == r.rows.size()) r.rows.emplace_back();
-    std::vector<Variant>& row = r.rows[count++];
-    row.clear();
-    row.reserve(n);
-    for (int c = 0; c < n; ++c) {
-      switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_NULL: row.emplace_back(); break;
-        case SQLITE_INTEGER: {
-          int64_t v = sqlite3_column_int64(stmt, c);
-          if (v >= INT32_MIN && v <= INT32_MAX) row.emplace_back(static_cast<int32_t>(v));
-          else row.emplace_back(v);
-          if (r.types[c] == -1) r.types[c] = db_Numeric;
-          break;
-        }
-        case SQLITE_FLOAT:
-          row.emplace_back(sqlite3_column_double(stmt, c));
-          if (r.types[c] == -1) r.types[c] = db_Float;
-          break;
-        default: {
-          const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-          std::string s(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
-          DateTime d;
-          if (r.types[c] == db_Date && DateTime::parse(s, d)) row.emplace_back(d);
-          else if (r.types[c] == db_Numeric) {
-            int64_t v;
-            if (ParseInt64(s, v)) row.emplace_back(static_cast<int32_t>(v));
-            else row.emplace_back(std::move(s));
-          } else row.emplace_back(std::move(s));
-          if (r.types[c] == -1) r.types[c] = db_Alpha;
-        }
-      }
-    }
+    ReadRow(stmt, r.types, r.rows[count++]);
   }
   r.rows.resize(count);
   sqlite3_reset(stmt);
+}
+
+CompanyStore::RowCursor::RowCursor(CompanyStore& store, const std::string& sql) : store_(store), sql_(sql) {
+  if (!IsSelect(sql)) throw HostError(kHrSqlError, "Company", "A cursor reads a SELECT only: \"" + sql + "\"");
+  // A statement of its own: the cached one of the same text may run again
+  // while this one is half read.
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(store_.db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    store_.fail("SQL error in \"" + sql + "\"");
+  }
+  if (!stmt_) throw HostError(kHrSqlError, "Company", "Empty SQL statement");
+  while (tail && *tail && std::isspace(static_cast<unsigned char>(*tail))) ++tail;
+  if (tail && *tail && *tail != ';') {
+    finish();
+    throw HostError(kHrSqlError, "Company", "Only one SQL statement may run at a time: \"" + sql + "\"");
+  }
+  for (int c = 0, count = sqlite3_column_count(stmt_); c < count; ++c) {
+    columns_.emplace_back(sqlite3_column_name(stmt_, c));
+    types_.push_back(FieldTypeOfDecl(sqlite3_column_decltype(stmt_, c)));
+  }
+  store_.defer(this);
+}
+
+CompanyStore::RowCursor::~RowCursor() {
+  if (!stmt_) return;
+  store_.forget(this);
+  finish();
+}
+
+void CompanyStore::RowCursor::finish() {
+  sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+}
+
+bool CompanyStore::RowCursor::next(std::vector<Variant>& row) {
+  if (!held_.empty()) {
+    row = std::move(held_.front());
+    held_.pop_front();
+    return true;
+  }
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (!stmt_) return false;
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) {
+    ReadRow(stmt_, types_, row);
+    return true;
+  }
+  store_.forget(this);
+  if (rc == SQLITE_DONE) {
+    finish();
+    return false;
+  }
+  try {
+    store_.fail("SQL error in \"" + sql_ + "\"");
+  } catch (...) {
+    finish();
+    throw;
+  }
+}
+
+void CompanyStore::RowCursor::complete() noexcept {
+  // The store has forgotten this read already.
+  try {
+    for (int rc = sqlite3_step(stmt_); rc != SQLITE_DONE; rc = sqlite3_step(stmt_)) {
+      if (rc != SQLITE_ROW) store_.fail("SQL error in \"" + sql_ + "\"");
+      ReadRow(stmt_, types_, held_.emplace_back());
+    }
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+  finish();
 }
 
 int64_t CompanyStore::exec(const std::string& sql, const std::vector<Variant>& params) {

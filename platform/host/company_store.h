@@ -5,6 +5,8 @@
 // server type compares case-sensitively (SqlDialect::CaseSensitive).
 #pragma once
 
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -119,6 +121,37 @@ class CompanyStore {
   };
   void defer(DeferredRead* read) { deferred_.push_back(read); }
   void forget(DeferredRead* read) { std::erase(deferred_, read); }
+
+  // The rows of one SELECT, read as they are asked for: a result of a
+  // million rows is never held whole. It reads the database as it stood
+  // when the cursor was opened: before this connection runs anything but a
+  // SELECT, the rows still to come are read at once and held.
+  class RowCursor : private DeferredRead {
+   public:
+    // Prepares and starts the SELECT (SQLite SQL). Raises HostError.
+    RowCursor(CompanyStore& store, const std::string& sql);
+    ~RowCursor();
+    RowCursor(const RowCursor&) = delete;
+    RowCursor& operator=(const RowCursor&) = delete;
+
+    const std::vector<std::string>& columns() const { return columns_; }
+    // Host field types; a column of no declared type takes that of its first value.
+    const std::vector<int>& types() const { return types_; }
+    // The next row into `row`; false past the last. Raises the read's failure.
+    bool next(std::vector<Variant>& row);
+
+   private:
+    void complete() noexcept override;
+    void finish();
+
+    CompanyStore& store_;
+    std::string sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<std::string> columns_;
+    std::vector<int> types_;
+    std::deque<std::vector<Variant>> held_;  // the rows read when the connection went on
+    std::exception_ptr failure_;             // met while reading them
+  };
 
   // Schema.
   bool tableExists(const std::string& table);

@@ -15,7 +15,7 @@ int Recordset::DoQuery(const std::string& sql) { return run(sql, {}, false); }
 
 int Recordset::DoQuery(const BoundSql& statement) { return run(statement.text, statement.values, true); }
 
-int Recordset::run(const std::string& sql, const std::vector<Variant>& values, bool bound) {
+void Recordset::takeFaults(const std::string& sql, const std::vector<Variant>& values) {
   company_->RequireConnected("DoQuery");
   int code;
   std::string text;
@@ -27,6 +27,41 @@ int Recordset::run(const std::string& sql, const std::vector<Variant>& values, b
     company_->SetLastError(kErrGeneral, text);
     throw HostError(kHrSqlError, "Recordset", text);
   }
+}
+
+int Recordset::DoQueryForward(const std::string& sql) {
+  cursor_.reset();
+  result_ = QueryResult();
+  pos_ = 0;
+  moved_ = false;
+  takeFaults(sql, {});
+  std::string table;
+  try {
+    cursor_ = std::make_unique<CompanyStore::RowCursor>(
+        company_->store(), SqlDialect::Translate(company_->DbServerType(), sql, &table));
+    result_.columns = cursor_->columns();
+    const bool any = cursor_->next(result_.rows.emplace_back());
+    result_.types = cursor_->types();
+    if (!any) {
+      cursor_.reset();
+      result_.rows.clear();
+    }
+  } catch (const HostError& e) {
+    cursor_.reset();
+    result_ = QueryResult();
+    company_->SetLastError(LastErrorCodeOf(e.code()), e.description());
+    throw;
+  }
+  tableName_ = std::move(table);
+  return 0;
+}
+
+int Recordset::run(const std::string& sql, const std::vector<Variant>& values, bool bound) {
+  cursor_.reset();
+  moved_ = false;
+  takeFaults(sql, values);
+  int code;
+  std::string text;
   const size_t verb = sql.find_first_not_of(" \t\r\n");
   const bool reads = verb != std::string::npos && EqualsIgnoreCase(std::string_view(sql).substr(verb, 6), "SELECT");
   if (!reads && company_->TakeTransactionFault(code, text))
@@ -50,15 +85,34 @@ int Recordset::run(const std::string& sql, const std::vector<Variant>& values, b
 }
 
 void Recordset::SetResult(QueryResult result, std::string tableName) {
+  cursor_.reset();
+  moved_ = false;
   result_ = std::move(result);
   tableName_ = std::move(tableName);
   pos_ = 0;
 }
 
 int Recordset::RecordCount() const { return static_cast<int>(result_.rows.size()); }
-void Recordset::MoveFirst() { pos_ = 0; }
+void Recordset::MoveFirst() {
+  if (moved_) throw HostError(E_FAIL, "Recordset", "A forward-only recordset cannot go back to its first row");
+  pos_ = 0;
+}
 void Recordset::MoveNext() {
-  if (pos_ < RecordCount()) ++pos_;
+  if (!cursor_) {
+    if (pos_ < RecordCount()) ++pos_;
+    return;
+  }
+  moved_ = true;
+  try {
+    if (cursor_->next(result_.rows.front())) return;
+  } catch (const HostError& e) {
+    cursor_.reset();
+    result_.rows.clear();
+    company_->SetLastError(LastErrorCodeOf(e.code()), e.description());
+    throw;
+  }
+  cursor_.reset();
+  result_.rows.clear();
 }
 bool Recordset::EoF() const { return pos_ >= RecordCount(); }
 bool Recordset::BoF() const { return RecordCount() == 0 || pos_ == 0; }

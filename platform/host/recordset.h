@@ -27,6 +27,10 @@ class Recordset : public HostObject {
   // The same with the values bound to the "?" of the text: the text is
   // translated and prepared once and kept for the next call.
   int DoQuery(const BoundSql& statement);
+  // A SELECT read forward only, a row at a time as MoveNext asks for it:
+  // the recordset holds the current row alone. RecordCount is then 1 while
+  // a row is current and 0 past the last; MoveFirst cannot go back.
+  int DoQueryForward(const std::string& sql);
   int RecordCount() const;
   void MoveFirst();
   void MoveNext();
@@ -59,11 +63,15 @@ class Recordset : public HostObject {
 
  private:
   int run(const std::string& sql, const std::vector<Variant>& values, bool bound);
+  // The faults a test made the company raise for this statement.
+  void takeFaults(const std::string& sql, const std::vector<Variant>& values);
 
   std::shared_ptr<Company> company_;
   QueryResult result_;
   std::string tableName_;
   int pos_ = 0;
+  std::unique_ptr<CompanyStore::RowCursor> cursor_;  // of a forward-only SELECT
+  bool moved_ = false;                               // past its first row
 };
 
 }  // namespace dpx::host

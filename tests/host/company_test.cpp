@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "platform/host/host.h"
 #include "platform/host/company_store.h"
@@ -292,6 +293,75 @@ TEST(CompanyStoreSetUp, AFileThatIsNoDatabaseIsRefusedAndLeftClosed) {
 
 // A query run again after another connection changed its table reads the
 // table as it stands: its new column and that column's values.
+// A forward-only recordset gives the rows a whole one gives, in its order,
+// a row at a time. What its own connection writes meanwhile, in any of the
+// ways a copy writes, does not change the rows still to come; and it cannot
+// go back.
+TEST_F(CompanyTest, AForwardRecordsetReadsTheRowsAsTheyStoodWhenItRan) {
+  auto company = server.connect("DEMO_TARGET");
+  CompanyStore& store = company->store();
+  store.execScript(
+      "CREATE TABLE seq (k INTEGER PRIMARY KEY, v TEXT);"
+      "INSERT INTO seq VALUES (3, 'c'), (1, 'a & <b>'), (2, NULL);");
+  const std::string select = "SELECT v, k FROM seq";
+  const auto whole = [&] {
+    std::vector<std::string> rows;
+    auto rs = company->NewRecordset();
+    rs->DoQuery(select);
+    for (; !rs->EoF(); rs->MoveNext()) rows.push_back(rs->Field(0).toText() + "|" + rs->Field(1).toText());
+    return rows;
+  };
+  const std::vector<std::string> before = whole();
+  ASSERT_EQ(before.size(), 3u);
+  const std::vector<std::function<void()>> writes = {
+      [] {},
+      [&] { store.exec("INSERT INTO seq VALUES (9, 'new')"); },
+      [&] { company->NewRecordset()->DoQuery("DELETE FROM seq WHERE k = 3"); },
+      [&] {
+        company->StartTransaction();
+        store.exec("UPDATE seq SET v = 'changed'");
+        company->EndTransaction(kEndCommit);
+      },
+      [&] {
+        company->StartTransaction();
+        company->StartSavepoint();
+        store.exec("DELETE FROM seq");
+        company->EndSavepoint(kEndRollback);
+        company->EndTransaction(kEndRollback);
+      },
+  };
+  for (size_t w = 0; w < writes.size(); ++w) {
+    SCOPED_TRACE("write " + std::to_string(w));
+    store.execScript("DELETE FROM seq; INSERT INTO seq VALUES (3, 'c'), (1, 'a & <b>'), (2, NULL);");
+    auto rs = company->NewRecordset();
+    ASSERT_EQ(rs->DoQueryForward(select), 0);
+    EXPECT_EQ(rs->FieldCount(), 2);
+    std::vector<std::string> rows;
+    for (; !rs->EoF(); rs->MoveNext()) {
+      rows.push_back(rs->Field(0).toText() + "|" + rs->Field(1).toText());
+      if (rows.size() == 1) writes[w]();
+    }
+    EXPECT_EQ(rows, before);
+    EXPECT_THROW(rs->Field(0), HostError);
+    EXPECT_THROW(rs->MoveFirst(), HostError);
+  }
+
+  auto rs = company->NewRecordset();
+  rs->DoQueryForward("SELECT k FROM seq WHERE k < 0");
+  EXPECT_TRUE(rs->EoF());
+  EXPECT_EQ(rs->RecordCount(), 0);
+  EXPECT_THROW(rs->DoQueryForward("DELETE FROM seq"), HostError);
+  EXPECT_THROW(rs->DoQueryForward("SELECT * FROM NO_TABLE"), HostError);
+  company->InjectSqlFault("FROM seq", 1, "deadlock");
+  EXPECT_THROW(rs->DoQueryForward(select), HostError);
+  // A recordset run again forward after a whole read, and whole after a forward one.
+  rs->DoQueryForward(select);
+  rs->MoveNext();
+  rs->DoQuery(select);
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_NO_THROW(rs->MoveFirst());
+}
+
 TEST_F(CompanyTest, AQueryRunAgainAfterASchemaChangeReadsTheNewColumns) {
   auto company = server.connect("DEMO_TARGET");
   CompanyStore& store = company->store();
