@@ -50,7 +50,7 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
 
   int32_t result = 1;
   const size_t matchCount = std::min(matchProperties.size(), matchColumns.size());
-  DPX_MatchKeys& added = addedMatches(block);
+  DPX_AddedKeys& added = addedMatches(block);
   std::map<std::string, bool> knownFields;
   // The records dropped go once the walk is over: taking each out of the
   // block on its own would move all those after it, every time.

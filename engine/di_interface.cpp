@@ -52,8 +52,8 @@ bool DPX_DIInterface::knowsField(const std::string& name) const {
   return false;
 }
 
-DPX_MatchKeys& DPX_DIInterface::addedMatches(const DPX_OperationArgs& block) {
-  DPX_MatchKeys& added = m_addedMatches[block.tableName];
+DPX_AddedKeys& DPX_DIInterface::addedMatches(const DPX_OperationArgs& block) {
+  DPX_AddedKeys& added = m_addedMatches[block.tableName];
   if (!block.continuesTable) added.clear();
   return added;
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/detail_record.h"
-#include "engine/match_keys.h"
+#include "engine/added_keys.h"
 #include "engine/operation_args.h"
 #include "engine/sql_statement.h"
 #include "engine/table_info.h"
@@ -181,8 +181,8 @@ class DPX_DIInterface {
   // target has met a record of this very copy, and is answered as if the
   // target did not hold it, as a record of the same slice would be. The
   // first slice of a table starts its list afresh.
-  std::map<std::string, DPX_MatchKeys> m_addedMatches;
-  DPX_MatchKeys& addedMatches(const DPX_OperationArgs& block);
+  std::map<std::string, DPX_AddedKeys> m_addedMatches;
+  DPX_AddedKeys& addedMatches(const DPX_OperationArgs& block);
 
   // A "403" line for a table block of records the category has no table for
   // (a file may name any table); the block is not written.

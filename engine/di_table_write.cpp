@@ -648,7 +648,7 @@ int32_t DPX_DIInterface::splitTableRows(DPX_OperationArgs& block, const DPX_Oper
   const bool plainName = !elementName.empty() && elementName.find_first_of("<>/?! \t\r\n") == std::string::npos;
   const std::string declaration = DPX_XmlParser::kDeclaration;
   const size_t keyCount = keyColumns.size();
-  DPX_MatchKeys& added = addedMatches(block);
+  DPX_AddedKeys& added = addedMatches(block);
   std::map<std::string, bool> knownFields;  // user-defined fields, looked up once for all rows
   // The lookup of every row selects the same columns by the same match
   // columns; only its values differ.

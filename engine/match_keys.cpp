@@ -57,6 +57,18 @@ uint32_t DPX_MatchKeys::insert(std::string_view key) {
   return slots_[slot];
 }
 
+std::vector<std::string_view> DPX_MatchKeys::keys() const {
+  std::vector<std::string_view> keys;
+  keys.reserve(size_);
+  for (const Piece& piece : pieces_)
+    for (size_t at = 0; at < piece.used;) {
+      const std::string_view key = KeyFrom(piece.bytes.get() + at);
+      keys.push_back(key);
+      at += LengthSize(key.size()) + key.size();
+    }
+  return keys;
+}
+
 void DPX_MatchKeys::clear() {
   std::vector<Piece>().swap(pieces_);
   std::vector<uint32_t>().swap(slots_);

@@ -1,9 +1,9 @@
-// The match keys of the rows a write has added to the target, so that a row
-// of a later slice meeting one of them is not taken for a row the target
-// had. A write of a million rows remembers a million keys: they are held in
-// pieces of a mebibyte that never move, each key after its length in one or
-// two bytes, with an index of four bytes a slot into them; no node per key,
-// and no copy of all keys when they outgrow their room.
+// A set of texts held compactly, each with a number: the match keys of the
+// rows a write has added, the postings of a target's journal entries. A
+// million keys are held in pieces of a mebibyte that never move, each key
+// after its length in one or two bytes, with an index of four bytes a slot
+// into them; no node per key, and no copy of all keys when they outgrow
+// their room.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,8 @@ class DPX_MatchKeys {
   uint32_t insert(std::string_view key);
   void clear();
   size_t size() const { return size_; }
+  // Every key, in the order they were added; valid until the next insert or clear.
+  std::vector<std::string_view> keys() const;
 
  private:
   struct Piece {

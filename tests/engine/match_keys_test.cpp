@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/added_keys.h"
 #include "engine/match_keys.h"
 
 namespace {
@@ -54,6 +55,44 @@ TEST(MatchKeys, FindsExactlyTheKeysAdded) {
   keys.clear();
   EXPECT_EQ(keys.size(), 0u);
   EXPECT_EQ(keys.count("a"), 0u);
+  keys.insert("a");
+  EXPECT_EQ(keys.count("a"), 1u);
+}
+
+// Past the keys it holds in memory the set keeps them in sorted runs of a
+// file: a key is still found in whichever run it went to, at a run's first
+// or last place or between its marks, and a key never added is not, even
+// one that sorts next to an added one or is a prefix of it.
+TEST(AddedKeys, FindsExactlyTheKeysAddedOnceTheyLeaveMemory) {
+  DPX_AddedKeys keys(1000);
+  std::set<std::string> added;
+  for (int i = 0; i < 60000; ++i) {
+    std::string key = std::to_string(i % 7) + ":ITEM" + std::to_string(i) + "|" + std::to_string(i % 10);
+    if (i % 997 == 0) key = std::string(static_cast<size_t>(i % 5000), 'x') + key;
+    keys.insert(key);
+    added.insert(key);
+    if (i % 5 == 0) keys.insert(key);  // again, whether it is still held or no longer
+  }
+  for (const std::string& key : {std::string(), std::string(1, '\0'), std::string(300000, 'z')}) {
+    keys.insert(key);
+    added.insert(key);
+  }
+  for (int i = 0; i < 2500; ++i) keys.insert("filler " + std::to_string(i));  // the last ones out of memory
+  for (const std::string& key : added) ASSERT_EQ(keys.count(key), 1u) << key.substr(0, 40);
+  for (const std::string& key : added) {
+    ASSERT_EQ(keys.count(key + "!"), 0u) << key.substr(0, 40);
+    if (!key.empty() && added.count(key.substr(0, key.size() - 1)) == 0) {
+      ASSERT_EQ(keys.count(key.substr(0, key.size() - 1)), 0u) << key.substr(0, 40);
+    }
+  }
+  for (const char* never : {"", "0", "~", "0:ITEM1|1", "9:ITEM0|0", "filler 2500"})
+    if (added.count(never) == 0) {
+      EXPECT_EQ(keys.count(never), 0u) << never;
+    }
+
+  keys.clear();
+  EXPECT_EQ(keys.count("0:ITEM0|0"), 0u);
+  EXPECT_EQ(keys.count("filler 1"), 0u);
   keys.insert("a");
   EXPECT_EQ(keys.count("a"), 1u);
 }
