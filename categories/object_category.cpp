@@ -123,28 +123,28 @@ int32_t DPX_ObjectCategory::readBlocks(const BlockSink& take, std::vector<DPX_De
 
 namespace {
 
-// Positions 0 .. count - 1 ordered parents first: by the length of the
-// chain of parents of each one's code (codeOf(i)), a parent the table lacks
-// ending the chain, and so does a chain that runs in a circle; the order
-// given kept among equals. A code `parents` lacks, or names with an empty
-// parent, has none.
+// The length of the chain of parents of `code`: a parent the table lacks
+// ends the chain, and so does a chain that runs in a circle. A code
+// `parents` lacks, or names with an empty parent, has none.
+uint32_t DepthOf(const std::string& code, const std::map<std::string, std::string>& parents) {
+  auto p = parents.find(code);
+  if (p == parents.end() || p->second.empty()) return 0;
+  std::set<std::string> seen{code};
+  uint32_t depth = 0;
+  for (; p != parents.end() && !p->second.empty() && seen.insert(p->second).second; p = parents.find(p->second))
+    ++depth;
+  return depth;
+}
+
+// Positions 0 .. count - 1 ordered parents first: by the depth of each one's
+// code (codeOf(i)), the order given kept among equals.
 template <typename CodeOf>
 std::vector<uint32_t> ParentsFirst(size_t count, const CodeOf& codeOf,
                                    const std::map<std::string, std::string>& parents) {
   if (count > UINT32_MAX) throw dpx::HostError(dpx::E_OUTOFMEMORY, "ParentsFirst", "Too many records to order");
   std::vector<uint32_t> depths(count, 0);
-  if (!parents.empty()) {
-    for (size_t i = 0; i < count; ++i) {
-      const std::string code = codeOf(i);
-      auto p = parents.find(code);
-      if (p == parents.end() || p->second.empty()) continue;
-      std::set<std::string> seen{code};
-      uint32_t depth = 0;
-      for (; p != parents.end() && !p->second.empty() && seen.insert(p->second).second; p = parents.find(p->second))
-        ++depth;
-      depths[i] = depth;
-    }
-  }
+  if (!parents.empty())
+    for (size_t i = 0; i < count; ++i) depths[i] = DepthOf(codeOf(i), parents);
   std::vector<uint32_t> order(count);
   for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
   std::stable_sort(order.begin(), order.end(), [&depths](uint32_t a, uint32_t b) { return depths[a] < depths[b]; });
@@ -172,35 +172,12 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
     statement.addColumn(m_definition.parentColumn);
     const std::string parent = DPX_SqlStatement::ColumnName(serverType, m_definition.parentColumn);
     auto rows = base->NewRecordset();
-    rows->DoQuery(statement.buildSelect() + " WHERE " + parent + " IS NOT NULL AND " + parent + " <> ''");
-    for (rows->MoveFirst(); !rows->EoF(); rows->MoveNext()) {
+    rows->DoQueryForward(statement.buildSelect() + " WHERE " + parent + " IS NOT NULL AND " + parent + " <> ''");
+    for (; !rows->EoF(); rows->MoveNext()) {
       if (std::string parentCode = rows->Field(1).toText(); !parentCode.empty())
         parents[rows->Field(0).toText()] = std::move(parentCode);
     }
   }
-  // Without a choice every record is read: only its key is kept until its turn.
-  std::vector<dpx::Variant> keys;
-  if (chosen.empty()) {
-    auto listed = m_definition.keyQuery.empty() ? listObjectKeys(m_definition.table, m_keyColumns)
-                                                : queryBaseList(m_definition.keyQuery);
-    keys.reserve(static_cast<size_t>(std::max(listed->RecordCount(), 0)));
-    for (listed->MoveFirst(); !listed->EoF(); listed->MoveNext()) keys.push_back(listed->Field(0));
-  }
-  const std::vector<uint32_t> order =
-      keys.empty() ? ParentsFirst(
-                         chosen.size(),
-                         [&chosen](size_t i) {
-                           return chosen[i].getKeyCount() > 0 ? chosen[i].getKeyValue(0).toText() : std::string();
-                         },
-                         parents)
-                   : ParentsFirst(keys.size(), [&keys](size_t i) { return keys[i].toText(); }, parents);
-  const auto recordOf = [&](size_t i) {
-    if (keys.empty()) return chosen[i];
-    DPX_DetailRecord record;
-    record.addKeyValue(m_keyColumns.front(), keys[i]);
-    return record;
-  };
-
   DPX_OperationArgs slice;
   size_t bytes = 0;
   bool continues = false;
@@ -217,14 +194,40 @@ void DPX_ObjectCategory::readParentsFirst(std::vector<DPX_DetailRecord> chosen, 
     continues = true;
     start();
   };
-  start();
-  for (const uint32_t i : order) {
-    DPX_OperationArgs one = readBaseObjects(m_definition.objectType, m_definition.table, {recordOf(i)});
+  auto add = [&](const DPX_DetailRecord& record) {
+    DPX_OperationArgs one = readBaseObjects(m_definition.objectType, m_definition.table, {record});
     for (DPX_OperationArgs::DataItem& item : one.dataItems) {
       bytes += item.xml.size();
       slice.dataItems.push_back(std::move(item));
     }
     if (bytes >= DPX_OperationArgs::kSliceBytes || slice.dataItems.size() >= DPX_OperationArgs::kSliceRecords) handOn();
+  };
+  start();
+  if (chosen.empty()) {
+    // Every record, in the server's order as its key comes: a record without
+    // a parent goes on at once, one with a parent waits with its depth and
+    // follows after all those of a lower depth.
+    const auto recordOf = [this](dpx::Variant key) {
+      DPX_DetailRecord record;
+      record.addKeyValue(m_keyColumns.front(), std::move(key));
+      return record;
+    };
+    std::vector<std::pair<uint32_t, dpx::Variant>> waiting;
+    for (auto keys = readBaseKeys(m_definition.table, m_keyColumns, m_definition.keyQuery); !keys->EoF();
+         keys->MoveNext()) {
+      dpx::Variant key = keys->Field(0);
+      const uint32_t depth = parents.empty() ? 0 : DepthOf(key.toText(), parents);
+      if (depth == 0) add(recordOf(std::move(key)));
+      else waiting.emplace_back(depth, std::move(key));
+    }
+    std::stable_sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, key] : waiting) add(recordOf(std::move(key)));
+  } else {
+    const std::vector<uint32_t> order = ParentsFirst(
+        chosen.size(),
+        [&chosen](size_t i) { return chosen[i].getKeyCount() > 0 ? chosen[i].getKeyValue(0).toText() : std::string(); },
+        parents);
+    for (const uint32_t i : order) add(chosen[i]);
   }
   handOn();
 }

@@ -340,6 +340,10 @@ class DPX_DIInterface {
   // --- Business-object categories: reading and listing (engine/di_object_read.cpp) ---
   DPX_OperationArgs readBaseRecords(int32_t objectType, const std::string& table,
                                     const std::vector<std::string>& keyColumns, const std::string& sql);
+  // The keys of those records (the SELECT of `keyColumns` from `table`, or
+  // `sql`), read forward a row at a time.
+  RecordsetPtr readBaseKeys(const std::string& table, const std::vector<std::string>& keyColumns,
+                            const std::string& sql);
   // The same records handed on a bounded slice at a time (only slices that
   // hold records; the later ones marked continuesTable).
   void readBaseRecordSlices(int32_t objectType, const std::string& table, const std::vector<std::string>& keyColumns,

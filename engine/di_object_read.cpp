@@ -116,12 +116,10 @@ DPX_OperationArgs DPX_DIInterface::readBaseRecords(int32_t objectType, const std
   return block;
 }
 
-void DPX_DIInterface::readBaseRecordSlices(int32_t objectType, const std::string& table,
-                                           const std::vector<std::string>& keyColumns, const std::string& sql,
-                                           const BlockSink& take) {
-  dpx::DPX_LogScope scope("DPX_DIInterface::readBaseRecords");
+DPX_DIInterface::RecordsetPtr DPX_DIInterface::readBaseKeys(const std::string& table,
+                                                            const std::vector<std::string>& keyColumns,
+                                                            const std::string& sql) {
   auto base = dpx::records::BaseCompany(m_context);
-  auto recordset = base->NewRecordset();
   const int32_t serverType = base->DbServerType();
   std::string text = sql;
   if (text.empty()) {
@@ -132,9 +130,19 @@ void DPX_DIInterface::readBaseRecordSlices(int32_t objectType, const std::string
   } else if (serverType == 5) {
     text = DPX_SqlStatement::parse(text);
   }
-  // The keys are read as the slices are made: a table of a million records
+  // The keys are read as the records are made: a table of a million records
   // is never listed whole, and its records come in the server's own order.
+  auto recordset = base->NewRecordset();
   recordset->DoQueryForward(text);
+  return recordset;
+}
+
+void DPX_DIInterface::readBaseRecordSlices(int32_t objectType, const std::string& table,
+                                           const std::vector<std::string>& keyColumns, const std::string& sql,
+                                           const BlockSink& take) {
+  dpx::DPX_LogScope scope("DPX_DIInterface::readBaseRecords");
+  auto base = dpx::records::BaseCompany(m_context);
+  auto recordset = readBaseKeys(table, keyColumns, sql);
 
   DPX_OperationArgs slice;
   size_t bytes = 0;
