@@ -126,7 +126,7 @@ class CompanyStore {
   // million rows is never held whole. It reads the database as it stood
   // when the cursor was opened: before this connection runs anything but a
   // SELECT, the rows still to come are read at once and held.
-  class RowCursor : private DeferredRead {
+  class RowCursor final : private DeferredRead {
    public:
     // Prepares and starts the SELECT (SQLite SQL). Raises HostError.
     RowCursor(CompanyStore& store, const std::string& sql);
