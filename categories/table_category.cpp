@@ -190,15 +190,20 @@ DPX_TableInfo* DPX_TableCategory::readFromFile(dpx::ConfigurationSource* configu
 DPX_TableInfo* DPX_TableCategory::collectDetails() {
   dpx::DPX_LogScope scope("DPX_TableCategory::collectDetails");
   initialize();
-  auto recordset = queryBaseList(m_definition.listSql);
-  recordset->MoveFirst();
+  size_t total = 0;
+  auto recordset = streamBaseList(m_definition.listSql, total);
   DPX_ListTextObjects objects;
-  while (!recordset->EoF()) {
+  size_t done = 0;
+  int32_t shown = 0;
+  for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext()) {
     std::vector<std::string> row = readListRows(*recordset, m_keyColumns, m_columns);
     ApplyListTexts(m_context, m_definition.listTexts, row, &objects);
     adjustListRow(row, objects);
     m_tableInfo.addListRow(std::move(row));
-    recordset->MoveNext();
+    // The share listed moves the progress bar (0 to 100), a step at a time.
+    if (const int32_t now = static_cast<int32_t>(std::min(++done, total) * 100 / std::max<size_t>(total, 1));
+        now != shown)
+      DPX_Util::SetProgressPosition(shown = now);
   }
   return &m_tableInfo;
 }

@@ -288,6 +288,10 @@ class DPX_DIInterface {
   void readBaseTableSlices(const std::string& table, const std::vector<std::string>& keyColumns,
                            const BlockSink& take);
   RecordsetPtr queryBaseList(const std::string& sql);
+  // The rows of the list query a row at a time as they come, in the server's
+  // order, with how many there are: a long list is not held twice while it
+  // fills, and moves the progress bar.
+  RecordsetPtr streamBaseList(const std::string& sql, size_t& rows);
   std::vector<std::string> readListRows(dpx::host::Recordset& fields, const std::vector<std::string>& listColumns,
                                         const std::vector<std::string>& keyColumns);
 

@@ -6,6 +6,9 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "engine/connection_context.h"
 #include "engine/detail_record.h"
@@ -196,23 +199,19 @@ std::vector<std::string> DPX_DIInterface::readRecordKeys(int32_t objectType, dpx
   auto object = base->GetBusinessObject(objectType);
   const int count = fields.FieldCount();
 
-  DPX_DetailRecord record;
-  std::vector<dpx::Variant> keys;
-  for (int j = 0; j < count; ++j) {
-    const dpx::Variant value = fields.Field(j);
-    record.addKeyValue(keyColumns.at(static_cast<size_t>(j)), value);
-    keys.push_back(value);
-  }
+  if (static_cast<size_t>(count) > keyColumns.size())
+    throw std::out_of_range(fmt::format("readRecordKeys: {} key fields for {} key columns", count, keyColumns.size()));
+  std::vector<dpx::Variant> keys = dpx::records::RowValues(fields, static_cast<size_t>(count));
   std::vector<dpx::Variant> values;
   if (!ListedProperties(*object, keys, [&fields] { return dpx::records::RowValues(fields, fields.FieldCount()); },
                         textProperties, values))
     return texts;
-  for (const std::string& property : keyProperties) {
-    dpx::Variant value;
-    object->get(property, value);
-    record.addValue(property, value);
-  }
-  m_tableInfo.addRow(record);
+  std::vector<dpx::Variant> keyValues(keyProperties.size());
+  for (size_t j = 0; j < keyProperties.size(); ++j) object->get(keyProperties[j], keyValues[j]);
+  m_tableInfo.addRow(static_cast<size_t>(count) == keyColumns.size()
+                         ? keyColumns
+                         : std::vector<std::string>(keyColumns.begin(), keyColumns.begin() + count),
+                     std::move(keys), keyProperties, std::move(keyValues));
   for (const dpx::Variant& value : values) texts.push_back(DPX_Util::VariantToDisplayText(value));
   m_tableInfo.setTextList(textProperties);
   return texts;
@@ -265,10 +264,9 @@ bool DPX_DIInterface::readRecordList(int32_t objectType, const std::string& tabl
       if (row)
         for (size_t i = 0; i < values.size(); ++i) listed[i].learn((*row)[k + i], values[i]);
     }
-    DPX_DetailRecord record;
-    for (size_t j = 0; j < k; ++j) record.addKeyValue(keyColumns[j], key[j]);
-    for (size_t j = 0; j < keyPlaces.size(); ++j) record.addValue(keyProperties[j], values[keyPlaces[j]]);
-    m_tableInfo.addRow(std::move(record));
+    std::vector<dpx::Variant> keyValues(keyPlaces.size());
+    for (size_t j = 0; j < keyPlaces.size(); ++j) keyValues[j] = values[keyPlaces[j]];
+    m_tableInfo.addRow(keyColumns, key, keyProperties, std::move(keyValues));
     std::vector<std::string> texts;
     texts.reserve(textProperties.size());
     for (size_t i = 0; i < textProperties.size(); ++i) texts.push_back(DPX_Util::VariantToDisplayText(values[i]));
@@ -335,12 +333,13 @@ std::vector<std::string> DPX_DIInterface::readListRowsWithPeriods(dpx::host::Rec
                                                                   const std::vector<std::string>& listColumns,
                                                                   const std::vector<std::string>& textColumns) {
   std::vector<std::string> texts;
-  DPX_DetailRecord record;
   const size_t k = keyColumns.size();
   const size_t l = listColumns.size();
-  for (size_t j = 0; j < k; ++j) record.addKeyValue(keyColumns[j], fields.Field(static_cast<int>(j)));
-  for (size_t j = 0; j < l; ++j) record.addValue(listColumns[j], fields.Field(static_cast<int>(k + j)));
-  m_tableInfo.addRow(record);
+  std::vector<dpx::Variant> row = dpx::records::RowValues(fields, k + l);
+  std::vector<dpx::Variant> values(std::make_move_iterator(row.begin() + static_cast<std::ptrdiff_t>(k)),
+                                   std::make_move_iterator(row.end()));
+  row.resize(k);
+  m_tableInfo.addRow(keyColumns, std::move(row), listColumns, std::move(values));
   for (size_t j = 0; j < textColumns.size(); ++j)
     texts.push_back(DPX_Util::VariantToDisplayText(fields.Field(static_cast<int>(k + l + j))));
   m_tableInfo.setTextList(textColumns);

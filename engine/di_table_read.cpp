@@ -2,6 +2,8 @@
 // business object are read from the base company by SQL and handed on as one
 // data item holding the recordset's XML of all rows, or, by the table's key,
 // a slice of rows at a time; the record list is filled from a list SELECT.
+#include <algorithm>
+
 #include "engine/connection_context.h"
 #include "engine/detail_record.h"
 #include "engine/di_interface.h"
@@ -134,17 +136,22 @@ DPX_DIInterface::RecordsetPtr DPX_DIInterface::queryBaseList(const std::string& 
   return recordset;
 }
 
+DPX_DIInterface::RecordsetPtr DPX_DIInterface::streamBaseList(const std::string& sql, size_t& rows) {
+  auto base = dpx::records::BaseCompany(m_tableInfo.getContext() ? m_tableInfo.getContext() : m_context);
+  const std::string text = base->DbServerType() == 5 ? DPX_SqlStatement::parse(sql) : sql;
+  auto recordset = base->NewRecordset();
+  recordset->DoQuery("SELECT COUNT(*) FROM (" + text + ") listed");
+  recordset->MoveFirst();
+  rows = recordset->RecordCount() > 0 ? static_cast<size_t>(std::max<int64_t>(recordset->Field(0).toInt64(), 0)) : 0;
+  recordset->DoQueryForward(text);
+  return recordset;
+}
+
 std::vector<std::string> DPX_DIInterface::readListRows(dpx::host::Recordset& fields,
                                                        const std::vector<std::string>& listColumns,
                                                        const std::vector<std::string>& keyColumns) {
   std::vector<std::string> texts;
-  DPX_DetailRecord record;
-  for (size_t i = 0; i < listColumns.size(); ++i) {
-    const dpx::Variant value = fields.Field(static_cast<int>(i));
-    record.addKeyValue(listColumns[i], value);
-    record.addValue(listColumns[i], value);
-  }
-  m_tableInfo.addRow(record);
+  m_tableInfo.addKeyRow(listColumns, dpx::records::RowValues(fields, listColumns.size()));
   for (size_t j = 0; j < keyColumns.size(); ++j)
     texts.push_back(DPX_Util::VariantToDisplayText(fields.Field(static_cast<int>(listColumns.size() + j))));
   m_tableInfo.setTextList(keyColumns);

@@ -39,3 +39,21 @@ int32_t DPX_TableInfo::readFieldTypes(const std::string& tableName, const std::v
   }
   return 1;
 }
+
+std::shared_ptr<const DPX_DetailRecord::Names> DPX_TableInfo::sharedNames(const std::vector<std::string>& keyNames,
+                                                                          const std::vector<std::string>& names,
+                                                                          bool fieldsAreKeys) {
+  if (!rowNames_ || rowNames_->fieldsAreKeys != fieldsAreKeys || rowNames_->keys != keyNames ||
+      rowNames_->fields != names)
+    rowNames_ = std::make_shared<const DPX_DetailRecord::Names>(DPX_DetailRecord::Names{keyNames, names, fieldsAreKeys});
+  return rowNames_;
+}
+
+void DPX_TableInfo::addRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues,
+                           const std::vector<std::string>& names, std::vector<dpx::Variant> values) {
+  detailRecords_.emplace_back(sharedNames(keyNames, names, false), std::move(keyValues), std::move(values));
+}
+
+void DPX_TableInfo::addKeyRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues) {
+  detailRecords_.emplace_back(sharedNames(keyNames, {}, true), std::move(keyValues));
+}

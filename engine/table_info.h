@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ class DPX_TableInfo {
                          std::vector<std::string>& headings, std::vector<int32_t>& types);
   void addListRow(std::vector<std::string> row) { listRows_.push_back(std::move(row)); }
   void addRow(DPX_DetailRecord record) { detailRecords_.push_back(std::move(record)); }
+  // Appends a record of these names and values. The rows of a list name the
+  // same fields: they share the names of the row before when they are equal.
+  void addRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues,
+              const std::vector<std::string>& names, std::vector<dpx::Variant> values);
+  // Appends a record whose listed fields are its key fields (a table's row).
+  void addKeyRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues);
   void setTextList(std::vector<std::string> names) { textList_ = std::move(names); }
 
   const std::vector<std::string>& getHeadings() const { return headings_; }
@@ -39,12 +46,18 @@ class DPX_TableInfo {
   const std::vector<DPX_DetailRecord>& getDetailRecords() const { return detailRecords_; }
 
  private:
+  // The names the rows share, those of the last row when they are the same.
+  std::shared_ptr<const DPX_DetailRecord::Names> sharedNames(const std::vector<std::string>& keyNames,
+                                                             const std::vector<std::string>& names,
+                                                             bool fieldsAreKeys);
+
   std::vector<std::string> headings_;
   std::vector<int32_t> editableFlags_;
   std::vector<std::vector<std::string>> listRows_;
   std::vector<int32_t> columnTypes_;
   std::vector<std::string> textList_;
   std::vector<DPX_DetailRecord> detailRecords_;
+  std::shared_ptr<const DPX_DetailRecord::Names> rowNames_;  // those of the last row added by names
   std::string tableName_;
   DPX_ConnectionContext* context_ = nullptr;
 };

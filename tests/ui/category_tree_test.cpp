@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 
 #include <fmt/printf.h>
 
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include "categories/finance/items_manager.h"
+#include "categories/finance/price_list_manager.h"
 #include "engine/di_interface.h"
 #include "engine/util.h"
 #include "platform/host/server_catalogue.h"
@@ -708,26 +710,39 @@ TEST_F(SmallWorksheet, TheDataMenuSortsAndFiltersTheRecordsShown) {
   EXPECT_EQ(cell(0, 1), "C00002") << "the sort stays";
 }
 
+// Runs `script` on the base and lists leaf 1.1's records with `manager`.
+void ListUnderLeaf11(DPX_ConnectionContext& context, DPX_Worksheet& worksheet, const std::string& script,
+                     const std::shared_ptr<DPX_DIInterface>& manager) {
+  context.getBaseCompany()->store().execScript(script + ";");
+  for (DPX_WorksheetNode& node : worksheet.getNodes())
+    if (node.getLeafId() == "1.1") node.setDataInterface(manager);
+}
+
+// Watches the bar while a list fills: every step but its emptying, whether
+// each came under the wait cursor, and what `atEachStep` reads then.
+QMetaObject::Connection WatchSteps(QProgressBar* bar, std::vector<int>& steps, bool& underWaitCursor,
+                                   std::function<void()> atEachStep = {}) {
+  return QObject::connect(bar, &QProgressBar::valueChanged, [&steps, &underWaitCursor, atEachStep](int value) {
+    if (value == 0) return;
+    steps.push_back(value);
+    const QCursor* cursor = QApplication::overrideCursor();
+    underWaitCursor = underWaitCursor && cursor && cursor->shape() == Qt::WaitCursor;
+    if (atEachStep) atEachStep();
+  });
+}
+
 TEST_F(SmallWorksheet, AListReadFromTheBaseMovesTheProgressBarUnderTheWaitCursor) {
   std::string insert = "DELETE FROM OITM; INSERT INTO OITM (ItemCode, ItemName) VALUES ";
   for (int i = 0; i < 1800; ++i) insert += fmt::sprintf("%s('I%05d', 'Item %d')", i ? ", " : "", i, i);
-  context()->getBaseCompany()->store().execScript(insert + ";");
-  for (DPX_WorksheetNode& node : worksheet()->getNodes())
-    if (node.getLeafId() == "1.1")
-      node.setDataInterface(std::make_shared<DPX_ItemsManager>(context(), "DPX_TRN_ITEMSLEAF_100"));
+  ListUnderLeaf11(*context(), *worksheet(), insert,
+                  std::make_shared<DPX_ItemsManager>(context(), "DPX_TRN_ITEMSLEAF_100"));
 
   // What the status bar shows while the list fills, a step per query of the base.
   QProgressBar* bar = frame()->progressBar();
   std::vector<int> steps;
   bool underWaitCursor = true;
   std::string shown;
-  auto watch = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
-    if (value == 0) return;
-    steps.push_back(value);
-    const QCursor* cursor = QApplication::overrideCursor();
-    underWaitCursor = underWaitCursor && cursor && cursor->shape() == Qt::WaitCursor;
-    shown = status();
-  });
+  auto watch = WatchSteps(bar, steps, underWaitCursor, [&] { shown = status(); });
   ASSERT_TRUE(tree()->selectLeaf("1.1"));
   QObject::disconnect(watch);
   EXPECT_EQ(detail()->model()->rowCount(), 1800);
@@ -747,6 +762,28 @@ TEST_F(SmallWorksheet, AListReadFromTheBaseMovesTheProgressBarUnderTheWaitCursor
   QObject::disconnect(watch);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(detail()->model()->rowCount(), 1800);
+}
+
+// A table's list is read as its rows come, and moves the bar by their share.
+TEST_F(SmallWorksheet, ATablesListMovesTheProgressBarByTheShareOfItsRowsListed) {
+  std::string insert = "DELETE FROM ITM1; INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES ";
+  for (int i = 0; i < 1500; ++i) insert += fmt::sprintf("%s('I%05d', %d, %d.5, 'USD')", i ? ", " : "", i / 3, 1 + i % 3, i);
+  ListUnderLeaf11(*context(), *worksheet(), insert,
+                  std::make_shared<DPX_PriceListManager>(context(), "DPX_TRN_PRICELISTSLEAF_100"));
+
+  QProgressBar* bar = frame()->progressBar();
+  std::vector<int> steps;
+  bool underWaitCursor = true;
+  auto watch = WatchSteps(bar, steps, underWaitCursor);
+  ASSERT_TRUE(tree()->selectLeaf("1.1"));
+  QObject::disconnect(watch);
+  EXPECT_EQ(detail()->model()->rowCount(), 1500);
+  std::vector<int> everyStep(100);
+  std::iota(everyStep.begin(), everyStep.end(), 1);
+  EXPECT_EQ(steps, everyStep);
+  EXPECT_TRUE(underWaitCursor);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
