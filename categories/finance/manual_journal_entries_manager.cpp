@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -205,6 +206,42 @@ std::string RecordPosting(const dpx::recordtext::ElementTree& record) {
 
 }  // namespace
 
+namespace {
+
+struct EntryHead {
+  int64_t id;
+  std::string date, ref1, ref2, memo;
+};
+
+// The heads the recordset holds: TransId, CreateDate, Ref1, Ref2, Memo.
+std::vector<EntryHead> ReadHeads(dpx::host::Recordset& recordset) {
+  std::vector<EntryHead> heads;
+  for (recordset.MoveFirst(); !recordset.EoF(); recordset.MoveNext())
+    heads.push_back({recordset.Field(0).toInt64(), recordset.Field(1).toText(), recordset.Field(2).toText(),
+                     recordset.Field(3).toText(), recordset.Field(4).toText()});
+  return heads;
+}
+
+// Hands on each head's posting, in the heads' order; `lines` reads their
+// lines (TransId, Account, Debit, Credit).
+void VisitPostings(dpx::host::Recordset& recordset, std::vector<EntryHead>& heads, const dpx::host::BoundSql& lines,
+                   const std::function<void(int64_t, std::string)>& visit) {
+  std::map<int64_t, std::vector<std::string>> linesOf;
+  recordset.DoQuery(lines);
+  for (recordset.MoveFirst(); !recordset.EoF(); recordset.MoveNext())
+    linesOf[recordset.Field(0).toInt64()].push_back(
+        PostingLine(recordset.Field(1).toText(), recordset.Field(2).toText(), recordset.Field(3).toText()));
+  for (EntryHead& head : heads)
+    visit(head.id, Posting(std::move(head.date), head.ref1, head.ref2, head.memo, std::move(linesOf[head.id])));
+}
+
+}  // namespace
+
+std::string DPX_ManualJournalEntriesManager::headColumns(int32_t serverType) const {
+  const auto q = [serverType](const char* name) { return DPX_SqlStatement::ColumnName(serverType, name); };
+  return q("TransId") + ", " + q("CreateDate") + ", " + q("Ref1") + ", " + q("Ref2") + ", " + q("Memo");
+}
+
 void DPX_ManualJournalEntriesManager::loadTargetPostings() {
   if (m_targetPostingsLoaded) return;
   m_targetPostingsLoaded = true;
@@ -213,57 +250,80 @@ void DPX_ManualJournalEntriesManager::loadTargetPostings() {
   const auto q = [serverType](const char* name) { return DPX_SqlStatement::ColumnName(serverType, name); };
   const dpx::Variant type(std::string(m_kind->transType));
   // The entries a page at a time in the order of their keys, each page with
-  // its lines: memory holds the postings and one page's rows, not every line
-  // of the target at once.
+  // its lines: memory holds each entry's digest and one page's rows, not
+  // every line of the target at once.
   constexpr size_t kPage = 500;
-  struct Entry {
-    int64_t id;
-    std::string date, ref1, ref2, memo;
-  };
   auto recordset = target->NewRecordset();
   std::vector<dpx::Variant> after;
   for (;;) {
-    dpx::host::BoundSql page = dpx::records::NextKeyRows(
-        serverType, "OJDT",
-        q("TransId") + ", " + q("CreateDate") + ", " + q("Ref1") + ", " + q("Ref2") + ", " + q("Memo"), {"TransId"},
-        after, kPage, q("TransType") + " = ?");
+    dpx::host::BoundSql page =
+        dpx::records::NextKeyRows(serverType, "OJDT", headColumns(serverType), {"TransId"}, after, kPage,
+                                  q("TransType") + " = ?");
     page.values.insert(page.values.begin(), type);  // the condition's value comes first
     recordset->DoQuery(page);
-    std::vector<Entry> entries;
-    for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext())
-      entries.push_back({recordset->Field(0).toInt64(), recordset->Field(1).toText(), recordset->Field(2).toText(),
-                         recordset->Field(3).toText(), recordset->Field(4).toText()});
-    if (entries.empty()) break;
-    std::map<int64_t, std::vector<std::string>> lines;
-    recordset->DoQuery(dpx::host::BoundSql{
-        "SELECT l." + q("TransId") + ", l." + q("Account") + ", l." + q("Debit") + ", l." + q("Credit") +
-            " FROM JDT1 l JOIN OJDT e ON e." + q("TransId") + " = l." + q("TransId") + " WHERE e." + q("TransType") +
-            " = ? AND l." + q("TransId") + " >= ? AND l." + q("TransId") + " <= ?",
-        {type, dpx::Variant(entries.front().id), dpx::Variant(entries.back().id)}});
-    for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext())
-      lines[recordset->Field(0).toInt64()].push_back(PostingLine(
-          recordset->Field(1).toText(), recordset->Field(2).toText(), recordset->Field(3).toText()));
-    for (Entry& entry : entries)
-      m_targetEntries.emplace_back(
-          m_targetPostings.insert(Posting(entry.date, entry.ref1, entry.ref2, entry.memo, std::move(lines[entry.id]))),
-          entry.id);
-    if (entries.size() < kPage) break;
-    after = {dpx::Variant(entries.back().id)};
+    std::vector<EntryHead> heads = ReadHeads(*recordset);
+    if (heads.empty()) break;
+    const size_t read = heads.size();
+    const int64_t last = heads.back().id;
+    VisitPostings(*recordset, heads,
+                  dpx::host::BoundSql{"SELECT l." + q("TransId") + ", l." + q("Account") + ", l." + q("Debit") +
+                                          ", l." + q("Credit") + " FROM JDT1 l JOIN OJDT e ON e." + q("TransId") +
+                                          " = l." + q("TransId") + " WHERE e." + q("TransType") + " = ? AND l." +
+                                          q("TransId") + " >= ? AND l." + q("TransId") + " <= ?",
+                                      {type, dpx::Variant(heads.front().id), dpx::Variant(last)}},
+                  [this](int64_t id, std::string posting) { m_twins.add(posting, id); });
+    if (read < kPage) break;
+    after = {dpx::Variant(last)};
   }
-  // The entries came in the order of their keys: that order stays among the
-  // entries of one posting.
-  std::stable_sort(m_targetEntries.begin(), m_targetEntries.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  m_twins.ready();
+}
+
+std::unordered_map<int64_t, std::string> DPX_ManualJournalEntriesManager::targetPostings(
+    const std::vector<int64_t>& keys) const {
+  std::unordered_map<int64_t, std::string> postings;
+  if (keys.empty()) return postings;
+  auto target = dpx::records::TargetCompany(m_context);
+  const int32_t serverType = target->DbServerType();
+  const auto q = [serverType](const char* name) { return DPX_SqlStatement::ColumnName(serverType, name); };
+  std::string marks;
+  std::vector<dpx::Variant> values{dpx::Variant(std::string(m_kind->transType))};
+  for (const int64_t key : keys) {
+    marks += marks.empty() ? "?" : ", ?";
+    values.emplace_back(key);
+  }
+  auto recordset = target->NewRecordset();
+  recordset->DoQuery(dpx::host::BoundSql{"SELECT " + headColumns(serverType) + " FROM OJDT WHERE " + q("TransType") +
+                                             " = ? AND " + q("TransId") + " IN (" + marks + ")",
+                                         values});
+  std::vector<EntryHead> heads = ReadHeads(*recordset);
+  values.erase(values.begin());
+  VisitPostings(*recordset, heads,
+                dpx::host::BoundSql{"SELECT " + q("TransId") + ", " + q("Account") + ", " + q("Debit") + ", " +
+                                        q("Credit") + " FROM JDT1 WHERE " + q("TransId") + " IN (" + marks + ")",
+                                    values},
+                [&postings](int64_t id, std::string posting) { postings.emplace(id, std::move(posting)); });
+  return postings;
 }
 
 void DPX_ManualJournalEntriesManager::leaveOutTwins(DPX_OperationArgs& block) {
   dpx::DPX_LogScope scope("DPX_ManualJournalEntriesManager::leaveOutTwins");
+  std::vector<std::optional<int64_t>> twins;
   try {
     loadTargetPostings();
+    if (m_targetUnread.empty()) {
+      std::vector<std::string> postings;
+      postings.reserve(block.dataItems.size());
+      for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+        // The elements the reference steps read, unless a step since changed the text.
+        const dpx::recordtext::ElementTree* kept = item.keptElements();
+        postings.push_back(kept ? RecordPosting(*kept) : RecordPosting(dpx::recordtext::ElementTree(item.xml)));
+        item.read.reset();  // no step after this one reads the record by its elements
+      }
+      twins = m_twins.take(postings, [this](const std::vector<int64_t>& keys) { return targetPostings(keys); });
+    }
   } catch (const dpx::HostError& e) {
     scope.LogError("The target's entries could not be read: %s", e.what());
-    m_targetPostings.clear();
-    m_targetEntries.clear();
+    m_twins.clear();
     m_targetUnread = e.what();
   }
   if (!m_targetUnread.empty()) {
@@ -280,22 +340,13 @@ void DPX_ManualJournalEntriesManager::leaveOutTwins(DPX_OperationArgs& block) {
     return;
   }
   std::vector<DPX_OperationArgs::DataItem> added;
-  for (DPX_OperationArgs::DataItem& item : block.dataItems) {
-    // The elements the reference steps read, unless a step since changed the text.
-    const dpx::recordtext::ElementTree* kept = item.keptElements();
-    const uint32_t posting = m_targetPostings.find(kept ? RecordPosting(*kept)
-                                                        : RecordPosting(dpx::recordtext::ElementTree(item.xml)));
-    item.read.reset();  // no step after this one reads the record by its elements
-    // Each target entry stands for one base entry: two equal base entries
-    // need two equal target entries. The first not yet taken is the twin.
-    auto twin = std::lower_bound(m_targetEntries.begin(), m_targetEntries.end(), posting,
-                                 [](const auto& entry, uint32_t p) { return entry.first < p; });
-    while (posting != 0 && twin != m_targetEntries.end() && twin->first == posting && twin->second == kTaken) ++twin;
-    if (posting == 0 || twin == m_targetEntries.end() || twin->first != posting) {
+  for (size_t i = 0; i < block.dataItems.size(); ++i) {
+    DPX_OperationArgs::DataItem& item = block.dataItems[i];
+    if (!twins[i]) {
       added.push_back(std::move(item));
       continue;
     }
-    const int64_t id = std::exchange(twin->second, kTaken);
+    const int64_t id = *twins[i];
     dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
     line.start(m_categoryKey, 3, item.baseCode, item.baseDescription);
     line.targetCode(std::to_string(id));

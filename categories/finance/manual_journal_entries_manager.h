@@ -17,11 +17,12 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "categories/finance/entry_twins.h"
 #include "categories/object_category.h"
-#include "engine/match_keys.h"
 
 class DPX_ManualJournalEntriesManager : public DPX_ObjectCategory {
  public:
@@ -69,12 +70,14 @@ class DPX_ManualJournalEntriesManager : public DPX_ObjectCategory {
   // The target's entries of the kind by their posting, read once a copy.
   void loadTargetPostings();
 
-  // Each posting of the target once, and the target's entries by the number
-  // of their posting, then by key; an entry already taken by a base entry
-  // has the key kTaken.
-  DPX_MatchKeys m_targetPostings;
-  std::vector<std::pair<uint32_t, int64_t>> m_targetEntries;
-  static constexpr int64_t kTaken = -1;
+  // The postings of the target's entries of the kind with these keys, by key.
+  std::unordered_map<int64_t, std::string> targetPostings(const std::vector<int64_t>& keys) const;
+  // The columns of an entry's head that its posting takes, key first.
+  std::string headColumns(int32_t serverType) const;
+
+  // The target's entries of the kind by the digest of their posting, each
+  // taken once it stands for a base entry.
+  DPX_EntryTwins m_twins;
   bool m_targetPostingsLoaded = false;
   std::string m_targetUnread;  // why the target's entries could not be read, once they could not
   int32_t m_mode;
