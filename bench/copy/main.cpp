@@ -220,10 +220,15 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   bool partners = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--partners")
+    int size = 0;
+    if (std::string(argv[i]) == "--partners") {
       partners = true;
-    else
-      sizes.push_back(std::atoi(argv[i]));
+    } else if (bench::ReadSize(argv[i], size)) {
+      sizes.push_back(size);
+    } else {
+      std::fprintf(stderr, "copy_bench: '%s' is not a size\nusage: copy_bench [--partners] [N...]\n", argv[i]);
+      return 2;
+    }
   }
   if (sizes.empty()) sizes = {10000, 100000};
   try {

@@ -4,10 +4,13 @@
 //   host_bench [ROWS]
 #include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "platform/host/host.h"
 
@@ -33,8 +36,15 @@ void Check(int rc, sqlite3* db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (rows < 1) rows = 100000;
+  int rows = 100000;
+  if (argc > 1) {
+    const std::string_view arg = argv[1];
+    const auto [end, error] = std::from_chars(arg.data(), arg.data() + arg.size(), rows);
+    if (argc > 2 || error != std::errc() || end != arg.data() + arg.size() || rows < 1) {
+      std::fprintf(stderr, "host_bench: '%s' is not a number of rows\nusage: host_bench [ROWS]\n", argv[1]);
+      return 2;
+    }
+  }
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("dpx-host-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   dpx::host::DemoServerOptions options;

@@ -287,8 +287,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       chosen.push_back(&*found);
+    } else if (int size = 0; bench::ReadSize(arg, size)) {
+      sizes.push_back(size);
     } else {
-      sizes.push_back(std::atoi(arg.c_str()));
+      std::fprintf(stderr, "master_bench: '%s' is not a size\nusage: master_bench [--only CATEGORY]... [N...]\n",
+                   arg.c_str());
+      return 2;
     }
   }
   if (chosen.empty())

@@ -1,9 +1,11 @@
 #include "bench/support/bench_support.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <system_error>
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -22,6 +24,14 @@
 #include "worksheet/worksheet.h"
 
 namespace dpx::bench {
+
+bool ReadSize(const std::string& arg, int& size) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
+  if (error != std::errc() || end != arg.data() + arg.size() || value < 1) return false;
+  size = value;
+  return true;
+}
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 

@@ -47,6 +47,9 @@ std::shared_ptr<dpx::host::Company> Connect(const fs::path& server, const std::s
 
 // Runs `measure` in a child process and hands back what it wrote into a
 // plain value; `what` names it when it fails.
+// A size given on the command line: a whole number from 1 up, nothing after it.
+bool ReadSize(const std::string& arg, int& size);
+
 void InChild(const char* what, void* result, size_t size, const std::function<void(void*)>& measure);
 template <class T>
 T InChild(const char* what, const std::function<T()>& measure) {
