@@ -1,9 +1,8 @@
 // A set of texts held compactly, each with a number: the match keys of the
-// rows a write has added, the postings of a target's journal entries. A
-// million keys are held in pieces of a mebibyte that never move, each key
-// after its length in one or two bytes, with an index of four bytes a slot
-// into them; no node per key, and no copy of all keys when they outgrow
-// their room.
+// rows a write has added. A million keys are held in pieces of a mebibyte
+// that never move, each key after its length in one or two bytes, with an
+// index of four bytes a slot into them; no node per key, and no copy of all
+// keys when they outgrow their room.
 #pragma once
 
 #include <cstddef>

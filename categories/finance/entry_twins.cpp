@@ -1,6 +1,7 @@
 #include "categories/finance/entry_twins.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -11,15 +12,7 @@ constexpr size_t kReadAtOnce = 500;
 
 DPX_EntryTwins::DPX_EntryTwins(Digest digest) : digest_(std::move(digest)) {}
 
-uint64_t DPX_EntryTwins::StandardDigest(std::string_view posting) {
-  // FNV-1a over the text, then a final mix of its bits.
-  uint64_t h = 14695981039346656037ull;
-  for (const unsigned char c : posting) h = (h ^ c) * 1099511628211ull;
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdull;
-  h ^= h >> 33;
-  return h;
-}
+uint64_t DPX_EntryTwins::StandardDigest(std::string_view posting) { return std::hash<std::string_view>{}(posting); }
 
 void DPX_EntryTwins::add(std::string_view posting, int64_t key) { entries_.emplace_back(digest_(posting), key); }
 

@@ -204,10 +204,6 @@ std::string RecordPosting(const dpx::recordtext::ElementTree& record) {
                  Field(record, header, "Reference2"), Field(record, header, "Memo"), std::move(lines));
 }
 
-}  // namespace
-
-namespace {
-
 struct EntryHead {
   int64_t id;
   std::string date, ref1, ref2, memo;
