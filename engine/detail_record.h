@@ -44,6 +44,9 @@ class DPX_DetailRecord {
   const std::vector<std::string>& getNames() const;
   const std::vector<dpx::Variant>& getValues() const { return fieldsAreKeys() ? keyValues_ : values_; }
 
+  // The names this record reads them by, shared with others or its own.
+  const std::shared_ptr<const Names>& sharedNames() const { return names_; }
+
   // Appends a field (name and value); the key lists stay as they are.
   void addValue(const std::string& name, const dpx::Variant& value);
   // Appends a key field (name and value); the field lists stay as they are.

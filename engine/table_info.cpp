@@ -51,9 +51,9 @@ std::shared_ptr<const DPX_DetailRecord::Names> DPX_TableInfo::sharedNames(const 
 
 void DPX_TableInfo::addRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues,
                            const std::vector<std::string>& names, std::vector<dpx::Variant> values) {
-  detailRecords_.emplace_back(sharedNames(keyNames, names, false), std::move(keyValues), std::move(values));
+  detailRecords_.push_back(DPX_DetailRecord(sharedNames(keyNames, names, false), std::move(keyValues), std::move(values)));
 }
 
 void DPX_TableInfo::addKeyRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues) {
-  detailRecords_.emplace_back(sharedNames(keyNames, {}, true), std::move(keyValues));
+  detailRecords_.push_back(DPX_DetailRecord(sharedNames(keyNames, {}, true), std::move(keyValues)));
 }

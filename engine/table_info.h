@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/detail_record.h"
+#include "engine/detail_records.h"
+#include "engine/list_rows.h"
 
 class DPX_ConnectionContext;
 
@@ -28,8 +30,8 @@ class DPX_TableInfo {
   // so headings and types stay parallel to the columns. Returns 1.
   int32_t readFieldTypes(const std::string& tableName, const std::vector<std::string>& columns,
                          std::vector<std::string>& headings, std::vector<int32_t>& types);
-  void addListRow(std::vector<std::string> row) { listRows_.push_back(std::move(row)); }
-  void addRow(DPX_DetailRecord record) { detailRecords_.push_back(std::move(record)); }
+  void addListRow(const std::vector<std::string>& row) { listRows_->push_back(row); }
+  void addRow(const DPX_DetailRecord& record) { detailRecords_.push_back(record); }
   // Appends a record of these names and values. The rows of a list name the
   // same fields: they share the names of the row before when they are equal.
   void addRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues,
@@ -40,10 +42,12 @@ class DPX_TableInfo {
 
   const std::vector<std::string>& getHeadings() const { return headings_; }
   const std::vector<int32_t>& getEditableFlags() const { return editableFlags_; }
-  const std::vector<std::vector<std::string>>& getListRows() const { return listRows_; }
+  const DPX_ListRows& getListRows() const { return *listRows_; }
+  // The list's texts, for a view that shows them as long as it lives.
+  std::shared_ptr<const DPX_ListRows> sharedListRows() const { return listRows_; }
   const std::vector<int32_t>& getColumnTypes() const { return columnTypes_; }
   const std::vector<std::string>& getTextList() const { return textList_; }
-  const std::vector<DPX_DetailRecord>& getDetailRecords() const { return detailRecords_; }
+  const DPX_DetailRecords& getDetailRecords() const { return detailRecords_; }
 
  private:
   // The names the rows share, those of the last row when they are the same.
@@ -53,10 +57,11 @@ class DPX_TableInfo {
 
   std::vector<std::string> headings_;
   std::vector<int32_t> editableFlags_;
-  std::vector<std::vector<std::string>> listRows_;
+  // Shared with the record list's view, which may outlive the category's manager.
+  std::shared_ptr<DPX_ListRows> listRows_ = std::make_shared<DPX_ListRows>();
   std::vector<int32_t> columnTypes_;
   std::vector<std::string> textList_;
-  std::vector<DPX_DetailRecord> detailRecords_;
+  DPX_DetailRecords detailRecords_;
   std::shared_ptr<const DPX_DetailRecord::Names> rowNames_;  // those of the last row added by names
   std::string tableName_;
   DPX_ConnectionContext* context_ = nullptr;

@@ -170,25 +170,25 @@ void DPX_DetailFormDlg::buildTableView(DPX_WorksheetNode& node, const DPX_TableI
     view.readOnly.push_back(c >= editable.size() || editable[c] == 0);
     view.columnTypes.push_back(c < types.size() ? types[c] : dpx::fieldtype::kAlpha);
   }
+  view.setList(description.sharedListRows());
   const int state = node.getSelected();
   const auto& records = description.getDetailRecords();
   const auto& names = description.getTextList();
-  int index = 0;
-  for (const auto& cells : description.getListRows()) {
-    DPX_TableRow row{cells, index};
-    const DPX_SelectionObject* match =
-        static_cast<size_t>(index) < records.size() ? node.matchSelection(records[static_cast<size_t>(index)], fromFile)
-                                                    : nullptr;
-    row.selected = state == DPX_WorksheetNode::kSelectedWhole || (state == DPX_WorksheetNode::kSelectedPartly && match);
+  // The records the selection names are looked for when it names any: a
+  // record's edited texts stand in the selection that names it.
+  const bool partly = state == DPX_WorksheetNode::kSelectedPartly;
+  for (DPX_TableRow& row : view.rows) {
+    const auto r = static_cast<size_t>(row.index);
+    const DPX_SelectionObject* match = r < records.size() && !node.getSelectionObjects().empty()
+                                           ? node.matchSelection(records[r], fromFile)
+                                           : nullptr;
+    row.selected = state == DPX_WorksheetNode::kSelectedWhole || (partly && match);
     row.savedSelected = row.selected;
-    if (match) {
-      for (const auto& field : match->getAdditionalData()) {
-        for (size_t c = 0; c < names.size() && c < row.cells.size(); ++c)
-          if (names[c] == field.getFieldName()) row.cells[c] = field.getValue();
-      }
+    if (!match) continue;
+    for (const auto& field : match->getAdditionalData()) {
+      for (size_t c = 0; c < names.size(); ++c)
+        if (names[c] == field.getFieldName()) view.setCell(row.index, static_cast<int>(c), field.getValue());
     }
-    view.rows.push_back(std::move(row));
-    ++index;
   }
   views_[node.getLeafId()] = std::move(view);
 }
@@ -245,7 +245,7 @@ HRESULT DPX_DetailFormDlg::showDetails() {
   for (int i = 0; i < view->columnCount(); ++i) {
     labels_[static_cast<size_t>(i)]->setText(Q(view->columnNames[static_cast<size_t>(i)]));
     QLineEdit* edit = edits_[static_cast<size_t>(i)];
-    edit->setText(first ? Q(DPX_TableView::cellText(*first, i)) : QString());
+    edit->setText(first ? Q(std::string(view->cell(first->index, i))) : QString());
     edit->setReadOnly(view->isReadOnly(i));
   }
   for (int i = 0; i < kDetailFields; ++i) {
@@ -275,11 +275,12 @@ void DPX_DetailFormDlg::saveCurrentDetails() {
   if (!currentNode_ || currentNode_->getDataAreaFormat() != DPX_WorksheetNode::kFormatDetail) return;
   auto it = views_.find(currentNode_->getLeafId());
   if (it == views_.end() || it->second.rows.empty()) return;
-  DPX_TableRow& first = it->second.rows.front();
-  for (size_t i = 0; i < edits_.size() && i < first.cells.size(); ++i) {
+  DPX_TableView& view = it->second;
+  const DPX_TableRow& first = view.rows.front();
+  for (size_t i = 0; i < edits_.size() && i < view.cellCount(first.index); ++i) {
     const std::string text = S(edits_[i]->text());
-    if (text == first.cells[i]) continue;
-    first.cells[i] = text;
+    if (text == view.cell(first.index, static_cast<int>(i))) continue;
+    view.setCell(first.index, static_cast<int>(i), text);
     if (worksheet_ && !worksheet_->isModified() && tree_) tree_->onChangeLeafData(first.selected ? 1 : 0, 0);
     break;
   }
@@ -435,21 +436,23 @@ void DPX_DetailFormDlg::writeSelectionObjects(DPX_WorksheetNode& node, const DPX
   if (state == DPX_WorksheetNode::kNotSelected) return;
   auto it = views_.find(node.getLeafId());
   if (it == views_.end() || it->second.rows.empty()) return;
+  const DPX_TableView& view = it->second;
   const auto& listed = description.getListRows();
   const auto& records = description.getDetailRecords();
   const auto& names = description.getTextList();
   const auto& types = description.getColumnTypes();
-  static const std::vector<std::string> kNone;
-  for (const auto& row : it->second.rows) {
+  for (const auto& row : view.rows) {
     if (!row.selected) continue;
     const size_t r = static_cast<size_t>(row.index);
-    const auto& original = r < listed.size() ? listed[r] : kNone;
     std::vector<size_t> edited;
-    for (size_t c = 0; c < row.cells.size(); ++c)
-      if (c >= original.size() || row.cells[c] != original[c]) edited.push_back(c);
+    if (view.isEdited(row.index)) {
+      for (size_t c = 0; c < view.cellCount(row.index); ++c)
+        if (r >= listed.size() || c >= listed.cellCount(r) || view.cell(row.index, static_cast<int>(c)) != listed.cell(r, c))
+          edited.push_back(c);
+    }
     if (edited.empty() && state == DPX_WorksheetNode::kSelectedWhole) continue;
     if (r >= records.size()) continue;
-    const DPX_DetailRecord& record = records[r];
+    const DPX_DetailRecord record = records[r];
     DPX_SelectionObject object;
     object.setTableName(node.getDetailsTitle());
     for (size_t k = 0; k < record.getKeyCount(); ++k) {
@@ -463,7 +466,7 @@ void DPX_DetailFormDlg::writeSelectionObjects(DPX_WorksheetNode& node, const DPX
                              DPX_Util::VariantTypeToDbTypeName(value.vt()));
     }
     for (size_t c : edited) {
-      DPX_SelectionField field(c < names.size() ? names[c] : std::string(), row.cells[c], "");
+      DPX_SelectionField field(c < names.size() ? names[c] : std::string(), std::string(view.cell(row.index, static_cast<int>(c))), "");
       if (c < types.size()) field.setTypeFromFieldType(types[c]);
       object.addAdditionalDataField(field);
     }

@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
+#include <QStringList>
 
 #include "engine/util.h"
 #include "ui/dialog_texts.h"
@@ -25,6 +27,13 @@ QString LineId(int base, const char* name, int i) {
 }
 
 bool IsText(const DPX_TableView& view, int column) { return view.columnType(column) == dpx::fieldtype::kAlpha; }
+
+// Adds `key` to `set`; true when it was not there yet.
+bool AddNew(QSet<QString>& set, const QString& key) {
+  const auto before = set.size();
+  set.insert(key);
+  return set.size() != before;
+}
 
 }  // namespace
 
@@ -69,14 +78,19 @@ void DPX_FilterTableDlg::fillLines() {
     line.rule->addItem(QString(), 0);
     for (const auto& kind : DPX_TableView::FilterRuleKinds())
       if (!kind.textOnly || IsText(*view_, i)) line.rule->addItem(dpx::ui::Text(kind.stringId), kind.number);
+    // Each text once, however often its rows hold it, the case ignored: a
+    // set remembers what the lists hold, where a search of the list for each
+    // row grew with the square of a long table's rows.
+    QStringList texts{QString()};
+    QSet<QString> listed;
+    for (const auto& row : view_->rows) {
+      const std::string_view cell = view_->cell(row.index, i);
+      const QString trimmed = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size())).trimmed();
+      if (trimmed.isEmpty() || !AddNew(listed, trimmed.toCaseFolded())) continue;
+      texts.push_back(trimmed);
+    }
     for (QComboBox* values : {line.value, line.valueTo}) {
-      values->addItem(QString());
-      for (const auto& row : view_->rows) {
-        const QString cell = Q(DPX_TableView::cellText(row, i));
-        const QString trimmed = cell.trimmed();
-        if (trimmed.isEmpty() || values->findText(cell, Qt::MatchFixedString) >= 0) continue;
-        values->addItem(trimmed);
-      }
+      values->addItems(texts);
       values->setEnabled(false);
     }
   }

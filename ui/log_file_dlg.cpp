@@ -247,7 +247,7 @@ void DPX_LogFileDlg::showLineError(const std::string& line) const {
   ShowError(fmt::sprintf(S(Text(144)), path_, lineCounter_, Trimmed(line), errorField_, errorValue_, S(Text(name))));
 }
 
-HRESULT DPX_LogFileDlg::InsertLogLine(const std::string& line, int index,
+HRESULT DPX_LogFileDlg::InsertLogLine(const std::string& line, int /*index: the row it becomes, the next*/,
                                       const DPX_WorksheetTemplateManager& templates) {
   errorField_ = kTooFewFields;
   errorValue_.clear();
@@ -255,8 +255,6 @@ HRESULT DPX_LogFileDlg::InsertLogLine(const std::string& line, int index,
   const std::vector<std::string> fields = tokenize(line, '|');
   if (fields.size() < 9) return dpx::E_FAIL;
 
-  DPX_TableRow row;
-  row.index = index;
   std::string number, name, path;
   if (dpx::Failed(templates.getLeafIdFromStringKey(fields[0], number))) {
     errorField_ = 1;
@@ -265,7 +263,7 @@ HRESULT DPX_LogFileDlg::InsertLogLine(const std::string& line, int index,
   }
   // A category the template names without a path keeps its cells in place.
   if (dpx::Failed(templates.getNodeNameFromID(number, name, path))) name.clear(), path.clear();
-  row.cells = {number, path, name};
+  std::vector<std::string> cells = {number, path, name};
 
   const long action = dpx::ui::ReadIntegerPrefix(fields[1]);
   if (std::find(kActions.begin(), kActions.end(), action) == kActions.end()) {
@@ -273,7 +271,7 @@ HRESULT DPX_LogFileDlg::InsertLogLine(const std::string& line, int index,
     errorValue_ = fmt::sprintf("%d", action);
     return dpx::E_FAIL;
   }
-  row.cells.push_back(S(Text(static_cast<uint32_t>(action))));
+  cells.push_back(S(Text(static_cast<uint32_t>(action))));
 
   const auto result = std::find_if(kResults.begin(), kResults.end(),
                                    [&](const char* code) { return EqualsIgnoringCase(fields[2], code); });
@@ -282,9 +280,9 @@ HRESULT DPX_LogFileDlg::InsertLogLine(const std::string& line, int index,
     errorValue_ = fields[2];
     return dpx::E_FAIL;
   }
-  row.cells.push_back(S(Text(static_cast<uint32_t>(std::stoul(*result)))));
-  row.cells.insert(row.cells.end(), fields.begin() + 3, fields.begin() + 9);
-  view_.rows.push_back(std::move(row));
+  cells.push_back(S(Text(static_cast<uint32_t>(std::stoul(*result)))));
+  cells.insert(cells.end(), fields.begin() + 3, fields.begin() + 9);
+  view_.addRow(cells);
   return dpx::S_OK;
 }
 
@@ -309,9 +307,8 @@ void DPX_LogFileDlg::widenWholeColumns() {
   const int textMargins = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 2;
   for (int c : kWhole) {
     // Few distinct texts even in a long log: each is measured once.
-    std::set<std::string> texts;
-    for (const auto& row : view_.rows)
-      if (c < static_cast<int>(row.cells.size())) texts.insert(row.cells[static_cast<size_t>(c)]);
+    std::set<std::string, std::less<>> texts;
+    for (const auto& row : view_.rows) texts.emplace(view_.cell(row.index, c));
     int width = std::max(columnWidths_[static_cast<size_t>(c)], header->sectionSizeHint(c));
     for (const auto& text : texts) width = std::max(width, metrics.horizontalAdvance(dpx::ui::Q(text)) + textMargins);
     columnWidths_[static_cast<size_t>(c)] = width;
@@ -395,9 +392,8 @@ std::vector<std::string> DPX_LogFileDlg::shownLines(const std::string& rowStart)
   for (const auto& heading : view_.columnNames) headings += heading + "\t";
   lines.push_back(std::move(headings));
   for (int shown : model_->shownRows()) {
-    const DPX_TableRow& row = view_.rows[static_cast<size_t>(shown)];
     std::string line = rowStart;
-    for (int c = 0; c < view_.columnCount(); ++c) line += DPX_TableView::cellText(row, c) + "\t";
+    for (int c = 0; c < view_.columnCount(); ++c) (line += view_.cell(shown, c)) += "\t";
     lines.push_back(std::move(line));
   }
   return lines;

@@ -94,9 +94,11 @@ QVariant DPX_TableModel::data(const QModelIndex& index, int role) const {
   }
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-      if (column >= static_cast<int>(row->cells.size())) return QString(kMissingCell);
-      return dpx::ui::Q(row->cells[static_cast<size_t>(column)]);
+    case Qt::EditRole: {
+      if (static_cast<size_t>(column) >= view_->cellCount(row->index)) return QString(kMissingCell);
+      const std::string_view text = view_->cell(row->index, column);
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     case Qt::TextAlignmentRole:
       return static_cast<int>(Qt::AlignVCenter | alignmentOf(column));
     case Qt::BackgroundRole:
@@ -139,7 +141,7 @@ Qt::ItemFlags DPX_TableModel::flags(const QModelIndex& index) const {
   const int column = index.column() - checkColumns_;
   if (column < 0) return f | Qt::ItemIsUserCheckable;
   // A cell the record lacks is never edited, so it is never written back.
-  if (!view_->isReadOnly(column) && column < static_cast<int>(row->cells.size())) f |= Qt::ItemIsEditable;
+  if (!view_->isReadOnly(column) && static_cast<size_t>(column) < view_->cellCount(row->index)) f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -153,9 +155,8 @@ bool DPX_TableModel::setData(const QModelIndex& index, const QVariant& value, in
   }
   if (column < 0 || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
   const std::string text = dpx::ui::S(value.toString());
-  auto& cell = row->cells[static_cast<size_t>(column)];
-  if (cell == text) return true;
-  cell = text;
+  if (view_->cell(row->index, column) == text) return true;
+  view_->setCell(row->index, column, text);
   emit dataChanged(index, index);
   if (onCellEdited) onCellEdited(row->index, column);
   return true;

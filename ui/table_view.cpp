@@ -64,9 +64,9 @@ double ReadLocaleNumber(std::string text, const DPX_SortRule& rule) {
   return dpx::ui::ReadNumberPrefix(text);
 }
 
-int CompareByRule(const DPX_TableRow& a, const DPX_TableRow& b, const DPX_SortRule& rule) {
-  const std::string& x = DPX_TableView::cellText(a, rule.column);
-  const std::string& y = DPX_TableView::cellText(b, rule.column);
+int CompareByRule(const DPX_TableView& view, const DPX_TableRow& a, const DPX_TableRow& b, const DPX_SortRule& rule) {
+  const std::string x(view.cell(a.index, rule.column));
+  const std::string y(view.cell(b.index, rule.column));
   int result = 0;
   switch (rule.columnType) {
     case -1:
@@ -115,10 +115,60 @@ bool DPX_TableView::isReadOnly(int column) const {
   return column < 0 || column >= static_cast<int>(readOnly.size()) || readOnly[static_cast<size_t>(column)];
 }
 
-const std::string& DPX_TableView::cellText(const DPX_TableRow& row, int column) {
-  static const std::string kNone;
-  if (column < 0 || column >= static_cast<int>(row.cells.size())) return kNone;
-  return row.cells[static_cast<size_t>(column)];
+void DPX_TableView::setList(std::shared_ptr<const DPX_ListRows> list) {
+  list_ = std::move(list);
+  own_.reset();
+  edited_.clear();
+  rows.assign(list_ ? list_->size() : 0, DPX_TableRow{});
+  for (size_t r = 0; r < rows.size(); ++r) rows[r].index = static_cast<int>(r);
+}
+
+void DPX_TableView::addRow(const std::vector<std::string>& cells) {
+  if (!own_) {
+    // Rows of a shared list are copied first: the shared list never changes.
+    own_ = std::make_shared<DPX_ListRows>();
+    if (list_)
+      for (size_t r = 0; r < list_->size(); ++r) own_->push_back((*list_)[r]);
+    list_ = own_;
+  }
+  own_->push_back(cells);
+  DPX_TableRow row;
+  row.index = rowCount();
+  rows.push_back(row);
+}
+
+void DPX_TableView::setRows(const std::vector<std::vector<std::string>>& cells) {
+  setList(nullptr);
+  for (const auto& row : cells) addRow(row);
+}
+
+std::string_view DPX_TableView::cell(int row, int column) const {
+  if (column < 0) return {};
+  if (const auto it = edited_.find(row); it != edited_.end())
+    return static_cast<size_t>(column) < it->second.size() ? std::string_view(it->second[static_cast<size_t>(column)])
+                                                           : std::string_view();
+  if (!list_ || row < 0 || static_cast<size_t>(row) >= list_->size()) return {};
+  return list_->cell(static_cast<size_t>(row), static_cast<size_t>(column));
+}
+
+size_t DPX_TableView::cellCount(int row) const {
+  if (const auto it = edited_.find(row); it != edited_.end()) return it->second.size();
+  if (!list_ || row < 0 || static_cast<size_t>(row) >= list_->size()) return 0;
+  return list_->cellCount(static_cast<size_t>(row));
+}
+
+std::vector<std::string> DPX_TableView::cells(int row) const {
+  if (const auto it = edited_.find(row); it != edited_.end()) return it->second;
+  if (!list_ || row < 0 || static_cast<size_t>(row) >= list_->size()) return {};
+  return (*list_)[static_cast<size_t>(row)];
+}
+
+bool DPX_TableView::setCell(int row, int column, const std::string& text) {
+  if (column < 0 || static_cast<size_t>(column) >= cellCount(row)) return false;
+  auto it = edited_.find(row);
+  if (it == edited_.end()) it = edited_.emplace(row, cells(row)).first;
+  it->second[static_cast<size_t>(column)] = text;
+  return true;
 }
 
 void DPX_TableView::addFilterRule(int column, int rule, const std::string& value, const std::string& valueTo) {
@@ -138,8 +188,8 @@ void DPX_TableView::markFilteredRows() {
   for (auto& row : rows) {
     row.passesFilter = true;
     for (const auto& rule : filterRules) {
-      const std::string& cell = cellText(row, rule.column);
-      const bool passes = IsNumericType(columnType(rule.column)) ? matchNumber(rule, cell) : matchText(rule, cell);
+      const std::string text(cell(row.index, rule.column));
+      const bool passes = IsNumericType(columnType(rule.column)) ? matchNumber(rule, text) : matchText(rule, text);
       if (!passes) {
         row.passesFilter = false;
         break;
@@ -219,9 +269,10 @@ void DPX_TableView::setSort(int column, bool ascending) {
   sortRules.push_back(rule);
 }
 
-int DPX_TableView::compareItems(const DPX_TableRow& a, const DPX_TableRow& b, const std::vector<DPX_SortRule>& rules) {
+int DPX_TableView::compareItems(const DPX_TableRow& a, const DPX_TableRow& b,
+                                const std::vector<DPX_SortRule>& rules) const {
   for (const auto& rule : rules)
-    if (const int c = CompareByRule(a, b, rule); c != 0) return c;
+    if (const int c = CompareByRule(*this, a, b, rule); c != 0) return c;
   return 0;
 }
 

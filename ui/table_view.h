@@ -2,18 +2,25 @@
 // their ticks and filter results, and the filter and sort rules the user set.
 // The record list keeps one per category (the copy-log viewer one per log); the
 // grid models show it. Plain C++: the rules are evaluated here, without widgets.
+//
+// A row's texts are not held by the row: they are the category's list texts,
+// shared with the list read from the base and held packed there, or the
+// view's own packed texts (a copy log); only a row the user edited keeps its
+// texts apart. A list of a million rows costs the view eight bytes a row.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/list_rows.h"
 #include "platform/framework/variant.h"
 
-// One row: its cell texts (possibly fewer than the view has columns), its
-// place in the view, and its states.
+// One row: its place in the view and its states. Its texts are the view's.
 struct DPX_TableRow {
-  std::vector<std::string> cells;
   int index = 0;
   bool selected = false;
   bool passesFilter = true;
@@ -58,8 +65,23 @@ class DPX_TableView {
   // The host field type of a column; alphanumeric for one out of range.
   int columnType(int column) const;
   bool isReadOnly(int column) const;
-  // The text of a row's cell; empty when the row has no such cell.
-  static const std::string& cellText(const DPX_TableRow& row, int column);
+
+  // Shows the rows of a list, texts shared; every row unticked and unedited.
+  void setList(std::shared_ptr<const DPX_ListRows> list);
+  // Appends a row with these texts (possibly fewer than the view has columns).
+  void addRow(const std::vector<std::string>& cells);
+  // Replaces the rows by rows of these texts (a view made by hand).
+  void setRows(const std::vector<std::vector<std::string>>& cells);
+  // The text of a row's cell; empty when the row has no such cell. Valid
+  // until the row's texts change.
+  std::string_view cell(int row, int column) const;
+  size_t cellCount(int row) const;
+  // A row's texts, a copy.
+  std::vector<std::string> cells(int row) const;
+  // Changes a cell the row has; false (and nothing changed) when it has none.
+  bool setCell(int row, int column, const std::string& text);
+  // Whether the user changed a text of the row.
+  bool isEdited(int row) const { return edited_.count(row) != 0; }
 
   // Appends a filter rule; the texts become numbers for numeric (whole
   // numbers) and float (single precision) columns, an empty text stays text.
@@ -72,7 +94,7 @@ class DPX_TableView {
   // Appends a sort key and makes it the last one set.
   void setSort(int column, bool ascending);
   // <0, 0 or >0: the order of two rows under the sort keys, first key first.
-  static int compareItems(const DPX_TableRow& a, const DPX_TableRow& b, const std::vector<DPX_SortRule>& rules);
+  int compareItems(const DPX_TableRow& a, const DPX_TableRow& b, const std::vector<DPX_SortRule>& rules) const;
   // The rows' indexes in the order the sort keys give (stable).
   std::vector<int> sortedOrder(const std::vector<int>& indexes) const;
 
@@ -85,6 +107,11 @@ class DPX_TableView {
   int sortColumn = kNotSorted;
   bool sortAscending = true;
   bool filterActive = false;
+
+ private:
+  std::shared_ptr<const DPX_ListRows> list_;
+  std::shared_ptr<DPX_ListRows> own_;  // list_ when the view's rows were added to it
+  std::unordered_map<int, std::vector<std::string>> edited_;  // the texts of rows the user changed
 };
 
 namespace dpx::ui {

@@ -37,6 +37,8 @@
 #include "platform/framework/log_scope.h"
 #include "platform/host/company.h"
 #include "platform/host/company_store.h"
+#include "ui/table_model.h"
+#include "ui/table_view.h"
 
 namespace {
 
@@ -223,13 +225,20 @@ std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& 
     const fs::path file = s.dir / (std::string("DPX_") + category->name + ".xml");
     size_t text = 0;
     {
-      // The record list of the category, as the desktop shows it.
+      // The record list of the category, as the desktop shows it: the list
+      // read from the base, the view of its rows and the grid's model.
       // What the list holds is the memory it leaves in use, a row at a time.
       auto manager = DPX_CategoryFactory(&context).createManager(category->key);
       bench::ResetPeak();
       const long beforeKb = bench::StatusKb("VmRSS");
       const auto t = bench::Clock::now();
       const DPX_TableInfo* list = manager ? manager->collectDetails() : nullptr;
+      DPX_TableView view;
+      DPX_TableModel model;
+      if (list) {
+        view.setList(list->sharedListRows());
+        model.setView(&view, false);
+      }
       const double seconds = bench::Seconds(t);
       const size_t rows = list ? list->getListRows().size() : size_t{0};
       const double held = static_cast<double>(bench::StatusKb("VmRSS") - beforeKb) * 1024.0;

@@ -24,7 +24,7 @@ DPX_TableView Currencies() {
   view.columnNames = {"Code", "Name", "Rate"};
   view.columnTypes = {kAlpha, kAlpha, kNumeric};
   view.readOnly = {true, false, false};
-  view.rows = {{{"EUR", "Euro", "1"}, 0}, {{"USD", "Dollar", "2"}, 1}, {{"GBP"}, 2}};
+  view.setRows({{"EUR", "Euro", "1"}, {"USD", "Dollar", "2"}, {"GBP"}});
   return view;
 }
 
@@ -37,7 +37,7 @@ TEST(RecordGrid, AMissingCellShowsHashesAndIsNeverWritten) {
   EXPECT_EQ(model.data(model.index(2, 2), Qt::DisplayRole).toString(), "#########");
   EXPECT_FALSE(model.flags(model.index(2, 2)) & Qt::ItemIsEditable);
   EXPECT_FALSE(model.setData(model.index(2, 2), "x", Qt::EditRole));
-  EXPECT_EQ(view.rows[2].cells.size(), 1u);
+  EXPECT_EQ(view.cellCount(2), 1u);
   EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable) << "read-only column";
   EXPECT_EQ(model.data(model.index(0, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(0xE6, 0xE6, 0xE6));
   EXPECT_EQ(model.data(model.index(0, 3), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
@@ -132,7 +132,7 @@ TEST(RecordGrid, TheInPlaceEditorOpensOnEditableCellsAndEscapeKeepsTheText) {
   editor->setText("Changed");
   QTest::keyClick(editor, Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(view.rows[0].cells[1], "Euro");
+  EXPECT_EQ(view.cell(0, 1), "Euro");
 
   QTest::keyClick(&grid, Qt::Key_F2);
   editor = grid.findChild<QLineEdit*>("909");
@@ -141,7 +141,7 @@ TEST(RecordGrid, TheInPlaceEditorOpensOnEditableCellsAndEscapeKeepsTheText) {
   QTest::keyClick(editor, Qt::Key_Return);
   QTest::qWait(20);  // the delegate commits on a queued call
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(view.rows[0].cells[1], "Euro Zone");
+  EXPECT_EQ(view.cell(0, 1), "Euro Zone");
   EXPECT_EQ(edits, (std::vector<std::pair<int, int>>{{0, 1}}));
 
   // A second click on the current cell edits it; a read-only column never.
@@ -201,12 +201,12 @@ TEST(RecordGrid, TheEditorGrowsToItsTextAndTheCursorCellIsSunken) {
   EXPECT_EQ(editor->width(), grown) << "it never shrinks";
   QTest::keyClick(editor, Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(view.rows[0].cells[1], "Euro");
+  EXPECT_EQ(view.cell(0, 1), "Euro");
 
   // Another category shown while a cell is edited: the edit is dropped and
   // lands in neither table.
   DPX_TableView other = Currencies();
-  other.rows[0].cells[1] = "Other";
+  other.setCell(0, 1, "Other");
   grid.setCurrentIndex(model.index(0, 2));
   QTest::keyClick(&grid, Qt::Key_F2);
   editor = grid.findChild<QLineEdit*>("909");
@@ -215,8 +215,8 @@ TEST(RecordGrid, TheEditorGrowsToItsTextAndTheCursorCellIsSunken) {
   model.setView(&other, false);
   QTest::qWait(20);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(view.rows[0].cells[1], "Euro");
-  EXPECT_EQ(other.rows[0].cells[1], "Other");
+  EXPECT_EQ(view.cell(0, 1), "Euro");
+  EXPECT_EQ(other.cell(0, 1), "Other");
   EXPECT_EQ(grid.findChild<QLineEdit*>("909"), nullptr);
 
   grid.setCurrentIndex(model.index(0, 3));  // 3 pixels wide
@@ -236,9 +236,9 @@ TEST(RecordGrid, AWideTableKeepsFlagsRulesAndLinesForEveryColumn) {
     view.readOnly.push_back(c == 23);
   }
   for (int r = 0; r < 2; ++r) {
-    DPX_TableRow row{{}, r};
-    for (int c = 0; c < kColumns; ++c) row.cells.push_back(std::to_string(r * 100 + c));
-    view.rows.push_back(row);
+    std::vector<std::string> cells;
+    for (int c = 0; c < kColumns; ++c) cells.push_back(std::to_string(r * 100 + c));
+    view.addRow(cells);
   }
   view.setSort(23, true);
   view.addFilterRule(24, 1, "124", "");

@@ -22,7 +22,7 @@ DPX_TableView View(int type) {
 bool Passes(int type, int rule, const std::string& value, const std::string& valueTo, const std::string& cell) {
   DPX_TableView view = View(type);
   view.addFilterRule(0, rule, value, valueTo);
-  view.rows = {{{cell}, 0}};
+  view.setRows({{cell}});
   view.markFilteredRows();
   return view.rows[0].passesFilter;
 }
@@ -100,7 +100,7 @@ TEST(FilterRules, RulesAreJoinedByAndAndARowWithoutTheCellReadsEmpty) {
   DPX_TableView view;
   view.columnNames = {"code", "qty"};
   view.columnTypes = {kAlpha, kNumeric};
-  view.rows = {{{"A1", "5"}, 0}, {{"A2", "50"}, 1}, {{"B1", "5"}, 2}, {{"A3"}, 3}};
+  view.setRows({{"A1", "5"}, {"A2", "50"}, {"B1", "5"}, {"A3"}});
   view.addFilterRule(0, 11, "a", "");
   view.addFilterRule(1, 7, "10", "");
   view.markFilteredRows();
@@ -159,7 +159,7 @@ TEST(SortRules, LaterKeysDecideTiesAndTheOrderIsStable) {
   DPX_TableView view;
   view.columnNames = {"group", "n"};
   view.columnTypes = {kAlpha, kNumeric};
-  view.rows = {{{"b", "2"}, 0}, {{"a", "10"}, 1}, {{"b", "1"}, 2}, {{"a", "10"}, 3}, {{"a", "9"}, 4}};
+  view.setRows({{"b", "2"}, {"a", "10"}, {"b", "1"}, {"a", "10"}, {"a", "9"}});
   view.setSort(0, true);
   view.setSort(1, false);
   view.sortRules[1].thousandsSeparator = ',';
