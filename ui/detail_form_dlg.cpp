@@ -20,6 +20,7 @@
 #include "ui/qt_text.h"
 #include "ui/table_model.h"
 #include "ui/tree_form_dlg.h"
+#include "ui/ui_settings.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_node.h"
 
@@ -64,6 +65,7 @@ DPX_DetailFormDlg::DPX_DetailFormDlg(QWidget* parent) : QWidget(parent) {
     if (section == 0) toggleAllChecks();
   });
   layout->addWidget(grid_, 1);
+  columnMemory_ = new DPX_ColumnMemory(grid_->horizontalHeader(), {});
 
   details_ = new QWidget(this);
   auto* form = new QGridLayout(details_);
@@ -229,6 +231,9 @@ void DPX_DetailFormDlg::showTable() {
   int columnWidth = (gridWidth - 40) / columns;
   columnWidth = columnWidth < 60 ? 60 : static_cast<int>(columnWidth * 0.99);
   for (int c = 1; c <= view->columnCount(); ++c) grid_->setColumnWidth(c, columnWidth);
+  // The widths the user gave this category's columns win over the computed ones.
+  columnMemory_->setKey(Q("DPX_DetailFormDlg/" + currentNode_->getStringKey()));
+  columnMemory_->restore();
   caption_->show();
   grid_->show();
 }

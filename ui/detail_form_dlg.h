@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
+class DPX_ColumnMemory;
 class DPX_TableInfo;
 class DPX_TableModel;
 class DPX_TreeFormDlg;
@@ -76,6 +77,7 @@ class DPX_DetailFormDlg : public QWidget {
   DPX_TreeFormDlg* tree_ = nullptr;
   DPX_Worksheet* worksheet_ = nullptr;
   DPX_WorksheetNode* currentNode_ = nullptr;
+  DPX_ColumnMemory* columnMemory_ = nullptr;
   std::map<std::string, DPX_TableView> views_;
   bool enabled_ = false;
   bool selectionView_ = false;

@@ -30,6 +30,7 @@
 #include "ui/program_icon.h"
 #include "ui/gui_manager.h"
 #include "ui/qt_text.h"
+#include "ui/ui_settings.h"
 #include "ui/table_model.h"
 #include "worksheet/worksheet_template_manager.h"
 
@@ -125,6 +126,8 @@ DPX_LogFileDlg::DPX_LogFileDlg(DPX_ConnectionContext* context, int mode, std::st
   readLogFile();
   InsertItems();
   widenWholeColumns();
+  // The widths the user gave the columns win over the computed ones.
+  (new DPX_ColumnMemory(grid_->horizontalHeader(), "DPX_LogFileDlg"))->restore();
   initialised_ = true;
 }
 
