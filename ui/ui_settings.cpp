@@ -71,8 +71,20 @@ bool ShowSavedWindow(QWidget* window) {
   if (!screen) screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : saved;
   window->setGeometry(FittedRect(saved, available));
-  if (settings->value(key + "/maximized").toBool()) window->showMaximized();
-  else window->showNormal();
+  if (settings->value(key + "/maximized").toBool()) {
+    window->showMaximized();
+    return true;
+  }
+  window->showNormal();
+  // The window's frame, once the window system has put one round it, is
+  // within the screen too.
+  const QRect frame = window->frameGeometry();
+  if (!available.contains(frame)) {
+    const QRect inner = window->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    window->setGeometry(FittedRect(frame, available).marginsRemoved(margins));
+  }
   return true;
 }
 
