@@ -51,11 +51,11 @@ void DPX_DialogGeometry::FitOnOpen(QDialog* dialog) {
   const int controls = std::max(dialog->minimumWidth(), dialog->minimumSizeHint().width());
   const int title = std::min(TitleWidth(dialog->windowTitle()), available.width());
   if (title > controls) dialog->setMinimumWidth(title);
-  QSize size = dialog->size();
+  // The size the user left, within this screen; a dialog never sized by the
+  // user keeps the size it gives itself.
+  QSize size = dialog->size().expandedTo(dialog->minimumSize());
   const QSize saved = dpx::ui::SavedDialogSize(dialog->objectName());
-  if (saved.isValid()) size = saved;
-  size = size.expandedTo(dialog->minimumSize());
-  size = dpx::ui::FittedSize(size, available);
+  if (saved.isValid()) size = dpx::ui::FittedSize(saved.expandedTo(dialog->minimumSize()), available);
   if (size != dialog->size()) dialog->resize(size);
 }
 
