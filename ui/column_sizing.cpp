@@ -90,7 +90,7 @@ void DPX_ColumnSizing::measure(int stretch) {
     for (int c = 0; c < columns; ++c) {
       const int alignment = model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
       if ((alignment & Qt::AlignRight) || header->isSectionHidden(c)) continue;
-      if (wanted_[static_cast<size_t>(c)] > widest) widest = wanted_[static_cast<size_t>(c)], stretch_ = c;
+      if (cells_[static_cast<size_t>(c)] > widest) widest = cells_[static_cast<size_t>(c)], stretch_ = c;
     }
   }
   // The stretching column is not held to the cap: it may want its texts whole.
@@ -115,13 +115,14 @@ void DPX_ColumnSizing::allocate() {
   int others = 0;
   for (size_t c = 0; c < wanted_.size(); ++c) {
     const bool whole = std::find(whole_.begin(), whole_.end(), static_cast<int>(c)) != whole_.end();
-    floors[c] = whole ? wanted_[c] : std::min(wanted_[c], give_ == Give::ToHeadings ? headings_[c] : least);
+    floors[c] = whole ? wanted_[c] : std::min(wanted_[c], give_ == Give::ToHeadings ? std::max(headings_[c], least) : least);
     if (c != s) others += floors[c];
   }
-  // The stretching column keeps a third of the grid, or what the others
-  // leave at their least, and at least its heading.
-  if (give_ == Give::ToStretch)
-    floors[s] = std::min(wanted_[s], std::max(headings_[s], std::min(space / 3, space - others)));
+  // The stretching column gives way last: it keeps a third of the grid and
+  // at least its heading; where the others give way to their least, only
+  // what they leave.
+  const int kept = give_ == Give::ToHeadings ? space / 3 : std::min(space / 3, space - others);
+  floors[s] = std::min(wanted_[s], std::max(headings_[s], kept));
   std::vector<int> widths = GiveWay(wanted_, floors, space);
   stretchBase_ = widths[s];
   const int used = std::accumulate(widths.begin(), widths.end(), 0);

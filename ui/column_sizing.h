@@ -4,7 +4,8 @@
 // first; one column (the one a user reads most) takes the room that is left
 // and follows the grid's width. The sample is a bounded number of rows from
 // the top and the end of the list, read through the model, so a list of a
-// million rows is sized as fast as one of a hundred.
+// million rows is sized as fast as one of a hundred. The stretching column
+// gives way last: it keeps a third of the grid where its texts want it.
 //
 // A width the user sets is kept: once a column was resized by hand, the grid
 // no longer spreads its columns anew, and only the stretching column follows
