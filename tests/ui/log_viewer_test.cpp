@@ -351,6 +351,7 @@ TEST_F(LogViewer, TheFilterDialogFitsTheScreenWhateverTheErrorsHold) {
     auto* errors = w->findChild<QComboBox*>("1211");  // the line of column 10, Error
     ASSERT_NE(errors, nullptr);
     EXPECT_LT(errors->width(), screen.width() / 2);
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(screenshot("filter-dialog-within-screen.png").string())));
     errors->setEnabled(true);
     errors->showPopup();
     QWidget* popup = errors->view()->window();
@@ -362,7 +363,7 @@ TEST_F(LogViewer, TheFilterDialogFitsTheScreenWhateverTheErrorsHold) {
     EXPECT_LT(shown.width(), errors->view()->fontMetrics().horizontalAdvance(QString::fromStdString(longest)))
         << "the entry is cut";
     EXPECT_EQ(errors->itemData(item, Qt::ToolTipRole).toString().toStdString(), longest);
-    EXPECT_TRUE(ShotWithPopup(w, popup).save(QString::fromStdString(screenshot("filter-dialog-within-screen.png").string())));
+    EXPECT_TRUE(ShotWithPopup(w, popup).save(QString::fromStdString(screenshot("filter-dialog-long-errors-cut.png").string())));
     errors->hidePopup();
     checked = true;
   });
