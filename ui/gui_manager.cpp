@@ -28,6 +28,7 @@
 #include "ui/about_box.h"
 #include "ui/choose_company_form_dlg.h"
 #include "ui/copy_completed_form_dlg.h"
+#include "ui/copy_failed_box.h"
 #include "ui/copy_config_form_dlg.h"
 #include "ui/copy_options_form_dlg.h"
 #include "ui/log_file_dlg.h"
@@ -727,7 +728,8 @@ HRESULT DPX_GUIManager::showCopyConfigForm() {
   if (dpx::Failed(result)) {
     std::string why = ended.empty() ? configurationManager_->lastError() : ended;
     if (why.empty()) why = Load(kCopyEndedByAnError);
-    DPX_Util::ShowError(fmt::sprintf(Load(kCopyNotCompleted), why, context_->getLogFile()), true);
+    DPX_CopyFailedBox::Show(fmt::sprintf(Load(kCopyNotCompleted), why, context_->getLogFile()),
+                            context_->getLogFile());
     return result;
   }
   return showCopyCompletedForm(configurationManager_->notCopiedNotice());
