@@ -10,6 +10,11 @@
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 
+namespace {
+// "Copies configuration and master data between companies."
+constexpr uint32_t kNotice = 10044;
+}  // namespace
+
 DPX_AboutBox::DPX_AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("DPX_AboutBox");
   setModal(true);
@@ -28,7 +33,7 @@ DPX_AboutBox::DPX_AboutBox(QWidget* parent) : QDialog(parent) {
   version->setText(QString("%1 %2").arg(product, kVersion));
   lines->addWidget(version);
   auto* notice = new QLabel(this);
-  notice->setText("Copies configuration and master data between companies.");
+  notice->setText(dpx::ui::Text(kNotice));
   lines->addWidget(notice);
   row->addLayout(lines, 1);
   layout->addLayout(row);

@@ -15,11 +15,13 @@
 #include "engine/util.h"
 #include "platform/framework/log_scope.h"
 #include "platform/framework/string_table.h"
+#include "ui/column_sizing.h"
 #include "ui/gui_manager.h"
 #include "ui/grid_list_ctrl.h"
 #include "ui/qt_text.h"
 #include "ui/table_model.h"
 #include "ui/tree_form_dlg.h"
+#include "ui/ui_settings.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_node.h"
 
@@ -55,6 +57,7 @@ DPX_DetailFormDlg::DPX_DetailFormDlg(QWidget* parent) : QWidget(parent) {
   grid_->setObjectName("905");
   model_ = new DPX_TableModel(this);
   grid_->setModel(model_);
+  sizing_ = new DPX_ColumnSizing(grid_, DPX_ColumnSizing::Give::ToHeadings);
   model_->onTick = [this](int row, bool ticked) { setRowChecked(row, ticked); };
   model_->onCellEdited = [this](int row, int column) { onCellEdited(row, column); };
   connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -64,6 +67,7 @@ DPX_DetailFormDlg::DPX_DetailFormDlg(QWidget* parent) : QWidget(parent) {
     if (section == 0) toggleAllChecks();
   });
   layout->addWidget(grid_, 1);
+  columnMemory_ = new DPX_ColumnMemory(grid_->horizontalHeader(), {});
 
   details_ = new QWidget(this);
   auto* form = new QGridLayout(details_);
@@ -121,6 +125,7 @@ HRESULT DPX_DetailFormDlg::initializeWorksheet(DPX_Worksheet* worksheet) {
   caption_->setText(Q(Load(406)));
   selectionView_ = false;
   views_.clear();
+  keptWidths_.clear();
   worksheet_ = worksheet;
   if (!worksheet_ || !worksheet_->isSourceFromFile()) return dpx::S_OK;
   for (auto& node : worksheet_->getNodes()) {
@@ -195,6 +200,7 @@ void DPX_DetailFormDlg::buildTableView(DPX_WorksheetNode& node, const DPX_TableI
 
 HRESULT DPX_DetailFormDlg::setCurrentNode(DPX_WorksheetNode* node, bool enabled) {
   saveCurrentDetails();
+  keepColumnWidths();
   clear();
   currentNode_ = node;
   enabled_ = enabled;
@@ -221,16 +227,23 @@ void DPX_DetailFormDlg::showTable() {
   model_->setView(view, selectionView_);
   allChecked_ = false;
   for (int r : model_->shownRows()) allChecked_ = allChecked_ || view->rows[static_cast<size_t>(r)].selected;
-  grid_->setColumnWidth(0, 24);
-  const int columns = std::max(1, view->columnCount());
-  // The grid is hidden while the pane changes category: it spans the pane's width.
-  const QMargins margins = layout()->contentsMargins();
-  const int gridWidth = std::max(width() - margins.left() - margins.right(), 400);
-  int columnWidth = (gridWidth - 40) / columns;
-  columnWidth = columnWidth < 60 ? 60 : static_cast<int>(columnWidth * 0.99);
-  for (int c = 1; c <= view->columnCount(); ++c) grid_->setColumnWidth(c, columnWidth);
   caption_->show();
   grid_->show();
+  // The widths the user gave this category's columns, or its columns sized
+  // to what they hold, the widest text column taking the room left.
+  const auto kept = keptWidths_.find(currentNode_->getLeafId());
+  if (kept != keptWidths_.end()) sizing_->restore(kept->second);
+  else sizing_->fit(DPX_ColumnSizing::kWidestText);
+  // The widths the user gave this category's columns in an earlier run win
+  // over the computed ones.
+  columnMemory_->setKey(Q("DPX_DetailFormDlg/" + currentNode_->getStringKey()));
+  columnMemory_->restore();
+}
+
+void DPX_DetailFormDlg::keepColumnWidths() {
+  if (!currentNode_ || !model_->view()) return;
+  if (sizing_->touched()) keptWidths_[currentNode_->getLeafId()] = sizing_->kept();
+  else keptWidths_.erase(currentNode_->getLeafId());
 }
 
 HRESULT DPX_DetailFormDlg::showDetails() {

@@ -13,12 +13,14 @@
 #include <QWidget>
 
 #include "platform/framework/host_error.h"
+#include "ui/column_sizing.h"
 #include "ui/table_view.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
+class DPX_ColumnMemory;
 class DPX_TableInfo;
 class DPX_TableModel;
 class DPX_TreeFormDlg;
@@ -72,10 +74,14 @@ class DPX_DetailFormDlg : public QWidget {
   void saveCurrentDetails();
   void onCellEdited(int viewRow, int column);
   void refillGrid();
+  // Keeps the column widths the user set on the category shown, for when it
+  // is shown again while the window is open.
+  void keepColumnWidths();
 
   DPX_TreeFormDlg* tree_ = nullptr;
   DPX_Worksheet* worksheet_ = nullptr;
   DPX_WorksheetNode* currentNode_ = nullptr;
+  DPX_ColumnMemory* columnMemory_ = nullptr;
   std::map<std::string, DPX_TableView> views_;
   bool enabled_ = false;
   bool selectionView_ = false;
@@ -84,6 +90,8 @@ class DPX_DetailFormDlg : public QWidget {
   QLabel* caption_;
   QTableView* grid_;
   DPX_TableModel* model_;
+  DPX_ColumnSizing* sizing_;
+  std::map<std::string, DPX_ColumnSizing::Kept> keptWidths_;
   QLabel* noteIcon_;
   QPlainTextEdit* noteText_;
   QWidget* details_;

@@ -6,9 +6,12 @@
 #include "engine/settings_manager.h"
 #include "engine/ui_services.h"
 #include "platform/framework/log_scope.h"
+#include "platform/framework/string_table.h"
+#include "ui/dialog_geometry.h"
 #include "ui/duplora.h"
 #include "ui/gui_manager.h"
 #include "ui/main_frame.h"
+#include "ui/qt_translations.h"
 #include "ui/qt_ui_services.h"
 
 namespace {
@@ -68,6 +71,8 @@ bool DPX_DuploraApp::InitInstance(const std::string& commandLine) {
     return false;
   }
   openProgramLog();
+  dpx::ui::LoadQtTranslations(DPX_GUIManager::getInstance().getLanguage());
+  dialogGeometry_ = std::make_unique<DPX_DialogGeometry>();
 
   frame_ = std::make_unique<DPX_MainFrame>();
   DPX_GUIManager::getInstance().initializeMainWindow();
@@ -90,6 +95,10 @@ int DPX_DuploraApp::ExitInstance() {
   // The window and the controller go before the add-on, whose sink owns the
   // connection context they use.
   frame_.reset();
+  if (dialogGeometry_) {
+    dialogGeometry_.reset();
+    dpx::ui::LoadQtTranslations(dpx::kHostLanguageEnglish);
+  }
   DPX_GUIManager::destroyInstance();
   addOn_.reset();
   if (ui_) {

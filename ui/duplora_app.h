@@ -1,6 +1,8 @@
 // The application object: turns the command line into the add-on connection
-// string, makes the add-on object and connects it to the host client, makes
-// the main window hidden, and installs the engine's user-interface services.
+// string, makes the add-on object and connects it to the host client, loads
+// Qt's own texts in the host language, makes the main window hidden, and
+// installs the engine's user-interface services and the watcher that sizes
+// every dialog.
 // One exists while the add-on runs; the GUI controller and the engine's status
 // operations reach the main window through it.
 #pragma once
@@ -10,6 +12,7 @@
 
 #include "platform/framework/host_error.h"
 
+class DPX_DialogGeometry;
 class DPX_Duplora;
 class DPX_MainFrame;
 class DPX_QtUiServices;
@@ -52,6 +55,7 @@ class DPX_DuploraApp {
   std::string connectionString_;
   std::unique_ptr<DPX_Duplora> addOn_;
   std::unique_ptr<DPX_MainFrame> frame_;
+  std::unique_ptr<DPX_DialogGeometry> dialogGeometry_;
   std::unique_ptr<DPX_QtUiServices> ui_;
   dpx::UiServices* previousUi_ = nullptr;
   bool logOpened_ = false;

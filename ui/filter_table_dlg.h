@@ -1,7 +1,8 @@
 // "Filter Table": one line per column of a record table (rule, value, value to).
 // The dialog reads and replaces the view's filter rules only; the caller
 // applies them after OK. Clear empties the lines; the view keeps its rules
-// until OK.
+// until OK. A long value is cut with an ellipsis in its list, so that the
+// dialog always fits the screen.
 #pragma once
 
 #include <vector>
@@ -21,6 +22,9 @@ class DPX_FilterTableDlg : public QDialog {
   void accept() override;
   void clearLines();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   struct Line {
     QComboBox* rule;
@@ -28,6 +32,7 @@ class DPX_FilterTableDlg : public QDialog {
     QComboBox* valueTo;
   };
   void fillLines();
+  void fitDroppedList(QComboBox* values) const;
   void loadRules();
   void onRuleChanged(int line, int position);
   // The rule a list position stands for on a column.

@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include "ui/duplora_app.h"
 #include "ui/in_place_edit.h"
@@ -55,6 +57,42 @@ CGridListCtrl::CGridListCtrl(QWidget* parent, bool logGrid) : QTableView(parent)
   auto* headerStyle = new HeaderImageRightStyle;
   headerStyle->setParent(horizontalHeader());
   horizontalHeader()->setStyle(headerStyle);
+  horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+void CGridListCtrl::endEdit() {
+  if (state() != QAbstractItemView::EditingState) return;
+  // The open editor is the shown one; a closed one may wait for deletion.
+  for (QWidget* editor : viewport()->findChildren<QWidget*>(CInPlaceEdit::kEditorId, Qt::FindDirectChildrenOnly)) {
+    if (!editor->isVisible()) continue;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void CGridListCtrl::scrollContentsBy(int dx, int dy) {
+  // The editor stays over its cell only while the cell stays put: a scroll
+  // ends the edit, and what was typed is kept.
+  endEdit();
+  QTableView::scrollContentsBy(dx, dy);
+}
+
+bool CGridListCtrl::eventFilter(QObject* watched, QEvent* event) {
+  QHeaderView* header = horizontalHeader();
+  if (watched == header->viewport() && event->type() == QEvent::ToolTip && model()) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int section = header->logicalIndexAt(help->pos());
+    const QString heading =
+        section < 0 ? QString() : model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (heading.isEmpty() || header->sectionSizeHint(section) <= header->sectionSize(section)) {
+      QToolTip::hideText();
+      return true;
+    }
+    const QRect area(header->sectionViewportPosition(section), 0, header->sectionSize(section), header->height());
+    QToolTip::showText(help->globalPos(), CInPlaceEdit::TooltipText(heading), header->viewport(), area);
+    return true;
+  }
+  return QTableView::eventFilter(watched, event);
 }
 
 void CGridListCtrl::contextMenuEvent(QContextMenuEvent* event) {

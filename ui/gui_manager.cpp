@@ -1,5 +1,7 @@
 #include "ui/gui_manager.h"
 
+#include <filesystem>
+
 #include <fmt/printf.h>
 
 #include <QApplication>
@@ -26,14 +28,17 @@
 #include "ui/about_box.h"
 #include "ui/choose_company_form_dlg.h"
 #include "ui/copy_completed_form_dlg.h"
+#include "ui/copy_failed_box.h"
 #include "ui/copy_config_form_dlg.h"
 #include "ui/copy_options_form_dlg.h"
 #include "ui/log_file_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
+#include "ui/qt_translations.h"
 #include "ui/sort_table_dlg.h"
 #include "ui/tools_manager.h"
 #include "ui/tree_form_dlg.h"
+#include "ui/ui_settings.h"
 #include "ui/welcome_form_dlg.h"
 #include "ui/worksheet_properties_form_dlg.h"
 #include "worksheet/configuration_manager.h"
@@ -101,9 +106,16 @@ constexpr uint32_t kNotAWorksheet = 10075;
 constexpr uint32_t kCopyNotCompleted = 10076;
 constexpr uint32_t kCopyEndedByAnError = 10077;
 
+// "The configuration file was saved without:", before the list of what it lacks.
+constexpr uint32_t kSavedWithout = 10033;
+
 // The help files that exist, by language code.
 constexpr const char* kHelpFileBase = "Help_DPXDuplora";
 constexpr uint32_t kHelpFileBaseId = 400;
+// "The help is not installed: '%s' was not found." and "The help '%s' cannot
+// be opened: no program on this computer opens it."
+constexpr uint32_t kHelpNotInstalled = 10042;
+constexpr uint32_t kHelpNotOpened = 10043;
 
 }  // namespace
 
@@ -117,12 +129,17 @@ void DPX_GUIManager::destroyInstance() { Instance().reset(); }
 
 DPX_GUIManager::DPX_GUIManager() {
   initMenuStates();
-  helpOpener_ = [](const std::string& target) { QDesktopServices::openUrl(QUrl(Q(target))); };
+  helpOpener_ = [](const std::string& target) { return QDesktopServices::openUrl(QUrl(Q(target))); };
   folderBrowser_ = [](QWidget* parent, const std::string& title, const std::string& initialFolder,
                       std::string& chosen) {
-    const QString folder = QFileDialog::getExistingDirectory(parent, Q(title), Q(initialFolder));
-    if (folder.isEmpty()) return dpx::S_FALSE;
-    chosen = S(folder);
+    // Qt's own dialog, in the host language wherever the program runs.
+    QFileDialog dialog(parent, Q(title), Q(initialFolder));
+    dialog.setObjectName("folderDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return dpx::S_FALSE;
+    chosen = S(dialog.selectedFiles().first());
     return dpx::S_OK;
   };
 }
@@ -189,7 +206,8 @@ HRESULT DPX_GUIManager::startDuplora() {
     DPX_MainFrame* frame = DPX_DuploraApp::MainFrame();
     if (!frame) return dpx::E_FAIL;
     frame->setWindowTitle(dpx::ui::Text(2041));
-    frame->showMaximized();
+    // Where the user left the window, else maximised.
+    if (!dpx::ui::ShowSavedWindow(frame)) frame->showMaximized();
     frame->raise();
     frame->activateWindow();
     enableMenuOptions();
@@ -223,6 +241,7 @@ HRESULT DPX_GUIManager::closeDuplora() {
 HRESULT DPX_GUIManager::changeLanguage() {
   DPX_LogScope log("DPX_GUIManager::changeLanguage");
   if (!context_) return dpx::S_OK;
+  dpx::ui::LoadQtTranslations(getLanguage());
   try {
     if (dpx::Failed(initializeQuillonMenu())) log.LogError("Failed to add menu entry for Duplora to the tools menu");
     initializeWinMenu();
@@ -407,7 +426,7 @@ HRESULT DPX_GUIManager::saveConfigurationFile() {
   }
   // The file lacks part of the selection: the user is told what, not that
   // the save went well.
-  std::string message = "The configuration file was saved without:";
+  std::string message = Load(kSavedWithout);
   for (const auto& line : leftOut) message += "\n" + line;
   DPX_Util::ShowError(message, true);
   return result;
@@ -709,7 +728,8 @@ HRESULT DPX_GUIManager::showCopyConfigForm() {
   if (dpx::Failed(result)) {
     std::string why = ended.empty() ? configurationManager_->lastError() : ended;
     if (why.empty()) why = Load(kCopyEndedByAnError);
-    DPX_Util::ShowError(fmt::sprintf(Load(kCopyNotCompleted), why, context_->getLogFile()), true);
+    DPX_CopyFailedBox::Show(fmt::sprintf(Load(kCopyNotCompleted), why, context_->getLogFile()),
+                            context_->getLogFile());
     return result;
   }
   return showCopyCompletedForm(configurationManager_->notCopiedNotice());
@@ -750,11 +770,20 @@ std::string DPX_GUIManager::helpFilePath(const std::string& folder, const std::s
 }
 
 HRESULT DPX_GUIManager::showHelp() {
-  std::string folder;
-  DPX_Util::GetModuleFolder(folder);
+  std::string folder = helpFolder_;
+  if (folder.empty()) DPX_Util::GetModuleFolder(folder);
   const std::string code = dpx::hostclient::AddOnUtil::ISOLangIDFromLanguage(getLanguage());
-  if (helpOpener_) helpOpener_("file:///" + helpFilePath(folder, code));
-  return dpx::S_OK;
+  // The help of the host language, else the English help.
+  std::string path = helpFilePath(folder, code);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) path = helpFilePath(folder, "EN");
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    DPX_Util::ShowInformation(fmt::sprintf(Load(kHelpNotInstalled), helpFilePath(folder, code)), true);
+    return dpx::S_FALSE;
+  }
+  if (helpOpener_ && helpOpener_("file:///" + path)) return dpx::S_OK;
+  DPX_Util::ShowError(fmt::sprintf(Load(kHelpNotOpened), path), true);
+  return dpx::E_FAIL;
 }
 
 namespace {

@@ -27,8 +27,9 @@ class DPX_TreeFormDlg;
 
 class DPX_GUIManager {
  public:
-  // What opens a help file (the file:/// target); tests put their own.
-  using HelpOpener = std::function<void(const std::string& target)>;
+  // What opens a help file (the file:/// target): false when nothing could;
+  // tests put their own.
+  using HelpOpener = std::function<bool(const std::string& target)>;
   // What lets the user pick a folder: 0 with the chosen folder, 1 when
   // cancelled; tests put their own.
   using FolderBrowser = std::function<dpx::HRESULT(QWidget* parent, const std::string& title,
@@ -125,6 +126,8 @@ class DPX_GUIManager {
   bool checkRecentBackup();
   dpx::HRESULT showHelp();
   void setHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
+  // Where the help files are looked for instead of beside the executable (tests).
+  void setHelpFolder(std::string folder) { helpFolder_ = std::move(folder); }
   void setFolderBrowser(FolderBrowser browser) { folderBrowser_ = std::move(browser); }
   dpx::HRESULT browseForFolder(QWidget* parent, const std::string& title, const std::string& initialFolder,
                                std::string& chosen);
@@ -157,6 +160,7 @@ class DPX_GUIManager {
   bool worksheetOpen_ = false;
   bool copying_ = false;  // a copy is running: the window may not close
   HelpOpener helpOpener_;
+  std::string helpFolder_;
   FolderBrowser folderBrowser_;
   QPointer<DPX_LogFileDlg> logViewer_;
 };

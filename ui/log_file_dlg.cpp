@@ -4,7 +4,6 @@
 #include <array>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include <fmt/printf.h>
 
@@ -19,17 +18,21 @@
 #include <QLocale>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "engine/settings_manager.h"
 #include "engine/ui_services.h"
 #include "platform/framework/text.h"
+#include "ui/column_sizing.h"
 #include "ui/dialog_texts.h"
 #include "ui/grid_list_ctrl.h"
 #include "ui/log_additional_info_dlg.h"
 #include "ui/program_icon.h"
 #include "ui/gui_manager.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
+#include "ui/ui_settings.h"
 #include "ui/table_model.h"
 #include "worksheet/worksheet_template_manager.h"
 
@@ -114,17 +117,18 @@ DPX_LogFileDlg::DPX_LogFileDlg(DPX_ConnectionContext* context, int mode, std::st
   connect(info_, &QPushButton::clicked, this, &DPX_LogFileDlg::showAdditionalInfo);
   connect(print_, &QPushButton::clicked, this, &DPX_LogFileDlg::printLog);
 
+  sizing_ = new DPX_ColumnSizing(grid_, DPX_ColumnSizing::Give::ToStretch);
+  // Category No., Result, Base Code and Target Code: a clipped "Succe..." or
+  // code tells the user nothing.
+  sizing_->keepWhole({0, 4, 5, 7});
   measureLayout();
   resize(900, 420);
   placeControls();
-  // Columns 1 to 3 (path, name, action) get a seventh of the grid's width
-  // each, the others a 14.8th, measured before any row takes room.
-  const int width = grid_->width() - 2 * grid_->frameWidth();
-  for (int c = 0; c < kColumns; ++c)
-    columnWidths_.push_back(c >= 1 && c <= 3 ? width / 7 : static_cast<int>(width / 14.8));
   readLogFile();
   InsertItems();
-  widenWholeColumns();
+  openAtTheColumnsWidth();
+  // The widths the user gave the columns win over the computed ones.
+  (new DPX_ColumnMemory(grid_->horizontalHeader(), "DPX_LogFileDlg"))->restore();
   initialised_ = true;
 }
 
@@ -256,13 +260,16 @@ HRESULT DPX_LogFileDlg::InsertLogLine(const std::string& line, int /*index: the 
   if (fields.size() < 9) return dpx::E_FAIL;
 
   std::string number, name, path;
-  if (dpx::Failed(templates.getLeafIdFromStringKey(fields[0], number))) {
+  // A failed line without a category is the copy's own: the line that says
+  // why it stopped before its first category. It shows without one.
+  const bool copysOwn = fields[0].empty() && fields[2] == "403";
+  if (!copysOwn && dpx::Failed(templates.getLeafIdFromStringKey(fields[0], number))) {
     errorField_ = 1;
     errorValue_ = fields[0];
     return dpx::E_FAIL;
   }
   // A category the template names without a path keeps its cells in place.
-  if (dpx::Failed(templates.getNodeNameFromID(number, name, path))) name.clear(), path.clear();
+  if (copysOwn || dpx::Failed(templates.getNodeNameFromID(number, name, path))) name.clear(), path.clear();
   std::vector<std::string> cells = {number, path, name};
 
   const long action = dpx::ui::ReadIntegerPrefix(fields[1]);
@@ -287,33 +294,26 @@ HRESULT DPX_LogFileDlg::InsertLogLine(const std::string& line, int /*index: the 
 }
 
 void DPX_LogFileDlg::InsertItems() {
-  // A refill resets the grid's columns: they keep the widths they had.
-  QHeaderView* header = grid_->horizontalHeader();
-  if (header->count() == kColumns) {
-    for (int c = 0; c < kColumns; ++c) columnWidths_[static_cast<size_t>(c)] = header->sectionSize(c);
-  }
-  // Every row of the log, however many: none is left out of the grid.
+  // Every row of the log, however many: none is left out of the grid. The
+  // columns keep the widths they had.
+  const DPX_ColumnSizing::Kept kept = sizing_->kept();
+  const bool touched = sizing_->touched();
   model_->setView(&view_, false);
-  for (int c = 0; c < header->count() && c < kColumns; ++c)
-    header->resizeSection(c, columnWidths_[static_cast<size_t>(c)]);
+  if (kept.widths.size() != static_cast<size_t>(kColumns)) return;
+  if (touched) sizing_->restore(kept);
+  else sizing_->allocate();
 }
 
-void DPX_LogFileDlg::widenWholeColumns() {
-  // Category No., Result, Base Code and Target Code: a clipped "Succe..." or
-  // code tells the user nothing, so these never start narrower than their text.
-  static constexpr std::array<int, 4> kWhole{0, 4, 5, 7};
-  QHeaderView* header = grid_->horizontalHeader();
-  const QFontMetrics metrics(grid_->font());
-  const int textMargins = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 2;
-  for (int c : kWhole) {
-    // Few distinct texts even in a long log: each is measured once.
-    std::set<std::string, std::less<>> texts;
-    for (const auto& row : view_.rows) texts.emplace(view_.cell(row.index, c));
-    int width = std::max(columnWidths_[static_cast<size_t>(c)], header->sectionSizeHint(c));
-    for (const auto& text : texts) width = std::max(width, metrics.horizontalAdvance(dpx::ui::Q(text)) + textMargins);
-    columnWidths_[static_cast<size_t>(c)] = width;
-    header->resizeSection(c, width);
-  }
+void DPX_LogFileDlg::openAtTheColumnsWidth() {
+  // As wide as the columns want, within the screen and never narrower than
+  // 900; the Error column takes the room left.
+  sizing_->measure(kColumns - 1);
+  const QSize room = DPX_ScreenRoom(this);
+  const int chrome = width() - grid_->viewport()->width() + grid_->verticalScrollBar()->sizeHint().width();
+  const int wide = std::min(std::max(sizing_->neededWidth() + chrome, 900), room.width());
+  resize(std::max(wide, minimumWidth()), std::min(420, room.height()));
+  placeControls();
+  sizing_->allocate();
 }
 
 void DPX_LogFileDlg::ApplySortRules() { model_->refill(); }

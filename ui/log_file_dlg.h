@@ -17,6 +17,7 @@
 #include "ui/table_view.h"
 
 class CGridListCtrl;
+class DPX_ColumnSizing;
 class DPX_ConnectionContext;
 class DPX_TableModel;
 class DPX_WorksheetTemplateManager;
@@ -108,9 +109,9 @@ class DPX_LogFileDlg : public QDialog {
   // The margin between the controls and around them, the buttons' sizes and
   // the least size of the window that shows every button whole.
   void measureLayout();
-  // Widens the columns whose texts a user reads whole (numbers, results,
-  // codes) to their widest cell and their heading.
-  void widenWholeColumns();
+  // Opens the window as wide as its columns want, within the screen, and
+  // sizes the columns to it: the Error column takes the room left.
+  void openAtTheColumnsWidth();
   void placeControls();
   // Where the buttons at the right may start at the furthest left: past OK,
   // the hidden Cancel and their margins.
@@ -139,7 +140,7 @@ class DPX_LogFileDlg : public QDialog {
   QPushButton* save_ = nullptr;
   QPushButton* print_ = nullptr;
   QPushButton* info_ = nullptr;
-  std::vector<int> columnWidths_;
+  DPX_ColumnSizing* sizing_ = nullptr;
   int margin_ = 0;
   int buttonHeight_ = 0;
   bool initialised_ = false;

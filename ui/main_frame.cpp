@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +29,7 @@
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/tree_form_dlg.h"
+#include "ui/ui_settings.h"
 
 namespace {
 
@@ -192,12 +195,26 @@ DPX_MainFrame::DPX_MainFrame(QWidget* parent) : QMainWindow(parent) {
   tree_->setDetailForm(detail_);
   detail_->setTreeForm(tree_);
   splitter_->setSizes({269, 506});
+  dpx::ui::RestoreSplitter(splitter_);
   layout->addWidget(splitter_);
   setCentralWidget(client);
   splitter_->hide();
 }
 
-DPX_MainFrame::~DPX_MainFrame() = default;
+DPX_MainFrame::~DPX_MainFrame() {
+  if (isVisible()) saveLayout();
+}
+
+void DPX_MainFrame::saveLayout() {
+  dpx::ui::SaveWindow(this);
+  if (!splitter_->isHidden()) dpx::ui::SaveSplitter(splitter_);
+}
+
+void DPX_MainFrame::hideEvent(QHideEvent* event) {
+  // Minimised is not closed.
+  if (!event->spontaneous()) saveLayout();
+  QMainWindow::hideEvent(event);
+}
 
 void DPX_MainFrame::createCommands() {
   for (const auto& c : kCommands) {
@@ -266,7 +283,11 @@ void DPX_MainFrame::createStatusBar() {
     pane->setAlignment(Qt::AlignCenter);
     statusBar()->addPermanentWidget(pane);
   }
-  lockKeyReader_ = IndicatorLightOn;
+  lockState_.setMasks(DPX_LockKeyState::ForPlatform(QGuiApplication::platformName()));
+  lockKeyReader_ = [this](Qt::Key key) {
+    if (const auto reported = lockState_.isOn(key)) return *reported;
+    return IndicatorLightOn(key);
+  };
   qApp->installEventFilter(this);
   statusTimer_ = new QTimer(this);
   statusTimer_->setObjectName(QString::number(kStatusTimer));
@@ -314,14 +335,18 @@ void DPX_MainFrame::updateLockKeys() {
 }
 
 bool DPX_MainFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) updateLockKeys();
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+    const bool lockKey = key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock;
+    // Any key tells the locks' state where the window system reports it.
+    if (lockState_.take(*keyEvent) || (lockKey && event->type() == QEvent::KeyRelease)) updateLockKeys();
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void DPX_MainFrame::showSplitter(bool show) {
+  if (!show && !splitter_->isHidden()) dpx::ui::SaveSplitter(splitter_);
   splitter_->setVisible(show);
   if (show) splitter_->repaint();
 }

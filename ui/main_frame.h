@@ -13,6 +13,8 @@
 #include <QFont>
 #include <QMainWindow>
 
+#include "ui/lock_key_state.h"
+
 class QAction;
 class QLabel;
 class QProgressBar;
@@ -53,11 +55,14 @@ class DPX_MainFrame : public QMainWindow {
 
   // The lock-key panes (caps, num and scroll lock, panes 59137 to 59139) show
   // their text while the key's lock is on. What reads a lock's state can be
-  // replaced (tests do); by default the keyboard's indicator lights.
+  // replaced (tests do); by default what the window system last reported with
+  // a key event, and the keyboard's indicator lights for a lock it has not
+  // reported.
   using LockKeyReader = std::function<bool(Qt::Key key)>;
   void setLockKeyReader(LockKeyReader reader);
   void updateLockKeys();
   QLabel* lockKeyPane(Qt::Key key) const;
+  DPX_LockKeyState& lockKeyState() { return lockState_; }
 
   QSplitter* splitter() const { return splitter_; }
   DPX_TreeFormDlg* treeForm() const { return tree_; }
@@ -69,6 +74,8 @@ class DPX_MainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // Keeps the window's place and size and the split for the next start.
+  void hideEvent(QHideEvent* event) override;
   // Follows the lock keys wherever in the program they are pressed.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -80,6 +87,7 @@ class DPX_MainFrame : public QMainWindow {
   void updateCommand(QAction* action, uint32_t id);
   void clearStatusText();
   void repaintDuringWork();
+  void saveLayout();
 
   QToolBar* toolBar_ = nullptr;
   QSplitter* splitter_ = nullptr;
@@ -92,4 +100,5 @@ class DPX_MainFrame : public QMainWindow {
   QFont boldFont_;
   const DPX_MenuStateTable* menuStates_ = nullptr;
   LockKeyReader lockKeyReader_;
+  DPX_LockKeyState lockState_;
 };

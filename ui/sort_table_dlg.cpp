@@ -8,6 +8,7 @@
 
 #include "ui/dialog_texts.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
 #include "ui/table_view.h"
 
 namespace {
@@ -21,11 +22,13 @@ DPX_SortTableDlg::DPX_SortTableDlg(DPX_ConnectionContext*, DPX_TableView* view, 
   setObjectName("DPX_SortTableDlg");
   setModal(true);
   auto* layout = new QGridLayout(this);
+  // The lines scroll when the table has more columns than the screen has room for.
+  QGridLayout* grid = DPX_AddScrollingLines(this, layout, 0, 1);
   int headingColumn = 0;
   for (const char* id : {"1078", "1079"}) {
     auto* label = new QLabel(this);
     label->setObjectName(id);
-    layout->addWidget(label, 0, headingColumn++);
+    grid->addWidget(label, 0, headingColumn++);
   }
   // As many keys as the table has columns to sort by, and never fewer than ten.
   const int count = std::max(10, view_->columnCount() + (logMode_ ? 0 : 1));
@@ -40,18 +43,23 @@ DPX_SortTableDlg::DPX_SortTableDlg(DPX_ConnectionContext*, DPX_TableView* view, 
     order->addItem(dpx::ui::Text(2089));
     order->addItem(dpx::ui::Text(2090));
     order->setCurrentIndex(-1);
-    layout->addWidget(column, k + 1, 0);
-    layout->addWidget(order, k + 1, 1);
+    grid->addWidget(column, k + 1, 0);
+    grid->addWidget(order, k + 1, 1);
     lines_.emplace_back(column, order);
   }
   QDialogButtonBox* buttons = DPX_AddDialogButtons(this, [this] { clearLines(); });
-  layout->addWidget(buttons, count + 1, 0, 1, 2);
+  layout->addWidget(buttons, 1, 0);
   DPX_ApplyTexts(this, 2085, {{"1078", 2086}, {"1079", 2087}, {"1", 20003}, {"2", 20004}, {"3", 20005}});
   const int offset = logMode_ ? 1 : 2;
   for (size_t k = 0; k < view_->sortRules.size() && k < lines_.size(); ++k) {
     lines_[k].first->setCurrentIndex(view_->sortRules[k].column + offset);
     lines_[k].second->setCurrentIndex(view_->sortRules[k].ascending ? 0 : 1);
   }
+}
+
+void DPX_SortTableDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  DPX_KeepOnScreen(this);
 }
 
 void DPX_SortTableDlg::clearLines() {

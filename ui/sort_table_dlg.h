@@ -21,6 +21,9 @@ class DPX_SortTableDlg : public QDialog {
   void accept() override;
   void clearLines();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   DPX_TableView* view_;
   bool logMode_;

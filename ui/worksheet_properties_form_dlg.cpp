@@ -75,8 +75,6 @@ DPX_WorksheetPropertiesFormDlg::DPX_WorksheetPropertiesFormDlg(DPX_ConnectionCon
   baseFileEdit_->setMinimumWidth(320);
   auto* baseLabel = DPX_NewControl<QLabel>(this, "902");
   auto* targetLabel = DPX_NewControl<QLabel>(this, "904");
-  baseLabel->setText("Base:");
-  targetLabel->setText("Target:");
   layout->addWidget(baseLabel, 0, 0, 1, 3);
   layout->addWidget(baseCompanyRadio_, 1, 0);
   layout->addWidget(baseCompanyEdit_, 1, 1);
@@ -100,8 +98,8 @@ DPX_WorksheetPropertiesFormDlg::DPX_WorksheetPropertiesFormDlg(DPX_ConnectionCon
   settings.updateSettingsFromDatabase();
   configurationFolder_ = settings.getConfigurationFolder();
   DPX_ApplyTexts(this, 2008,
-                 {{"1011", 2010}, {"1012", 2011}, {"1021", 2013}, {"1022", 2014}, {"1015", 8}, {"1016", 8},
-                  {"1019", 8}, {"1020", 8}, {"1035", 2015}, {"1", 1}, {"2", 2}});
+                 {{"902", 902}, {"904", 904}, {"1011", 2010}, {"1012", 2011}, {"1021", 2013}, {"1022", 2014},
+                  {"1015", 8}, {"1016", 8}, {"1019", 8}, {"1020", 8}, {"1035", 2015}, {"1", 1}, {"2", 2}});
 
   const auto base = context_->getBaseCompany();
   if (base) {

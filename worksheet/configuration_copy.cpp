@@ -497,6 +497,7 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
   int32_t recordsDone = 0;
   notCopied_.clear();
   notCopiedMethod_ = context_->getCopyMethod();
+  lastError_.clear();
   try {
     // The file is read as it is written, so that it need not be parsed again.
     echo_ = std::make_unique<dpx::WrittenFileReader>();
@@ -601,6 +602,8 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
       // A log that cannot be written cannot say why it stopped: the message does.
     }
     DPX_Util::ShowError(stop.reason(), false);
+    // The caller tells the user why, beside the log's path.
+    lastError_ = stop.reason();
     result = DPX_E_COPY_STOPPED;
   } catch (const std::exception& e) {
     log(dpx::ComponentLogger::kError, kMethod, "Exception caught!");

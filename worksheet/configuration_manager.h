@@ -126,8 +126,8 @@ class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::Con
                        const std::function<void(std::string&)>& take) const;
 
   // Why the last read or save of a file failed, naming the file (with the line,
-  // column and parser's message when it could not be parsed); empty after a
-  // success.
+  // column and parser's message when it could not be parsed), or why the last
+  // copy stopped (the reason its stop line gives); empty after a success.
   const std::string& lastError() const { return lastError_; }
 
   // The categories of the last copy that its copy method does not copy (the

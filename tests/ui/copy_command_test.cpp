@@ -4,16 +4,20 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 
 #include "engine/settings_manager.h"
+#include "engine/copy_stop.h"
 #include "platform/host/company.h"
+#include "platform/host/company_store.h"
 #include "platform/host/server_catalogue.h"
 #include "tests/ui/dialog_driving.h"
 #include "tests/ui/worksheet_fixture.h"
 #include "ui/copy_completed_form_dlg.h"
+#include "ui/log_file_dlg.h"
 
 namespace dpx::test {
 namespace {
@@ -137,7 +141,7 @@ TEST_F(CopyCommand, AFailedCopyEndsItsLogAndRestoresTheTargetFile) {
   const auto names = modals.names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "DPX_CopyCompletedFormDlg"), 0);
   // The user is told that the copy did not complete, why, and where its lines are.
-  ASSERT_EQ(names.back(), "DPX_MessageBox");
+  ASSERT_EQ(names.back(), "DPX_CopyFailedBox");
   const std::string message = modals.seen.back().text;
   EXPECT_EQ(message.rfind("The copy did not complete: ", 0), 0u) << message;
   EXPECT_NE(message.find("The copy log '" + context()->getLogFile() + "' holds the lines written until then."),
@@ -147,6 +151,49 @@ TEST_F(CopyCommand, AFailedCopyEndsItsLogAndRestoresTheTargetFile) {
   EXPECT_EQ(context()->copyLog, nullptr);
   const std::string log = ReadUtf16Text(context()->getLogFile());
   EXPECT_NE(log.find("<DPX_LOG_END>"), std::string::npos) << log;
+}
+
+// A target held by another connection stops the copy: the notice says why,
+// as the log's stop line does, gives the log's path, fits the screen, and its
+// Log File button opens the log in the viewer.
+TEST_F(CopyCommand, ACopyStoppedByALockedTargetSaysWhyAndOpensItsLog) {
+  context()->setForceBackup(false);
+  context()->setCopyMethod(3);
+  tick(queries);
+  auto other = server.target();
+  other->StartTransaction();
+  other->store().exec("UPDATE OADM SET CompnyName = CompnyName");
+  const std::string reason =
+      "The target company 'DEMO_TARGET' cannot be written (The company database DEMO_TARGET is locked by another "
+      "connection); the copy stopped here";
+  bool onScreen = false;
+  modals.script = {ModalDriver::Click("1"), ModalDriver::Click("6"), [&](QWidget* w) {
+                     const QRect screen = w->screen()->availableGeometry();
+                     onScreen = screen.contains(w->frameGeometry());
+                     auto* log = w->findChild<QAbstractButton*>("1050");
+                     ASSERT_NE(log, nullptr) << w->objectName().toStdString() << " offers no log";
+                     EXPECT_EQ(log->text(), "Log File");
+                     EXPECT_TRUE(w->grab().save(QString::fromStdString(screenshot("copy-failed-with-reason.png").string())));
+                     log->click();
+                   }};
+  const HRESULT result = gui().showCopyConfigForm();
+  other->EndTransaction(host::kEndRollback);
+  EXPECT_EQ(result, DPX_E_COPY_STOPPED);
+  ASSERT_EQ(modals.names().back(), "DPX_CopyFailedBox") << modals.seen.back().text;
+  const std::string& text = modals.seen.back().text;
+  EXPECT_EQ(text, "The copy did not complete: " + reason + ". The copy log '" + context()->getLogFile() +
+                      "' holds the lines written until then.");
+  EXPECT_TRUE(onScreen) << "the notice lies within the screen";
+
+  // The log viewer on that log, its stop line giving the same reason.
+  DPX_LogFileDlg* viewer = gui().logViewer();
+  ASSERT_NE(viewer, nullptr) << "Log File opened no viewer";
+  EXPECT_EQ(viewer->path(), context()->getLogFile());
+  EXPECT_EQ(viewer->mode(), 1);
+  ASSERT_GE(viewer->model()->rowCount(), 1);
+  const int last = viewer->model()->rowCount() - 1;
+  EXPECT_EQ(viewer->model()->data(viewer->model()->index(last, 10), Qt::DisplayRole).toString().toStdString(), reason);
+  delete viewer;
 }
 
 // Counts the paint events a widget receives.

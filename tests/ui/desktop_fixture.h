@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QSettings>
 #include <QSplitter>
 #include <QTimer>
 
@@ -30,6 +31,7 @@
 #include "ui/duplora_app.h"
 #include "ui/gui_manager.h"
 #include "ui/main_frame.h"
+#include "ui/ui_settings.h"
 
 namespace dpx::test {
 
@@ -200,6 +202,8 @@ class DesktopFixture : public ::testing::Test {
   explicit DesktopFixture(int serverType) : server(serverType) {}
 
   void SetUp() override {
+    // Each test starts as a user who never sized a window.
+    ui::UserSettings()->clear();
     std::string error;
     ASSERT_TRUE(client.logOn(server.serverDir().string(), user(), user(), "DEMO_BASE", error)) << error;
   }

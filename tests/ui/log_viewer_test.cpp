@@ -12,14 +12,19 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "platform/framework/text.h"
 #include "tests/ui/dialog_driving.h"
 #include "tests/ui/worksheet_fixture.h"
 #include "ui/grid_list_ctrl.h"
+#include "ui/in_place_edit.h"
 #include "ui/log_file_dlg.h"
 #include "ui/printed_pages.h"
 #include "worksheet/worksheet_template_manager.h"
@@ -107,6 +112,10 @@ TEST_F(LogViewer, ReadsRecordsAndRefusesMalformedLines) {
       {"separator first", {"|212|402|a|b|c|d|e|f"}, true, 0,
        "Invalid value in the log file - '" + path +
            "' \nLine 1: '|212|402|a|b|c|d|e|f'\nColumn 1:  is not a valid 'Category No."},
+      // A copy that stopped before its first category says why in a failed
+      // line of its own, without a category.
+      {"the copy's own failed line", {record(0, "212", "402", "A1"), "|212|403||||||the target is locked"}, true, 2,
+       ""},
       {"unknown action", {record(0, "212", "402", "A1"), record(0, "999", "402", "A2")}, true, 1,
        "Invalid value in the log file - '" + path + "' \nLine 2: '" + record(0, "999", "402", "A2") +
            "'\nColumn 2: 999 is not a valid 'Trans. Type"},
@@ -211,30 +220,64 @@ TEST_F(LogViewer, HeaderClicksSortAndTheExportHoldsTheRowsShown) {
   EXPECT_EQ(v->model()->rowCount(), 4);
 }
 
-TEST_F(LogViewer, ResultAndCodeCellsShowWholeAtFirstShow) {
-  // Codes longer than a 14.8th of the grid, and every result the copy writes.
+// The stop line of a copy: why it stopped, longer than any column.
+constexpr const char* kStopReason =
+    "The target company 'DEMO_TARGET' cannot be written (The company database DEMO_TARGET is locked by another "
+    "connection); the copy stopped here";
+
+TEST_F(LogViewer, ColumnsOpenSizedToWhatTheyHoldWithTheErrorColumnInView) {
+  // Codes longer than a 14.8th of the grid, every result the copy writes,
+  // and the stop line with its reason in the Error column.
   const auto path = writeLog("whole.txt", {kHeader, record(0, "212", "402", "ITEM-000000000042-BLUE"),
                                            record(1, "213", "403", "PARTNER-C0000000000017"),
-                                           record(0, "404", "10024", "A"), "<DPX_LOG_END>2026-12-10 09:05:00"});
+                                           record(0, "404", "10024", "A"), record(1, "212", "403", "") + kStopReason,
+                                           "<DPX_LOG_END>2026-12-10 09:05:00"});
   auto v = viewer(path);
   v->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+  const QRect screen = v->screen()->availableGeometry();
+  EXPECT_LE(v->width(), screen.width()) << "the viewer opens within the screen";
+  EXPECT_LE(v->height(), screen.height());
   auto* grid = v->findChild<CGridListCtrl*>("1048");
   ASSERT_NE(grid, nullptr);
+  QHeaderView* header = grid->horizontalHeader();
   const QFontMetrics metrics(grid->font());
   const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-  for (int column : {0, 4, 5, 7}) {
-    const int room = grid->columnWidth(column) - margins;
-    const QString heading = v->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(metrics.elidedText(heading, Qt::ElideRight, room), heading) << "heading of column " << column;
-    for (int row = 0; row < v->model()->rowCount(); ++row) {
-      const QString text = shown(v.get(), row, column);
-      EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, room), text) << "row " << row << ", column " << column;
+  const auto wholeIn = [&](int column, const QString& text) {
+    return metrics.elidedText(text, Qt::ElideRight, grid->columnWidth(column) - margins) == text;
+  };
+  const auto checkColumns = [&](const char* size) {
+    SCOPED_TRACE(size);
+    // Number, result and codes whole, headings and cells.
+    for (int column : {0, 4, 5, 7}) {
+      EXPECT_TRUE(wholeIn(column, v->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()))
+          << "heading of column " << column;
+      for (int row = 0; row < v->model()->rowCount(); ++row)
+        EXPECT_TRUE(wholeIn(column, shown(v.get(), row, column))) << "row " << row << ", column " << column;
     }
-  }
+    // The Error column is the last and ends at the grid's right edge: the
+    // grid does not scroll, and the column shows at least its heading.
+    EXPECT_EQ(header->length(), grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(grid->columnWidth(10), header->sectionSizeHint(10));
+  };
+  checkColumns("as opened");
+  // On a wider screen (1400 pixels) the Error column takes a third of the grid.
+  v->resize(1400, 500);
+  QApplication::processEvents();
+  checkColumns("1400 wide");
+  EXPECT_GE(grid->columnWidth(10), grid->viewport()->width() / 3);
   const auto heading = Qt::Alignment(v->model()->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
   EXPECT_EQ(heading & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-  EXPECT_TRUE(v->grab().save(QString::fromStdString(screenshot("log-viewer-whole-results.png").string())));
+
+  // The reason the column cuts is whole in the cell's tooltip.
+  const QRect stopCell = grid->visualRect(v->model()->index(3, 10));
+  QToolTip::hideText();
+  QHelpEvent help(QEvent::ToolTip, stopCell.center(), grid->viewport()->mapToGlobal(stopCell.center()));
+  QApplication::sendEvent(grid->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), CInPlaceEdit::TooltipText(kStopReason));
+  QToolTip::hideText();
+  EXPECT_TRUE(v->grab().save(QString::fromStdString(screenshot("log-viewer-error-readable.png").string())));
 }
 
 TEST_F(LogViewer, TheCompletedNoticeOpensTheCopyLogAndTheContextMenuFilters) {
@@ -270,6 +313,63 @@ TEST_F(LogViewer, TheCompletedNoticeOpensTheCopyLogAndTheContextMenuFilters) {
   ClickButton(v, "1");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(gui().logViewer(), nullptr);
+}
+
+// Errors far longer than the screen is wide: the Filter Table dialog still
+// lies within the screen with Filter and Cancel on it, its value lists are
+// as wide as a short value, and an open list cuts a long error with an
+// ellipsis.
+TEST_F(LogViewer, TheFilterDialogFitsTheScreenWhateverTheErrorsHold) {
+  std::vector<std::string> lines{kHeader};
+  std::string longest;
+  for (int i = 0; i < 6; ++i) {
+    std::string error = "Error " + std::to_string(i) + ": ";
+    while (error.size() < 400) error += "the host refused the record for a reason it spells out at length; ";
+    error += "end " + std::to_string(i);
+    if (error.size() > longest.size()) longest = error;
+    lines.push_back(record(i % 2, "212", "403", "R" + std::to_string(i)) + error);
+  }
+  lines.push_back("<DPX_LOG_END>2026-12-10 09:05:00");
+  auto v = viewer(writeLog("long-errors.txt", lines));
+  v->show();
+  gui().setLogViewer(v.get());
+  bool checked = false;
+  modals.script.push_back([&](QWidget* w) {
+    // However the checks end, the dialog is closed.
+    const auto cancel = qScopeGuard([w] { ClickButton(w, "2"); });
+    ASSERT_EQ(w->objectName(), "DPX_FilterTableDlg");
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w->frameGeometry()))
+        << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " on " << screen.width() << "x"
+        << screen.height();
+    for (const char* id : {"1", "2"}) {
+      auto* button = w->findChild<QAbstractButton*>(id);
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_TRUE(button->isVisible()) << id;
+      EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) << "button " << id;
+    }
+    auto* errors = w->findChild<QComboBox*>("1211");  // the line of column 10, Error
+    ASSERT_NE(errors, nullptr);
+    EXPECT_LT(errors->width(), screen.width() / 2);
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(screenshot("filter-dialog-within-screen.png").string())));
+    errors->setEnabled(true);
+    errors->showPopup();
+    QWidget* popup = errors->view()->window();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_LE(popup->width(), screen.width());
+    const int item = errors->findText(QString::fromStdString(longest));
+    ASSERT_GT(item, 0);
+    const QRect shown = errors->view()->visualRect(errors->model()->index(item, 0));
+    EXPECT_LT(shown.width(), errors->view()->fontMetrics().horizontalAdvance(QString::fromStdString(longest)))
+        << "the entry is cut";
+    EXPECT_EQ(errors->itemData(item, Qt::ToolTipRole).toString().toStdString(), longest);
+    EXPECT_TRUE(ShotWithPopup(w, popup).save(QString::fromStdString(screenshot("filter-dialog-long-errors-cut.png").string())));
+    errors->hidePopup();
+    checked = true;
+  });
+  frame()->command(32803)->trigger();
+  EXPECT_TRUE(checked) << "no Filter Table dialog";
+  gui().setLogViewer(nullptr);
 }
 
 TEST_F(LogViewer, SaveAsExcelAddsTheExtensionToANameTypedWithoutIt) {
@@ -332,16 +432,11 @@ TEST_F(LogViewer, ResizingKeepsTheGridsMarginsAndTheButtonsInTheBottomCorners) {
   const int okWidth = button("1").width();
   EXPECT_EQ(button("1").left(), left);
   EXPECT_GT(below, bottom) << "the buttons stand below the grid";
-  // Path, name and action a seventh of the grid each, the others a 14.8th
-  // (number, result and codes no narrower than their texts); a filter that
-  // refills the grid keeps them.
-  const int client = g.width() - 2 * grid->frameWidth();
+  // The columns fill the grid at first; a width the user sets stays through
+  // a refill of the grid.
+  EXPECT_EQ(grid->horizontalHeader()->length(), grid->viewport()->width());
   std::vector<int> widths;
   for (int c = 0; c < DPX_LogFileDlg::kColumns; ++c) widths.push_back(grid->columnWidth(c));
-  EXPECT_GE(widths[0], static_cast<int>(client / 14.8));
-  EXPECT_EQ(widths[6], static_cast<int>(client / 14.8));
-  EXPECT_EQ(widths[2], client / 7);
-  EXPECT_EQ(widths[10], static_cast<int>(client / 14.8));
   grid->setColumnWidth(4, 150);  // the user widens a column
   widths[4] = 150;
   v->view().addFilterRule(4, 1, "Failed", "");
@@ -371,6 +466,11 @@ TEST_F(LogViewer, ResizingKeepsTheGridsMarginsAndTheButtonsInTheBottomCorners) {
     EXPECT_LT(save.right(), print.left());
     EXPECT_LT(print.right(), info.left());
     EXPECT_GE(save.left(), left + 2 * okWidth);
+    // The user's widths stay; the Error column follows the window.
+    EXPECT_EQ(grid->columnWidth(4), 150);
+    if (asked.width() >= 1300) {
+      EXPECT_EQ(grid->horizontalHeader()->length(), grid->viewport()->width());
+    }
   }
   // The program's icon at the title bar's and the task switcher's size.
   const QList<QSize> sizes = v->windowIcon().availableSizes();

@@ -1,16 +1,25 @@
 // The record grid on a table of its own: the model's cells and ticks, the
 // in-place editor, and the filter and sort dialogs.
+#include <set>
+
 #include <gtest/gtest.h>
 
+#include <QAbstractTableModel>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
-#include <QLineEdit>
+#include <QHelpEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "engine/util.h"
+#include "ui/column_sizing.h"
 #include "ui/filter_table_dlg.h"
 #include "ui/grid_list_ctrl.h"
+#include "ui/in_place_edit.h"
 #include "ui/sort_table_dlg.h"
 #include "ui/table_model.h"
 
@@ -27,6 +36,23 @@ DPX_TableView Currencies() {
   view.setRows({{"EUR", "Euro", "1"}, {"USD", "Dollar", "2"}, {"GBP"}});
   return view;
 }
+
+// A grid on a view, with the edits its model reports.
+struct GridOnView {
+  explicit GridOnView(DPX_TableView& view) {
+    model.onCellEdited = [this](int row, int column) { edits.emplace_back(row, column); };
+    model.setView(&view, false);
+    grid.setModel(&model);
+    grid.resize(500, 200);
+  }
+  bool show() {
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+  }
+  DPX_TableModel model;
+  CGridListCtrl grid{nullptr, false};
+  std::vector<std::pair<int, int>> edits;
+};
 
 TEST(RecordGrid, AMissingCellShowsHashesAndIsNeverWritten) {
   DPX_TableView view = Currencies();
@@ -103,18 +129,12 @@ TEST(RecordGrid, RowsShownFollowTheSelectionViewFilterAndSort) {
 
 TEST(RecordGrid, TheInPlaceEditorOpensOnEditableCellsAndEscapeKeepsTheText) {
   DPX_TableView view = Currencies();
-  DPX_TableModel model;
-  std::vector<std::pair<int, int>> edits;
-  model.onCellEdited = [&](int row, int column) { edits.emplace_back(row, column); };
-  model.setView(&view, false);
-  CGridListCtrl grid(nullptr, false);
-  grid.setModel(&model);
-  grid.resize(500, 200);
-  grid.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  GridOnView shown(view);
+  auto& [model, grid, edits] = shown;
+  ASSERT_TRUE(shown.show());
 
   QTest::keyClick(&grid, Qt::Key_F2);  // no cell cursor: nothing opens
-  EXPECT_EQ(grid.findChild<QLineEdit*>("909"), nullptr);
+  EXPECT_EQ(grid.findChild<QPlainTextEdit*>("909"), nullptr);
 
   grid.setCurrentIndex(model.index(0, 2));
   QTest::keyClick(&grid, Qt::Key_Right);
@@ -127,17 +147,17 @@ TEST(RecordGrid, TheInPlaceEditorOpensOnEditableCellsAndEscapeKeepsTheText) {
 
   grid.setCurrentIndex(model.index(0, 2));
   QTest::keyClick(&grid, Qt::Key_F2);
-  auto* editor = grid.findChild<QLineEdit*>("909");
+  auto* editor = grid.findChild<QPlainTextEdit*>("909");
   ASSERT_NE(editor, nullptr);
-  editor->setText("Changed");
+  editor->setPlainText("Changed");
   QTest::keyClick(editor, Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(view.cell(0, 1), "Euro");
 
   QTest::keyClick(&grid, Qt::Key_F2);
-  editor = grid.findChild<QLineEdit*>("909");
+  editor = grid.findChild<QPlainTextEdit*>("909");
   ASSERT_NE(editor, nullptr);
-  editor->setText("Euro Zone");
+  editor->setPlainText("Euro Zone");
   QTest::keyClick(editor, Qt::Key_Return);
   QTest::qWait(20);  // the delegate commits on a queued call
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -149,13 +169,13 @@ TEST(RecordGrid, TheInPlaceEditorOpensOnEditableCellsAndEscapeKeepsTheText) {
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
   QTest::qWait(QApplication::doubleClickInterval() + 50);
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-  QTRY_VERIFY(grid.findChild<QLineEdit*>("909") && grid.findChild<QLineEdit*>("909")->isVisible());
-  QTest::keyClick(grid.findChild<QLineEdit*>("909"), Qt::Key_Escape);
+  QTRY_VERIFY(grid.findChild<QPlainTextEdit*>("909") && grid.findChild<QPlainTextEdit*>("909")->isVisible());
+  QTest::keyClick(grid.findChild<QPlainTextEdit*>("909"), Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   grid.setCurrentIndex(model.index(1, 1));
   QTest::keyClick(&grid, Qt::Key_F2);
   QTest::qWait(20);
-  const auto* open = grid.findChild<QLineEdit*>("909");
+  const auto* open = grid.findChild<QPlainTextEdit*>("909");
   EXPECT_TRUE(!open || !open->isVisible());
 }
 
@@ -189,15 +209,15 @@ TEST(RecordGrid, TheEditorGrowsToItsTextAndTheCursorCellIsSunken) {
   EXPECT_EQ(shot.pixel(cursorCell.left(), cursorCell.top()), grid.palette().dark().color().rgb());
 
   QTest::keyClick(&grid, Qt::Key_F2);
-  auto* editor = grid.findChild<QLineEdit*>("909");
+  auto* editor = grid.findChild<QPlainTextEdit*>("909");
   ASSERT_NE(editor, nullptr);
   const int start = editor->width();
   EXPECT_LE(start, 70) << "a short text fits the cell";
-  editor->setText("The single currency of the euro area, with a name far wider than its column");
+  editor->setPlainText("The single currency of the euro area, with a name far wider than its column");
   EXPECT_GT(editor->width(), start);
   EXPECT_LE(editor->x() + editor->width(), grid.viewport()->width() - 2) << "within the grid";
   const int grown = editor->width();
-  editor->setText("E");
+  editor->setPlainText("E");
   EXPECT_EQ(editor->width(), grown) << "it never shrinks";
   QTest::keyClick(editor, Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -209,21 +229,178 @@ TEST(RecordGrid, TheEditorGrowsToItsTextAndTheCursorCellIsSunken) {
   other.setCell(0, 1, "Other");
   grid.setCurrentIndex(model.index(0, 2));
   QTest::keyClick(&grid, Qt::Key_F2);
-  editor = grid.findChild<QLineEdit*>("909");
+  editor = grid.findChild<QPlainTextEdit*>("909");
   ASSERT_NE(editor, nullptr);
-  editor->setText("Typed");
+  editor->setPlainText("Typed");
   model.setView(&other, false);
   QTest::qWait(20);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(view.cell(0, 1), "Euro");
   EXPECT_EQ(other.cell(0, 1), "Other");
-  EXPECT_EQ(grid.findChild<QLineEdit*>("909"), nullptr);
+  EXPECT_EQ(grid.findChild<QPlainTextEdit*>("909"), nullptr);
 
   grid.setCurrentIndex(model.index(0, 3));  // 3 pixels wide
   QTest::keyClick(&grid, Qt::Key_F2);
   QTest::qWait(20);
-  const auto* open = grid.findChild<QLineEdit*>("909");
+  const auto* open = grid.findChild<QPlainTextEdit*>("909");
   EXPECT_TRUE(!open || !open->isVisible());
+}
+
+// The editor holds a cell's lines: Ctrl+Enter starts a new one, Enter ends
+// the edit; a cell only looked at keeps its CR LF; scrolling the grid ends an
+// open edit with what was typed.
+TEST(RecordGrid, TheEditorIsMultiLineAndScrollingEndsTheEdit) {
+  DPX_TableView view = Currencies();
+  view.setCell(0, 1, "Line one\r\nLine two");
+  for (int r = 3; r < 100; ++r) view.addRow({"X" + std::to_string(r), "Row " + std::to_string(r), "1"});
+  GridOnView shown(view);
+  auto& [model, grid, edits] = shown;
+  grid.setColumnWidth(2, 160);
+  ASSERT_TRUE(shown.show());
+  const auto openEditor = [&](int row) {
+    grid.setCurrentIndex(model.index(row, 2));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = grid.findChild<QPlainTextEdit*>("909");
+    EXPECT_TRUE(editor && editor->isVisible()) << "no editor on row " << row;
+    return editor;
+  };
+  const auto closed = [&] {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return grid.findChild<QPlainTextEdit*>("909") == nullptr;
+  };
+
+  auto* editor = openEditor(0);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->toPlainText(), "Line one\nLine two");
+  EXPECT_GE(editor->height(), 2 * editor->fontMetrics().lineSpacing()) << "both lines show";
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(closed());
+  EXPECT_EQ(view.cell(0, 1), "Line one\r\nLine two") << "looked at, not changed";
+  EXPECT_TRUE(edits.empty());
+
+  editor = openEditor(0);
+  ASSERT_NE(editor, nullptr);
+  const int twoLines = editor->height();
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClicks(editor, "three");
+  EXPECT_TRUE(editor->isVisible()) << "Ctrl+Enter does not end the edit";
+  EXPECT_GT(editor->height(), twoLines) << "the box grows with its lines";
+  QTest::keyClick(editor, Qt::Key_Enter);
+  EXPECT_TRUE(closed());
+  EXPECT_EQ(view.cell(0, 1), "Line one\r\nLine two\r\nthree");
+  EXPECT_EQ(edits, (std::vector<std::pair<int, int>>{{0, 1}}));
+
+  editor = openEditor(1);
+  ASSERT_NE(editor, nullptr);
+  editor->setPlainText("Typed before the scroll");
+  grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() + 5);
+  EXPECT_TRUE(closed()) << "the scroll ended the edit";
+  EXPECT_EQ(view.cell(1, 1), "Typed before the scroll");
+}
+
+// A cell or heading its column cuts tells its whole text as a tooltip; one
+// shown whole tells nothing.
+TEST(RecordGrid, ACutCellShowsItsWholeTextAsATooltip) {
+  DPX_TableView view = Currencies();
+  const std::string longName = "The single currency of the euro area & <its> members, named at length";
+  view.setCell(1, 1, longName);
+  view.columnNames[2] = "Exchange Rate Against The Local Currency";
+  GridOnView shown(view);
+  auto& [model, grid, edits] = shown;
+  grid.setColumnWidth(2, 80);
+  grid.setColumnWidth(3, 60);
+  ASSERT_TRUE(shown.show());
+  const auto tipAt = [](QWidget* area, QPoint at) {
+    // A tooltip hides a moment after it is told to.
+    QToolTip::hideText();
+    QElapsedTimer waited;
+    waited.start();
+    while (QToolTip::isVisible() && waited.elapsed() < 10000) QTest::qWait(20);
+    EXPECT_FALSE(QToolTip::isVisible()) << "the last tooltip did not hide";
+    QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(grid.viewport(), grid.visualRect(model.index(0, 2)).center()), "") << "'Euro' shows whole";
+  EXPECT_EQ(tipAt(grid.viewport(), grid.visualRect(model.index(1, 2)).center()),
+            CInPlaceEdit::TooltipText(QString::fromStdString(longName)));
+  QHeaderView* header = grid.horizontalHeader();
+  const QPoint heading(header->sectionViewportPosition(3) + 10, header->height() / 2);
+  EXPECT_EQ(tipAt(header->viewport(), heading), CInPlaceEdit::TooltipText("Exchange Rate Against The Local Currency"));
+  const QPoint shortHeading(header->sectionViewportPosition(1) + 5, header->height() / 2);
+  grid.setColumnWidth(1, 200);
+  EXPECT_EQ(tipAt(header->viewport(), shortHeading), "") << "'Code' shows whole";
+  QToolTip::hideText();
+}
+
+// A model of a million rows that counts which rows the sizing read.
+class MillionRows : public QAbstractTableModel {
+ public:
+  static constexpr int kRows = 1000000;
+  mutable std::set<int> rowsRead;
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kRows; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole) return role == Qt::TextAlignmentRole && index.column() == 2 ? int(Qt::AlignRight) : QVariant();
+    rowsRead.insert(index.row());
+    if (index.column() == 0) return QString("C%1").arg(index.row());
+    if (index.column() == 2) return QString("%1.00").arg(index.row() * 1000);
+    return index.row() == kRows - 1 ? QString("The last record, whose name is far longer than any other name here")
+                                    : QString("Record %1").arg(index.row());
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::TextAlignmentRole) return int(section == 2 ? Qt::AlignRight : Qt::AlignLeft);
+    if (role != Qt::DisplayRole) return {};
+    return QStringList{"Code", "Name", "Amount"}.value(section);
+  }
+};
+
+// Columns open as wide as their headings and a sample of their cells, read
+// from the top and the end of the list and not from every row; the widest
+// column of text takes the room left and gives way first when there is none.
+TEST(ColumnSizing, SizesToASampleOfTheRowsAndTheNameColumnStretches) {
+  MillionRows model;
+  CGridListCtrl grid(nullptr, false);
+  grid.setModel(&model);
+  grid.resize(900, 300);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  auto* sizing = new DPX_ColumnSizing(&grid, DPX_ColumnSizing::Give::ToHeadings);
+  model.rowsRead.clear();
+  sizing->fit(DPX_ColumnSizing::kWidestText);
+  EXPECT_LE(model.rowsRead.size(), 500u) << "a bounded sample, not a million rows";
+  EXPECT_TRUE(model.rowsRead.count(MillionRows::kRows - 1)) << "the end of the list is measured too";
+  EXPECT_EQ(sizing->stretchColumn(), 1) << "the widest text column, not the right-aligned amounts";
+
+  const QFontMetrics metrics(grid.font());
+  const auto whole = [&](int row, int column) {
+    const QString text = model.data(model.index(row, column), Qt::DisplayRole).toString();
+    return metrics.horizontalAdvance(text) < grid.columnWidth(column) - 4;
+  };
+  QHeaderView* header = grid.horizontalHeader();
+  EXPECT_EQ(header->length(), grid.viewport()->width()) << "the name column takes the room left";
+  EXPECT_TRUE(whole(MillionRows::kRows - 1, 1));
+  EXPECT_TRUE(whole(MillionRows::kRows - 1, 0));
+  EXPECT_TRUE(whole(MillionRows::kRows - 1, 2));
+
+  // A narrow grid: the names give way, the codes and amounts stay whole.
+  grid.resize(300, 300);
+  QApplication::processEvents();
+  EXPECT_FALSE(whole(MillionRows::kRows - 1, 1));
+  EXPECT_TRUE(whole(MillionRows::kRows - 1, 0));
+  EXPECT_TRUE(whole(MillionRows::kRows - 1, 2));
+  for (int c = 0; c < 3; ++c) EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "heading " << c;
+
+  // A width the user sets stays; the name column still follows the grid.
+  grid.resize(900, 300);
+  QApplication::processEvents();
+  grid.setColumnWidth(0, 150);
+  grid.resize(1000, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.columnWidth(0), 150);
+  EXPECT_EQ(header->length(), grid.viewport()->width());
 }
 
 TEST(RecordGrid, AWideTableKeepsFlagsRulesAndLinesForEveryColumn) {

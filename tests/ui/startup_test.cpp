@@ -1,11 +1,16 @@
 // Start-up of the desktop tool inside the host client: the connection, the
 // superuser gate, the host's events, the menus and the main frame.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +23,7 @@
 #include "platform/host/company.h"
 #include "tests/ui/desktop_fixture.h"
 #include "ui/duplora.h"
+#include "ui/lock_key_state.h"
 #include "ui/my_dispatch.h"
 #include "ui/tools_manager.h"
 
@@ -245,16 +251,67 @@ TEST_F(Startup, ATimedStatusTextClearsItselfAndANewTextCancelsThePendingClear) {
   EXPECT_EQ(progress->value(), 10);
 }
 
-TEST_F(Startup, HelpOpensTheFileOfTheHostLanguageOrTheEnglishOne) {
+TEST_F(Startup, HelpOpensTheFileOfTheHostLanguageOrTheEnglishOneOrSaysWhyNot) {
   EXPECT_EQ(DPX_GUIManager::helpFilePath("/opt/p", "pt"), "/opt/p/Help_DPXDuplora_EN.chm");
   EXPECT_EQ(DPX_GUIManager::helpFilePath("/opt/p/", "PT"), "/opt/p/Help_DPXDuplora_PT.chm");
   ASSERT_TRUE(start());
   std::vector<std::string> opened;
-  DPX_GUIManager::getInstance().setHelpOpener([&](const std::string& t) { opened.push_back(t); });
+  bool opens = true;
+  DPX_GUIManager::getInstance().setHelpOpener([&](const std::string& t) {
+    opened.push_back(t);
+    return opens;
+  });
   client.setLanguage(kHostLanguageGerman);
+  // None beside the executable: the user is told which file is missing.
+  const std::string besideProgram = (ProgramFolder() / "Help_DPXDuplora_DE.chm").string();
   frame()->command(523)->trigger();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], "file:///" + (ProgramFolder() / "Help_DPXDuplora_DE.chm").string());
+  EXPECT_TRUE(opened.empty());
+  ASSERT_FALSE(modals.seen.empty());
+  EXPECT_EQ(modals.seen.back().text, "Die Hilfe ist nicht installiert: '" + besideProgram + "' wurde nicht gefunden.");
+
+  const auto folder = std::filesystem::temp_directory_path() / ("dpx-help-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  DPX_GUIManager::getInstance().setHelpFolder(folder.string());
+  const std::string german = (folder / "Help_DPXDuplora_DE.chm").string();
+  const std::string english = (folder / "Help_DPXDuplora_EN.chm").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // a name ending in "/" is a folder
+    bool opens;
+    std::string opened;  // "" when nothing is opened
+    std::string message;  // "" when no box shows
+  };
+  const Case cases[] = {
+      {"both", {german, english}, true, german, ""},
+      {"English only", {english}, true, english, ""},
+      {"a folder of the help's name", {german + "/"}, true, "",
+       "Die Hilfe ist nicht installiert: '" + german + "' wurde nicht gefunden."},
+      {"nothing opens it", {german}, false, german,
+       "Die Hilfe '" + german + "' kann nicht geöffnet werden: kein Programm auf diesem Computer öffnet sie."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& f : c.files) {
+      if (f.back() == '/') std::filesystem::create_directories(f);
+      else std::ofstream(f) << "help";
+    }
+    opened.clear();
+    opens = c.opens;
+    const size_t boxes = modals.seen.size();
+    frame()->command(523)->trigger();
+    EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{"file:///" + c.opened});
+    if (c.message.empty()) {
+      EXPECT_EQ(modals.seen.size(), boxes);
+    } else {
+      ASSERT_EQ(modals.seen.size(), boxes + 1);
+      EXPECT_EQ(modals.seen.back().objectName, "DPX_MessageBox");
+      EXPECT_EQ(modals.seen.back().text, c.message);
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(Startup, TheWelcomeDialogsDefaultTakesTheNewWorksheetRoadAndCancelDoesNothing) {
@@ -375,6 +432,50 @@ TEST_F(Startup, TheStatusBarShowsTheLockKeysBesideTheMessageAndTheProgress) {
   locks[Qt::Key_CapsLock] = true;
   client.setLanguage(kHostLanguageGerman);
   EXPECT_EQ(texts(), (QStringList{"UF", "NUM", "RF"}));
+}
+
+TEST_F(Startup, WithoutKeyboardLightsTheLockPanesShowWhatTheWindowSystemReportsWithKeys) {
+  ASSERT_TRUE(start());
+  open();
+  // Under X each key event carries the modifier state: Lock is caps lock and
+  // Mod2 num lock; the state is the one before the event.
+  constexpr quint32 kLock = 0x02, kMod2 = 0x10;
+  frame()->lockKeyState().setMasks(DPX_LockKeyState::ForPlatform("xcb"));
+  struct Case {
+    const char* name;
+    QEvent::Type type;
+    int key;
+    quint32 state;
+    QString caps, num;
+  };
+  const Case cases[] = {
+      {"a letter with caps lock on", QEvent::KeyPress, Qt::Key_A, kLock, "CAP", ""},
+      {"its release with both on", QEvent::KeyRelease, Qt::Key_A, kLock | kMod2, "CAP", "NUM"},
+      {"caps lock pressed while on turns it off", QEvent::KeyPress, Qt::Key_CapsLock, kLock | kMod2, "", "NUM"},
+      {"its release still carries Lock and says nothing", QEvent::KeyRelease, Qt::Key_CapsLock, kLock | kMod2, "",
+       "NUM"},
+      {"num lock pressed while on turns it off", QEvent::KeyPress, Qt::Key_NumLock, kMod2, "", ""},
+      {"caps lock pressed while off turns it on", QEvent::KeyPress, Qt::Key_CapsLock, 0, "CAP", ""},
+      {"a key with no lock", QEvent::KeyPress, Qt::Key_B, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKeyEvent event(c.type, c.key, Qt::NoModifier, 0, 0, c.state);
+    QApplication::sendEvent(frame()->splitter(), &event);
+    EXPECT_EQ(frame()->lockKeyPane(Qt::Key_CapsLock)->text(), c.caps);
+    EXPECT_EQ(frame()->lockKeyPane(Qt::Key_NumLock)->text(), c.num);
+  }
+  QKeyEvent on(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 0, 0, kLock);
+  QApplication::sendEvent(frame()->splitter(), &on);
+  client.setLanguage(kHostLanguageGerman);
+  EXPECT_EQ(frame()->lockKeyPane(Qt::Key_CapsLock)->text(), "UF");
+
+  // Platforms whose key events carry no such state report nothing.
+  for (const char* platform : {"offscreen", "wayland", "windows"}) {
+    DPX_LockKeyState state(DPX_LockKeyState::ForPlatform(platform));
+    EXPECT_FALSE(state.take(on)) << platform;
+    EXPECT_FALSE(state.isOn(Qt::Key_CapsLock).has_value()) << platform;
+  }
 }
 
 TEST_F(Startup, ScreenshotOfTheStartedMainWindow) {

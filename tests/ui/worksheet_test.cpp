@@ -8,6 +8,11 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -101,6 +106,76 @@ TEST_F(WorksheetOnScreen, ALabelClickOnlySelectsAndShowsTheRecords) {
   EXPECT_EQ(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "");
   EXPECT_EQ(model->data(model->index(0, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_TRUE(frame()->command(521)->isEnabled()) << "a record table offers sort and filter";
+}
+
+// Each category's record list opens with its columns sized to what they
+// hold, at the font of scale 1 and of scale 1.5 on a 1400-pixel window: no
+// heading is cut, the names show whole where the list has room and the
+// columns end at its right edge; a width the user set stays when the
+// category is shown again.
+TEST_F(WorksheetOnScreen, RecordListColumnsShowTheirHeadingsAndNamesWhole) {
+  constexpr const char* kPartners = "4.1.1";
+  frame()->resize(1400, 900);
+  frame()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+  QTableView* grid = detail()->grid();
+  QHeaderView* header = grid->horizontalHeader();
+  const QFont normal = grid->font();
+  // The cell's tooltip tells its whole text.
+  const auto tells = [&](int row, int column) {
+    const QModelIndex index = detail()->model()->index(row, column);
+    const QRect rect = grid->visualRect(index);
+    QHelpEvent help(QEvent::ToolTip, rect.center(), grid->viewport()->mapToGlobal(rect.center()));
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    option.widget = grid;
+    option.rect = rect;
+    const bool shown = grid->itemDelegate()->helpEvent(&help, grid, option, index);
+    QToolTip::hideText();
+    return shown;
+  };
+  for (const double scale : {1.0, 1.5}) {
+    QFont font = normal;
+    font.setPointSizeF(normal.pointSizeF() * scale);
+    grid->setFont(font);
+    for (const char* leaf : {kCurrencies, kPartners}) {
+      SCOPED_TRACE(std::string(leaf) + " at scale " + std::to_string(scale));
+      ASSERT_TRUE(tree()->selectLeaf(leaf));
+      QApplication::processEvents();
+      auto* model = detail()->model();
+      ASSERT_GE(model->rowCount(), 2);
+      const QFontMetrics headingMetrics(header->font());
+      // A cell's text stands inside a margin on either side and the grid's line.
+      const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+      EXPECT_GE(header->length(), grid->viewport()->width()) << "the columns reach the list's right edge";
+      for (int c = 1; c < model->columnCount(); ++c) {
+        const QString heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_EQ(headingMetrics.elidedText(heading, Qt::ElideRight, header->sectionSize(c) - margins), heading);
+        // The names whole; any other cell whole, or whole in its tooltip.
+        const bool names = heading == "BP Name" || heading == "Currency";
+        for (int r = 0; r < model->rowCount(); ++r) {
+          const QString text = cell(r, c);
+          const bool whole = grid->fontMetrics().elidedText(text, Qt::ElideRight, grid->columnWidth(c) - margins) == text;
+          EXPECT_TRUE(whole || (!names && tells(r, c))) << heading.toStdString() << ": " << text.toStdString();
+        }
+      }
+      if (scale == 1.5 && std::string(leaf) == kPartners) {
+        EXPECT_TRUE(frame()->grab().save(QString::fromStdString(screenshot("record-list-scale-1.5.png").string())));
+      }
+    }
+  }
+  grid->setFont(normal);
+
+  ASSERT_TRUE(tree()->selectLeaf(kCurrencies));
+  QApplication::processEvents();
+  grid->setColumnWidth(1, 222);  // the user widens the first column
+  ASSERT_TRUE(tree()->selectLeaf(kPartners));
+  QApplication::processEvents();
+  EXPECT_NE(grid->columnWidth(1), 222) << "another category is sized to its own texts";
+  ASSERT_TRUE(tree()->selectLeaf(kCurrencies));
+  QApplication::processEvents();
+  EXPECT_EQ(grid->columnWidth(1), 222);
 }
 
 TEST_F(WorksheetOnScreen, TheSelectionViewShowsTickedCategoriesOnlyAndKeepsItself) {
