@@ -116,20 +116,22 @@ bool DPX_TableView::isReadOnly(int column) const {
 }
 
 void DPX_TableView::setList(std::shared_ptr<const DPX_ListRows> list) {
-  list_ = std::move(list);
+  shared_ = std::move(list);
   own_.reset();
   edited_.clear();
-  rows.assign(list_ ? list_->size() : 0, DPX_TableRow{});
+  rows.assign(shared_ ? shared_->size() : 0, DPX_TableRow{});
   for (size_t r = 0; r < rows.size(); ++r) rows[r].index = static_cast<int>(r);
 }
 
 void DPX_TableView::addRow(const std::vector<std::string>& cells) {
-  if (!own_) {
-    // Rows of a shared list are copied first: the shared list never changes.
-    own_ = std::make_shared<DPX_ListRows>();
-    if (list_)
-      for (size_t r = 0; r < list_->size(); ++r) own_->push_back((*list_)[r]);
-    list_ = own_;
+  if (!own_ || own_.use_count() > 1) {
+    // Rows of a list shared with the base's list or with a copy of this view
+    // are copied first: a view's rows change for that view alone.
+    auto own = std::make_shared<DPX_ListRows>();
+    if (const DPX_ListRows* listed = list())
+      for (size_t r = 0; r < listed->size(); ++r) own->push_back((*listed)[r]);
+    own_ = std::move(own);
+    shared_.reset();
   }
   own_->push_back(cells);
   DPX_TableRow row;
@@ -147,20 +149,23 @@ std::string_view DPX_TableView::cell(int row, int column) const {
   if (const auto it = edited_.find(row); it != edited_.end())
     return static_cast<size_t>(column) < it->second.size() ? std::string_view(it->second[static_cast<size_t>(column)])
                                                            : std::string_view();
-  if (!list_ || row < 0 || static_cast<size_t>(row) >= list_->size()) return {};
-  return list_->cell(static_cast<size_t>(row), static_cast<size_t>(column));
+  const DPX_ListRows* listed = list();
+  if (!listed || row < 0 || static_cast<size_t>(row) >= listed->size()) return {};
+  return listed->cell(static_cast<size_t>(row), static_cast<size_t>(column));
 }
 
 size_t DPX_TableView::cellCount(int row) const {
   if (const auto it = edited_.find(row); it != edited_.end()) return it->second.size();
-  if (!list_ || row < 0 || static_cast<size_t>(row) >= list_->size()) return 0;
-  return list_->cellCount(static_cast<size_t>(row));
+  const DPX_ListRows* listed = list();
+  if (!listed || row < 0 || static_cast<size_t>(row) >= listed->size()) return 0;
+  return listed->cellCount(static_cast<size_t>(row));
 }
 
 std::vector<std::string> DPX_TableView::cells(int row) const {
   if (const auto it = edited_.find(row); it != edited_.end()) return it->second;
-  if (!list_ || row < 0 || static_cast<size_t>(row) >= list_->size()) return {};
-  return (*list_)[static_cast<size_t>(row)];
+  const DPX_ListRows* listed = list();
+  if (!listed || row < 0 || static_cast<size_t>(row) >= listed->size()) return {};
+  return (*listed)[static_cast<size_t>(row)];
 }
 
 bool DPX_TableView::setCell(int row, int column, const std::string& text) {

@@ -109,8 +109,12 @@ class DPX_TableView {
   bool filterActive = false;
 
  private:
-  std::shared_ptr<const DPX_ListRows> list_;
-  std::shared_ptr<DPX_ListRows> own_;  // list_ when the view's rows were added to it
+  // The rows' texts: a list shared with the base's list, or the view's own
+  // list that its rows were added to (shared with a copy of the view until
+  // either adds a row).
+  const DPX_ListRows* list() const { return own_ ? own_.get() : shared_.get(); }
+  std::shared_ptr<const DPX_ListRows> shared_;
+  std::shared_ptr<DPX_ListRows> own_;
   std::unordered_map<int, std::vector<std::string>> edited_;  // the texts of rows the user changed
 };
 

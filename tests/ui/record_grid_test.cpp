@@ -54,6 +54,32 @@ struct GridOnView {
   std::vector<std::pair<int, int>> edits;
 };
 
+TEST(RecordGrid, AViewSharesTheListsTextsAndKeepsItsEditsAndRowsToItself) {
+  auto list = std::make_shared<DPX_ListRows>();
+  list->push_back({"EUR", "Euro"});
+  list->push_back({"USD"});
+  DPX_TableView a;
+  a.setList(list);
+  ASSERT_EQ(a.rowCount(), 2);
+  DPX_TableView b = a;
+  EXPECT_TRUE(a.setCell(0, 1, "Euro Zone"));
+  EXPECT_FALSE(a.setCell(1, 1, "Dollar")) << "a cell the row lacks is never made";
+  EXPECT_EQ(a.cell(0, 1), "Euro Zone");
+  EXPECT_TRUE(a.isEdited(0));
+  EXPECT_EQ(b.cell(0, 1), "Euro") << "a copy of the view keeps its own texts";
+  EXPECT_EQ(list->cell(0, 1), "Euro") << "the base's list never changes";
+  EXPECT_EQ(a.cellCount(1), 1u);
+
+  DPX_TableView c;
+  c.addRow({"1"});
+  DPX_TableView d = c;
+  d.addRow({"2"});
+  c.addRow({"3"});
+  EXPECT_EQ(c.cells(1), std::vector<std::string>{"3"});
+  EXPECT_EQ(d.cells(1), std::vector<std::string>{"2"});
+  EXPECT_EQ(c.rows[1].index, 1);
+}
+
 TEST(RecordGrid, AMissingCellShowsHashesAndIsNeverWritten) {
   DPX_TableView view = Currencies();
   DPX_TableModel model;
