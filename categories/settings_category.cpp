@@ -2,6 +2,7 @@
 #include "categories/settings_category.h"
 
 #include <charconv>
+#include <cstdint>
 #include <fmt/printf.h>
 
 #include "engine/di_record_support.h"
@@ -86,16 +87,22 @@ std::string DPX_SettingsCategory::FormatNumber(const dpx::Variant& value, DPX_Se
   return fmt::sprintf("%d", static_cast<long long>(value.toInt64()));
 }
 
-double DPX_SettingsCategory::LeadingDouble(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value,
-                                            std::chars_format::fixed);
-  if (error != std::errc() || end == text.data() + i) return 0;
-  return negative ? -value : value;
+bool DPX_SettingsCategory::ReadNumber(const std::string& text, DPX_SettingsField::Kind kind, dpx::Variant& value) {
+  // A record without a number (an empty element) holds 0, as the host's own empty number does.
+  if (text.empty()) {
+    value = kind == DPX_SettingsField::kDouble ? dpx::Variant(0.0) : dpx::Variant(int32_t{0});
+    return true;
+  }
+  if (kind == DPX_SettingsField::kDouble) {
+    double number = 0;
+    if (!dpx::ParseDouble(text, number)) return false;
+    value = dpx::Variant(number);
+    return true;
+  }
+  int64_t number = 0;
+  if (!dpx::ParseInt64(text, number) || number < INT32_MIN || number > INT32_MAX) return false;
+  value = dpx::Variant(static_cast<int32_t>(number));
+  return true;
 }
 
 std::string DPX_SettingsCategory::buildRecord(const std::string& element, const std::vector<DPX_SettingsField>& fields,
@@ -283,10 +290,13 @@ bool DPX_SettingsCategory::putFields(DPX_DOMParser& parser, const std::shared_pt
           known = true;
         }
       if (!known) continue;
-    } else if (field.kind == DPX_SettingsField::kNumber) {
-      value = dpx::Variant(DPX_Util::BSTRToInt(text));
-    } else if (field.kind == DPX_SettingsField::kDouble) {
-      value = dpx::Variant(LeadingDouble(text));
+    } else if (field.kind == DPX_SettingsField::kNumber || field.kind == DPX_SettingsField::kDouble) {
+      // A text taken for 0, or "NaN" stored as no value, would change the setting unseen.
+      if (!ReadNumber(text, field.kind, value)) {
+        error = "The value '" + text + "' of the setting '" + field.name + "' is not a " +
+                (field.kind == DPX_SettingsField::kDouble ? "number" : "whole number") + " the setting can hold";
+        return false;
+      }
     } else {
       value = dpx::Variant(text);
     }

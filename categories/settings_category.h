@@ -132,9 +132,11 @@ class DPX_SettingsCategory : public DPX_DIInterface {
   const DPX_SettingsCategoryDefinition& definition() const { return m_definition; }
 
   // Locale-free texts of the record: integers in decimal, reals with six
-  // decimals; read back by their leading number (0 when there is none).
+  // decimals; read back whole (an empty text is 0). False for a text that is
+  // no such number: another text, a number with more after it, not a number
+  // ("NaN") or infinity, an integer beyond 32 bits.
   static std::string FormatNumber(const dpx::Variant& value, DPX_SettingsField::Kind kind);
-  static double LeadingDouble(const std::string& text);
+  static bool ReadNumber(const std::string& text, DPX_SettingsField::Kind kind, dpx::Variant& value);
 
  protected:
   // The record XML of `fields` of the two objects under `element`.

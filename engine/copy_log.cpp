@@ -99,6 +99,7 @@ bool DPX_CopyLog::open() {
   // Without a settings row (or when it cannot be read) the folder stays empty.
   settings.getSettingsFromDatabase();
   const std::string folder = settings.getLogFileFolder();
+  folder_ = folder;
   if (folder.empty()) return false;
   const auto target = context_->getTargetCompany();
   if (!openIn(folder, NameOf(target), target != nullptr)) {
@@ -111,6 +112,7 @@ bool DPX_CopyLog::open() {
 
 bool DPX_CopyLog::openIn(const std::string& folder, const std::string& targetName, bool hasTarget) {
   close();
+  folder_ = folder;
   if (folder.empty()) return false;
   const char last = folder.back();
   const std::string prefix = folder + (last == '/' || last == '\\' ? "" : "/");
@@ -244,13 +246,15 @@ void DPX_CopyLog::setAction(int32_t action) {
 }
 
 void DPX_CopyLog::writeRecord(bool write) {
-  const std::string& result = record_.get(DPX_CopyLogRecord::kResult);
-  if (result == "402" && !leftOut_.empty()) {
+  if (record_.get(DPX_CopyLogRecord::kResult) == "402" && !leftOut_.empty()) {
     std::string error = record_.get(DPX_CopyLogRecord::kError);
     for (const std::string& sentence : leftOut_) error += (error.empty() ? "" : "; ") + sentence;
     leftOut_.clear();
     setError(error);
+    if (refusedChange_) setResult("403");
   }
+  refusedChange_ = false;
+  const std::string& result = record_.get(DPX_CopyLogRecord::kResult);
   if (gathered_)
     gathered_->push_back(record_);
   else if (write || result == "403") {
@@ -285,6 +289,7 @@ void DPX_CopyLog::writeClosingLines() {
   for (const auto& kept : lines) {
     record_ = kept.second;
     leftOut_.clear();
+    refusedChange_ = false;
     writeRecord(true);
   }
 }

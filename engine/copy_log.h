@@ -52,6 +52,7 @@ class DPX_CopyLog {
   void clearRecord() {
     record_.clear();
     leftOut_.clear();
+    refusedChange_ = false;
   }
   void setCategoryNo(const std::string& text) { record_.set(DPX_CopyLogRecord::kCategoryNo, text); }
   void setResult(const std::string& text) { record_.set(DPX_CopyLogRecord::kResult, text); }
@@ -72,8 +73,13 @@ class DPX_CopyLog {
 
   // Notes that the current record is written without a field (the sentence
   // of engine/left_out_field.h). A line that succeeds names its notes in its
-  // Error column, after any text it holds; clearRecord forgets them.
-  void noteLeftOut(std::string sentence) { leftOut_.push_back(std::move(sentence)); }
+  // Error column, after any text it holds; clearRecord forgets them. A
+  // `refused` note is of a change the target must not take: the line that
+  // would succeed fails ("403") with its notes.
+  void noteLeftOut(std::string sentence, bool refused = false) {
+    leftOut_.push_back(std::move(sentence));
+    refusedChange_ = refusedChange_ || refused;
+  }
 
   // Writes the current record as one line when `write` is true, or when its
   // Result is "403": a failure is never hidden, whatever the log switch of
@@ -126,6 +132,8 @@ class DPX_CopyLog {
   const std::string& path() const { return path_; }
   // errno of the last failed open, 0 after a successful one.
   int lastOpenError() const { return lastOpenError_; }
+  // The folder the last open tried ("" when the settings name none).
+  const std::string& folder() const { return folder_; }
 
   // The file name for a target company (the characters \ / : * < > ? " and
   // control characters removed) at a start time, without the folder.
@@ -153,8 +161,10 @@ class DPX_CopyLog {
   DPX_ConnectionContext* context_;
   DPX_CopyLogRecord record_;
   std::vector<std::string> leftOut_;  // fields the current record is written without
+  bool refusedChange_ = false;         // one of them a change the target must not take
   std::vector<std::pair<std::string, DPX_CopyLogRecord>> closing_;  // lines kept for the end, by topic
   std::string path_;
+  std::string folder_;
   Clock clock_;
   RecordCheck check_;
   std::vector<DPX_CopyLogRecord>* gathered_ = nullptr;

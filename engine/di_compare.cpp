@@ -141,6 +141,13 @@ int32_t DPX_DIInterface::compareRecordsWithTarget(DPX_OperationArgs& block,
       }
       item.exists = found;
     } catch (const dpx::HostError& e) {
+      // A record the host cannot read (a value its field cannot hold) is
+      // named by its own text, so that its line says which record it is.
+      for (size_t d = 0; d < descriptionProperties.size() && d < 2; ++d) {
+        std::string& named = d == 0 ? item.baseCode : item.baseDescription;
+        if (named.empty())
+          dpx::recordtext::ElementValue(item.xml, descriptionProperties[d], 0, item.xml.size(), named);
+      }
       LogLine line(dpx::records::CurrentCopyLog(m_context));
       line.start(m_categoryKey, -1, item.baseCode, item.baseDescription);
       const std::string text = dpx::records::LastErrorText(*target);

@@ -30,7 +30,7 @@ void NoteLeftOut(DPX_CopyLog* log, const std::string& field, const std::string& 
 
 void NoteLeftOut(DPX_CopyLog* log, const std::vector<DPX_LeftOutField>& fields) {
   if (!log) return;
-  for (const DPX_LeftOutField& field : fields) log->noteLeftOut(LeftOutSentence(field));
+  for (const DPX_LeftOutField& field : fields) log->noteLeftOut(LeftOutSentence(field), field.refused);
 }
 
 std::string DependencyKeyText(std::string_view xml, size_t field) {

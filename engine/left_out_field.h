@@ -15,6 +15,11 @@
 //   an insert or update): NoteLeftOut on the copy log, for the current line.
 // Notes count only on a line that succeeds: a record the target refuses was
 // not written at all, and its line says why.
+//
+// A note may also be of a change the target must not take (a demotion of
+// the user the copy runs as): the record is written without it all the same,
+// but its line fails ("403"), for the change the file asked for did not
+// happen.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +38,7 @@ struct DPX_LeftOutField {
   std::string field;   // the field's element name, such as "Manufacturer"
   std::string value;   // what it held: the natural key of the row it named
   std::string reason;  // why the target could not take it
+  bool refused = false;  // a change refused: the record's line fails
 };
 
 namespace dpx::records {

@@ -91,7 +91,11 @@ dpx::HRESULT DPX_Util::WriteNoteToDB(int32_t logValue, const CompanyPtr& company
     // The old row goes only together with the new one coming in.
     dpx::CompanyTransaction transaction(company);
     std::string existing;
-    if (GetNoteFromDB(logValue, company, number, existing) == dpx::S_OK) {
+    const dpx::HRESULT found = GetNoteFromDB(logValue, company, number, existing);
+    // A note that already names its key stays as it is: every load of the
+    // program would otherwise give the company's notes new codes.
+    if (found == dpx::S_OK && existing == key) return dpx::S_OK;
+    if (found == dpx::S_OK) {
       const dpx::HRESULT deleted = DeleteNoteFromDB(logValue, company, number);
       if (dpx::Failed(deleted)) return deleted;
     }

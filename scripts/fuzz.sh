@@ -13,11 +13,11 @@ scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDPX_FUZZ=ON -DDPX_BUILD_TESTS=OFF -DDPX_BUILD_UI=OFF >/dev/null
-cmake --build build-fuzz --target configuration_reader_fuzzer worksheet_reader_fuzzer >/dev/null
+cmake --build build-fuzz --target configuration_reader_fuzzer worksheet_reader_fuzzer log_reader_fuzzer >/dev/null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-fuzz/findings
-for corpus in configuration worksheet; do
+for corpus in configuration worksheet log; do
   name=${corpus}_reader_fuzzer
   log=build-fuzz/$name.log
   # New inputs go to a working corpus; the seeds in the tree stay as they are.

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "engine/copy_log_reader.h"
 #include "engine/settings_manager.h"
 #include "engine/ui_services.h"
 #include "platform/framework/text.h"
@@ -184,14 +185,7 @@ void DPX_LogFileDlg::resizeEvent(QResizeEvent* event) {
 }
 
 std::vector<std::string> DPX_LogFileDlg::tokenize(const std::string& line, char separator) {
-  std::vector<std::string> fields;
-  std::string rest = Trimmed(line);
-  for (size_t at = rest.find(separator); at != std::string::npos; at = rest.find(separator)) {
-    fields.push_back(rest.substr(0, at));
-    rest = Trimmed(rest.substr(at + 1));
-  }
-  fields.push_back(rest.empty() ? std::string(" ") : rest);
-  return fields;
+  return dpx::copylog::SplitFields(line, separator);
 }
 
 void DPX_LogFileDlg::readLogFile() {
@@ -202,32 +196,22 @@ void DPX_LogFileDlg::readLogFile() {
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const std::string text = dpx::Utf16LEBytesToUtf8(bytes);
-  size_t at = 0;
   // One line at a time, without its LF, its CR and the blanks around them.
-  auto nextLine = [&](std::string& line) {
-    if (at >= text.size()) return false;
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    line = text.substr(at, end - at);
-    at = end + 1;
-    return true;
-  };
+  dpx::copylog::LogLines lines(text);
 
   view_ = DPX_TableView{};
-  std::string line;
-  if (!nextLine(line)) return;
-  for (size_t bom = line.find(kByteOrderMark); bom != std::string::npos; bom = line.find(kByteOrderMark))
-    line.erase(bom, 3);
-  line = Trimmed(line);
-  header_ = headerLine_ = line;
+  std::string_view read;
+  if (!lines.next(read)) return;
+  header_ = headerLine_ = dpx::copylog::HeaderLine(read);
   lineCounter_ = 0;
   for (uint32_t id : kHeadings) view_.columnNames.push_back(S(Text(id)));
   view_.readOnly.assign(kColumns, true);
   view_.columnTypes.assign(kColumns, 0);
 
   const auto& templates = DPX_WorksheetTemplateManager::getInstance(context_);
-  while (nextLine(line)) {
-    line = Trimmed(line);
+  std::string line;
+  while (lines.next(read)) {
+    line = read;
     if (line.rfind(kEndMarker, 0) == 0) {
       endLine_ = line;
       header_ += "|" + Trimmed(line.substr(std::char_traits<char>::length(kEndMarker)));

@@ -89,9 +89,21 @@ std::string RecordCode(const std::string& xml, size_t from, size_t to, const std
   return {};
 }
 
-// The name of the element whose text holds the position.
+// The name of the field whose value holds the position: the element around
+// it, or, inside the dependency record that names another record by its
+// natural key (<PriceList><dep>...<fValue>name</fValue>...</dep></PriceList>),
+// the field that holds the record.
 std::string FieldAt(const std::string& xml, size_t position) {
-  const size_t open = xml.rfind('<', position);
+  size_t open = xml.rfind('<', position);
+  for (size_t dep = xml.rfind("<dep", position); dep != std::string::npos && dep > 0;
+       dep = xml.rfind("<dep", dep - 1)) {
+    const char after = dep + 4 < xml.size() ? xml[dep + 4] : '\0';
+    if (after != '>' && after != ' ' && after != '/') continue;  // another name, such as "<depth>"
+    const size_t close = xml.find("</dep>", dep);
+    if (close != std::string::npos && close < position) break;  // a record that ended before the value
+    open = xml.rfind('<', dep - 1);
+    break;
+  }
   if (open == std::string::npos) return {};
   const size_t end = xml.find_first_of(" />", open + 1);
   return xml.substr(open + 1, (end == std::string::npos ? xml.size() : end) - open - 1);

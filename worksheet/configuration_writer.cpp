@@ -249,6 +249,7 @@ dpx::HRESULT DPX_ConfigurationManager::writeBody(std::string& buffer, std::vecto
   buffer += "<body>\n";
   int32_t counter = 1;
   bool failureSeen = false;
+  const size_t leftOutBefore = leftOut_.size();
   for (auto it = objects_.cbegin(); it != objects_.cend(); ++it) {
     DPX_Util::SetProgressPosition(counter++);
     std::string key;
@@ -348,7 +349,12 @@ dpx::HRESULT DPX_ConfigurationManager::writeBody(std::string& buffer, std::vecto
   buffer += "</body>\n</duploraConfigurationFile>\n";
   if (failureSeen) {
     log(dpx::ComponentLogger::kError, method, "Failed to write all BOMs");
-    DPX_Util::ShowError(dpx::StringTable::Load(kStrFailedToWriteAll, dpx::Ui().getLanguage()), false);
+    // Without a copy log each part left out was shown as it was met; a copy
+    // wrote them on its log lines, and the message says again which they are.
+    std::string text = dpx::StringTable::Load(kStrFailedToWriteAll, dpx::Ui().getLanguage());
+    if (context_->copyLog)
+      for (size_t i = leftOutBefore; i < leftOut_.size(); ++i) text += (i == leftOutBefore ? ": " : "; ") + leftOut_[i];
+    DPX_Util::ShowError(text, false);
   }
   return dpx::S_OK;
 }

@@ -1,9 +1,11 @@
 #include "worksheet/copy_run.h"
 
+#include <cstring>
 #include <exception>
 
 #include "engine/connection_context.h"
 #include "engine/copy_stop.h"
+#include "platform/host/company.h"
 #include "worksheet/configuration_manager.h"
 #include "worksheet/private_temp_folder.h"
 #include "worksheet/worksheet.h"
@@ -23,6 +25,18 @@ DPX_CopyRun::~DPX_CopyRun() {
 bool DPX_CopyRun::lockTarget(std::string& error) { return guard_.lock(error); }
 
 bool DPX_CopyRun::openLog() { return log_.open(); }
+
+std::string DPX_CopyRun::logRefusal() const {
+  if (log_.folder().empty()) {
+    const auto company = context_->getCompany();
+    return "no log folder is set in the program's settings" +
+           (company ? " of the company '" + company->CompanyDB() + "'" : std::string()) +
+           ": the copy log cannot be created";
+  }
+  std::string refusal = "the copy log cannot be created in the log folder '" + log_.folder() + "'";
+  if (log_.lastOpenError() != 0) refusal += std::string(": ") + std::strerror(log_.lastOpenError());
+  return refusal;
+}
 
 dpx::HRESULT DPX_CopyRun::copy(DPX_Worksheet& worksheet, DPX_ConfigurationManager& configuration, bool baseIsFile,
                                std::string& error) {

@@ -30,6 +30,9 @@ class DPX_CopyRun {
   // Opens a new copy log in the log folder of the settings; false when it
   // cannot be created (the run may try again after the folder was changed).
   bool openLog();
+  // Why openLog failed, naming the folder it tried and the system's reason,
+  // or that the settings of the company the program runs in name no folder.
+  std::string logRefusal() const;
   // The copy with the open log. The copy's result; E_FAIL with the reason in
   // `error` when it ended early. The log is closed afterwards in every case.
   dpx::HRESULT copy(DPX_Worksheet& worksheet, DPX_ConfigurationManager& configuration, bool baseIsFile,

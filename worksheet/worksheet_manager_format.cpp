@@ -45,6 +45,18 @@ int ReadDataAreaFormat(const std::string& v) {
 
 int Number(const std::string& text) { return static_cast<int>(dpx::LeadingInt(text)); }
 
+// A node's selected state as the file writes it; any other text would be
+// taken for a selection the user never made (the whole category, say).
+int SelectedState(const std::string& text, const DPX_WorksheetNode& node) {
+  for (int state : {DPX_WorksheetNode::kNotSelected, DPX_WorksheetNode::kSelectedWhole,
+                    DPX_WorksheetNode::kSelectedPartly})
+    if (text == std::to_string(state)) return state;
+  throw std::runtime_error(fmt::sprintf(
+      "its node '%s' (leaf_id %s) is selected=\"%s\", which is none of 0 (not selected), 1 (the whole category) "
+      "and 2 (the chosen records)",
+      node.getElementName(), node.getLeafId(), text));
+}
+
 // "1,4" gives 4 then 1: the list is taken apart from its end.
 void ReadProhibitedCopyMethods(std::string text, DPX_WorksheetNode& node) {
   for (size_t comma = text.rfind(','); comma != std::string::npos; comma = text.rfind(',')) {
@@ -210,7 +222,7 @@ HRESULT DPX_WorksheetManager::readTreeLevel(DPX_Worksheet& worksheet, DPX_DOMPar
       node.setNoteNumber(Number(value));
       if (node.getNoteNumber() > 0) node.setNoteStringId(noteStringId(node.getNoteNumber()));
     }
-    if (dom.getAttribute("selected", value)) node.setSelected(Number(value));
+    if (dom.getAttribute("selected", value)) node.setSelected(SelectedState(value, node));
     if (dom.getAttribute("data_area_format", value)) node.setDataAreaFormat(ReadDataAreaFormat(value));
     if (dom.getAttribute("allow_selection", value)) node.setAllowSelection(value == "true");
     if (dom.getAttribute("localization_transfer", value)) node.setLocalizationTransfer(value == "true");

@@ -7,6 +7,7 @@
 #include "engine/connection_context.h"
 #include "engine/di_record_support.h"
 #include "engine/operation_args.h"
+#include "engine/record_text.h"
 #include "engine/sql_statement.h"
 #include "platform/framework/log_scope.h"
 #include "platform/host/business_object.h"
@@ -31,6 +32,47 @@ std::string NameOf(dpx::host::Company& base, const std::string& table, const std
   if (recordset->RecordCount() < 1) return "";
   recordset->MoveFirst();
   return recordset->Field(0).toText();
+}
+
+namespace rt = dpx::recordtext;
+
+// A right of the user the copy runs as that no record may take away: a
+// yes-or-no property whose "yes" (1) is the right, or its "no".
+struct KeptRight {
+  const char* property;
+  bool yesIsTheRight;
+  const char* reason;
+  bool heldBy(const std::string& text) const { return (text == "1") == yesIsTheRight; }
+  const char* kept() const { return yesIsTheRight ? "1" : "0"; }
+};
+constexpr KeptRight kKeptRights[] = {
+    {"Superuser", true, "the user the copy runs as keeps its superuser right"},
+    {"Locked", false, "the user the copy runs as is never locked"},
+};
+
+// The record's text with every element `name` holding `text` instead.
+std::string WithEveryElement(const std::string& xml, std::string_view name, std::string_view text) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at = rt::FindStartTag(xml, name, 0, xml.size()); at != rt::npos;
+       at = rt::FindStartTag(xml, name, from, xml.size())) {
+    const size_t end = rt::ElementEnd(xml, at);
+    if (end == rt::npos) break;  // the host refuses the broken record when it reads it
+    out.append(xml, from, at - from);
+    out += rt::TextElement(name, text);
+    from = end;
+  }
+  out.append(xml, from);
+  return out;
+}
+
+// The text of the last element `name` of a record (the one the host takes).
+std::string LastElementText(const std::string& xml, std::string_view name) {
+  std::string text;
+  for (size_t at = rt::FindStartTag(xml, name, 0, xml.size()); at != rt::npos;
+       at = rt::FindStartTag(xml, name, at + 1, xml.size()))
+    text = rt::FirstText(xml, at);
+  return text;
 }
 
 }  // namespace
@@ -152,4 +194,33 @@ void DPX_UsersManager::prepareObject(int32_t objectType, const std::shared_ptr<d
 void DPX_UsersManager::mapReferences(std::string tableName, std::string& rowXml, int32_t mode) {
   if (tableName != "OUDP" && tableName != "OUBR") return;
   dpx::categories::MapKeyByNameOrNextNumber(m_context, tableName, rowXml, mode, "Code", "Name");
+}
+
+void DPX_UsersManager::refuseCompared(DPX_OperationArgs& block, uint8_t method) {
+  // Adding never touches a user the target has.
+  if (method == 3) return;
+  auto target = dpx::records::TargetCompany(m_context);
+  const int64_t self = target->UserSignature();
+  auto held = target->NewBusinessObject(kUserType);
+  for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+    int64_t key = 0;
+    if (!item.exists || item.keyValues.size() != 1 || !dpx::records::ReadIntegerKey(item.keyValues[0], key) ||
+        key != self || !dpx::records::GetByKey(*held, item.keyValues))
+      continue;
+    std::shared_ptr<dpx::host::BusinessObject> asked;
+    try {
+      // Read as the host reads the record: "N", "0", "tNO" and no value all take the right.
+      asked = target->GetBusinessObjectFromXML(rt::WithoutDependencyRecords(item.xml), 0);
+    } catch (const dpx::HostError&) {
+      continue;  // a record the host cannot read is refused by the write, with the host's words
+    }
+    for (const KeptRight& right : kKeptRights) {
+      if (rt::FindStartTag(item.xml, right.property, 0, item.xml.size()) == rt::npos) continue;
+      if (!right.heldBy(dpx::records::PropertyText(*held, right.property)) ||
+          right.heldBy(dpx::records::PropertyText(*asked, right.property)))
+        continue;
+      item.leftOut.push_back({0, right.property, LastElementText(item.xml, right.property), right.reason, true});
+      item.xml = WithEveryElement(item.xml, right.property, right.kept());
+    }
+  }
 }

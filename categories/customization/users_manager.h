@@ -9,6 +9,9 @@
 // added to the target gets the password "GARNET" and no defaults group; an
 // updated user takes the base's defaults group where the target has it, and
 // keeps its own otherwise, the line naming the group it went without.
+// The user the copy runs as keeps its superuser right and stays unlocked,
+// whatever a record (an edited configuration file's) says: the record's line
+// fails naming the change, and the rest of the user is written.
 #pragma once
 
 #include "categories/object_category.h"
@@ -31,6 +34,9 @@ class DPX_UsersManager : public DPX_ObjectCategory {
 
   // The password every user added by a copy starts with.
   static constexpr const char* kNewUserPassword = "GARNET";
+
+ protected:
+  void refuseCompared(DPX_OperationArgs& block, uint8_t method) override;
 
  private:
   // Departments or branches: every row added or updated by name, silently.

@@ -3,6 +3,8 @@
 
 #include "engine/detail_record.h"
 #include "engine/operation_args.h"
+#include "engine/record_text.h"
+#include "platform/framework/host_error.h"
 
 DPX_TableCategoryDefinition DPX_AlertsManager::Definition() {
   DPX_TableCategoryDefinition d;
@@ -42,4 +44,15 @@ int32_t DPX_AlertsManager::readFromDB(std::vector<DPX_OperationArgs>& blocks, st
   for (DPX_DetailRecord& record : chosen)
     if (record.getKeyCount() > 0) record.addKeyValue("Type", dpx::Variant(std::string("U")));
   return DPX_TableCategory::readFromDB(blocks, std::move(chosen));
+}
+
+void DPX_AlertsManager::mapReferences(std::string table, std::string& xml, int32_t mode) {
+  if (table == definition().table && (mode == 2 || mode == 3)) {
+    std::string type;
+    const bool typed = dpx::recordtext::ElementValue(xml, "Type", 0, xml.size(), type);
+    if (!typed || type != "U")
+      throw dpx::HostError(dpx::E_FAIL, "DPX_AlertsManager",
+                           "The alert's Type '" + type + "' is not a user alert's (U), the only alerts copied");
+  }
+  DPX_TableCategory::mapReferences(std::move(table), xml, mode);
 }

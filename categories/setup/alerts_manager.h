@@ -6,6 +6,8 @@
 // alert to its code in the target and name their user by user code; a
 // recipient whose alert was not written, or whose user the target lacks, is
 // dropped. The removal pass removes the user alerts and their recipients only.
+// A row of another type (an edited file's) is refused on its line: it would
+// stand beside the target's user alert of its name.
 #pragma once
 
 #include <map>
@@ -20,6 +22,7 @@ class DPX_AlertsManager : public DPX_TableCategory {
 
   static DPX_TableCategoryDefinition Definition();
   int32_t readFromDB(std::vector<DPX_OperationArgs>& blocks, std::vector<DPX_DetailRecord> chosen) override;
+  void mapReferences(std::string table, std::string& xml, int32_t mode) override;
   // Base alert code -> target alert code, for the alerts this write pass wrote.
   const std::map<std::string, std::string>& alertCodeMap() const { return writtenKeys(); }
 };

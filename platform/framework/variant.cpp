@@ -181,6 +181,8 @@ bool ParseDouble(const std::string& text, double& out) {
   double v = 0;
   auto res = std::from_chars(first, last, v);
   if (res.ec != std::errc() || res.ptr != last) return false;
+  // "nan" and "inf" read as doubles, but they are no number a field holds.
+  if (!std::isfinite(v)) return false;
   out = v;
   return true;
 }
@@ -193,6 +195,8 @@ bool ParseInt64(const std::string& text, int64_t& out) {
   int64_t v = 0;
   auto res = std::from_chars(first, last, v);
   if (res.ec != std::errc() || res.ptr != last) return false;
+  // "nan" and "inf" read as doubles, but they are no number a field holds.
+  if (!std::isfinite(v)) return false;
   out = v;
   return true;
 }

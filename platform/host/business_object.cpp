@@ -4,6 +4,7 @@
 #include "platform/host/business_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/framework/text.h"
 #include "platform/host/company.h"
@@ -88,7 +89,9 @@ bool Normalize(const PropertyDef& p, const Variant& v, Variant& out) {
       return true;
     }
     case PropKind::Double: {
+      // Not a number and infinity are no amount or quantity: the host keeps none.
       if (v.isInteger() || v.isReal()) {
+        if (!std::isfinite(v.toDouble())) return false;
         out = Variant(v.toDouble());
         return true;
       }

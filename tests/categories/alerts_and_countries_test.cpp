@@ -125,6 +125,39 @@ TEST_P(AlertsAndCountries, AUserAlertNamedLikeASystemAlertIsAnAlertOfItsOwn) {
   EXPECT_EQ(Recipients(*fx.target), "1:2,1:20");
 }
 
+// An edited file's alert of another type than a user alert's is refused on
+// its line naming the field: it never stands beside the target's user alert
+// of its name, and its recipients go nowhere.
+TEST_P(AlertsAndCountries, AnAlertOfAnotherTypeIsRefusedNamingTheType) {
+  for (const std::string type : {"Z", "S"}) {
+    for (const uint8_t method : {uint8_t{1}, uint8_t{4}}) {
+      SCOPED_TRACE("type '" + type + "', method " + std::to_string(method));
+      CopyFixture fx(GetParam());
+      SeedAlerts(fx);
+      CopyFixture::Exec(*fx.target, "INSERT INTO OALT VALUES (8, 'Open & <late>', 'U', 0, NULL);");
+      std::vector<DPX_OperationArgs> blocks = dpx::test::ReadCategory(fx, kAlerts);
+      size_t edited = 0;
+      for (DPX_OperationArgs& block : blocks)
+        for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+          const size_t name = item.xml.find("<Name>Open &amp; &lt;late&gt;</Name>");
+          const size_t at = name == std::string::npos ? name : item.xml.find("<Type>U</Type>", name);
+          if (at == std::string::npos) continue;
+          item.xml.replace(at, 14, "<Type>" + type + "</Type>");
+          ++edited;
+        }
+      ASSERT_EQ(edited, 1u);
+      dpx::test::WriteCategory(fx, kAlerts, std::move(blocks), method);
+      EXPECT_EQ(Alerts(*fx.target), "1:Stock low:S:-,5:Target only:U:3,8:Open & <late>:U:-,9:O'Neil's:U:-");
+      EXPECT_EQ(Recipients(*fx.target), "1:2,1:20,5:2,9:20");
+      const Lines lines = fx.logLines();
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[0], "DPX_TRN_ALERTS_100|212|403|2|Open & <late>||||The alert's Type '" + type +
+                              "' is not a user alert's (U), the only alerts copied");
+      EXPECT_EQ(lines[1].rfind("DPX_TRN_ALERTS_100|212|402|", 0), 0u) << lines[1];
+    }
+  }
+}
+
 TEST_P(AlertsAndCountries, ARefusedAlertKeepsItsRecipientsToItself) {
   CopyFixture fx(GetParam());
   SeedAlerts(fx);

@@ -505,6 +505,60 @@ TEST_P(CustomizationObjects, UserListShowsDepartmentAndBranchNames) {
             (Rows{{"aa", "Alpha", "0", "", "", "", "Sales", ""}, {"bb", "Beta", "0", "", "", "", "O'Brien's", "Main"}}));
 }
 
+// An edited file (here the base) that demotes or locks the user the copy
+// runs as: the target keeps that user a superuser and unlocked, the user's
+// line fails naming each change refused, and the rest of the user is
+// written where the method writes it. Nobody is locked out of the target.
+struct KeptRightCase {
+  uint8_t method;
+  const char* edit;      // of the base's copy of that user
+  const char* user;      // the target's user afterwards: name:superuser:locked
+  const char* error;     // the user's line's Error column; nullptr: no line
+};
+
+const std::vector<KeptRightCase> kKeptRightCases = {
+    {1, "SUPERUSER = 'N'", "Renamed:Y:N",
+     "Written without Superuser '0': the user the copy runs as keeps its superuser right"},
+    {2, "Locked = 'Y'", "Renamed:Y:N", "Written without Locked '1': the user the copy runs as is never locked"},
+    {4, "SUPERUSER = 'N', Locked = 'Y'", "Renamed:Y:N",
+     "Written without Superuser '0': the user the copy runs as keeps its superuser right; "
+     "Written without Locked '1': the user the copy runs as is never locked"},
+    // Adding leaves the target's users alone.
+    {3, "SUPERUSER = 'N', Locked = 'Y'", "Manager:Y:N", nullptr},
+    // A superuser already so and unlocked is written as any user.
+    {4, "SUPERUSER = 'Y', Locked = 'N'", "Renamed:Y:N", ""},
+};
+
+TEST_P(CustomizationObjects, TheUserTheCopyRunsAsIsNeverDemotedOrLocked) {
+  for (const KeptRightCase& c : kKeptRightCases) {
+    SCOPED_TRACE("method " + std::to_string(c.method) + ", " + c.edit);
+    CopyFixture fx(GetParam());
+    SeedUsers(fx);
+    const std::string self = std::to_string(fx.target->UserSignature());
+    ASSERT_EQ(CopyFixture::Column(*fx.target, "SELECT USER_CODE || ':' || SUPERUSER FROM OUSR WHERE INTERNAL_K = " + self),
+              "manager:Y");
+    CopyFixture::Exec(*fx.target, "UPDATE OUSR SET Locked = 'N' WHERE USER_CODE = 'manager'");
+    CopyFixture::Exec(*fx.base, std::string("INSERT INTO OUSR (INTERNAL_K, USERID, USER_CODE, U_NAME, SUPERUSER, "
+                                            "Locked) VALUES (9, 9, 'manager', 'Renamed', 'Y', 'N');"
+                                            "UPDATE OUSR SET ") +
+                                    c.edit + " WHERE USER_CODE = 'manager'");
+    dpx::test::CopyCategory(fx, kUsersKey, c.method);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT U_NAME || ':' || SUPERUSER || ':' || IFNULL(Locked, 'NULL') "
+                                              "FROM OUSR WHERE INTERNAL_K = " + self),
+              c.user);
+    const std::string start = "DPX_TRN_USERSLEAF_100|213|";
+    std::vector<std::string> own;
+    for (const std::string& line : fx.logLines())
+      if (line.find("|manager|") != std::string::npos) own.push_back(line);
+    if (!c.error) {
+      EXPECT_TRUE(own.empty()) << own.front();
+      continue;
+    }
+    const std::string result = *c.error ? "403" : "402";
+    EXPECT_EQ(own, (Lines{start + result + "|manager|Renamed|manager|Renamed|Manager|" + c.error}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Customization, CustomizationObjects, ::testing::ValuesIn(dpx::test::kServerTypes),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "ServerType" + std::to_string(info.param);

@@ -80,6 +80,27 @@ TEST_P(Prices, ItemPricesLandInTheTargetsListOfTheSameName) {
   }
 }
 
+// A price list whose name holds what a configuration file cannot carry: the
+// price rows naming it are left out on lines naming the field the user
+// knows, the price list, not the element that carries its name inside.
+TEST_P(Prices, ARowNamingAPriceListWithAnUnwritableNameNamesThePriceListField) {
+  CopyFixture fx(GetParam());
+  SeedMasterData(fx);
+  CopyFixture::Exec(*fx.base, "UPDATE OPLN SET ListName = 'X' || char(1) WHERE ListNum = 3;"
+                              "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES ('I1', 3, 10, 'USD');");
+  RegisterCategoryClasses();
+  DPX_Worksheet worksheet = dpx::test::WholeCategoryWorksheet(std::string(kPricesKey), 4);
+  fx.context.setCopyMethod(4);
+  dpx::test::TestDir dir;
+  fx.context.setTargetFile((dir / "copy.xml").string());
+  DPX_ConfigurationManager(&fx.context).writeConfiguration(worksheet, false);
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("|403|I1|"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("its field 'PriceList' holds the character U+0001"), std::string::npos) << lines[0];
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kPriceRows), "");
+}
+
 // A price row of the target that spells its item otherwise than the item
 // does is the row a server without case finds: the update gives it the
 // item's spelling with the price. A server with case adds the row beside it.

@@ -202,6 +202,19 @@ TEST_P(SettingsCategoryTest, RefusedCopyKeepsTheTargetsSettings) {
        "</CompanyName><PriceAccuracy>7</PriceAccuracy><NoSuchSetting>1</NoSuchSetting></TestSettings></BOM>",
        {"TestSettings", {{"PriceAccuracy", DPX_SettingsField::kNumber}, {"NoSuchSetting"}}, true},
        prefix + "The target has no setting 'NoSuchSetting'"},
+      // An edited file's number the setting cannot hold is neither 0 nor no value.
+      {"a text in a number", [](CopyFixture&) {},
+       "<?xml version=\"1.0\" encoding=\"UTF-16\" ?><BOM><TestSettings><CompanyName>Base &amp; &lt;Co&gt;"
+       "</CompanyName><PriceAccuracy>7</PriceAccuracy><DisplayCurrencyontheRight>many</DisplayCurrencyontheRight>"
+       "</TestSettings></BOM>",
+       Display(), prefix + "The value 'many' of the setting 'DisplayCurrencyontheRight' is not a whole number the "
+                           "setting can hold"},
+      {"not a number in a real", [](CopyFixture&) {},
+       "<?xml version=\"1.0\" encoding=\"UTF-16\" ?><BOM><TestSettings><CompanyName>Base &amp; &lt;Co&gt;"
+       "</CompanyName><PriceAccuracy>7</PriceAccuracy><TaxPercentage>NaN</TaxPercentage></TestSettings></BOM>",
+       {"TestSettings", {{"PriceAccuracy", DPX_SettingsField::kNumber}, {"TaxPercentage", DPX_SettingsField::kDouble}},
+        true},
+       prefix + "The value 'NaN' of the setting 'TaxPercentage' is not a number the setting can hold"},
       {"the record lacks the category's element", [](CopyFixture&) {},
        "<BOM><OtherSettings><PriceAccuracy>7</PriceAccuracy></OtherSettings></BOM>", Display(),
        std::string(kKey) + "|213|403||||||The settings record holds no element 'TestSettings'"},
@@ -255,14 +268,32 @@ TEST_P(SettingsCategoryTest, UnreadableSettingRaises) {
   EXPECT_TRUE(blocks.empty());
 }
 
-// Numbers in the record are read back by their leading decimal number,
-// whatever follows, and never by the user's locale; 0 when there is none.
+// Numbers in the record are read back whole and never by the user's locale;
+// a text that is no number the setting can hold is refused, never taken for
+// 0 or for no value.
 TEST(SettingsRecordNumbers, ReadAndWrittenInTheCForm) {
   struct Case {
     std::string text;
-    double value;
-  } cases[] = {{"12.500000", 12.5}, {"  -3.25kg", -3.25}, {"+7", 7}, {"1,5", 1}, {"", 0}, {"abc", 0}, {"-", 0}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(DPX_SettingsCategory::LeadingDouble(c.text), c.value) << c.text;
+    DPX_SettingsField::Kind kind;
+    const char* value;  // as the read value's text; nullptr: refused
+  } cases[] = {
+      {"12.500000", DPX_SettingsField::kDouble, "12.5"}, {"+7", DPX_SettingsField::kDouble, "7"},
+      {"-0.25", DPX_SettingsField::kDouble, "-0.25"},    {"", DPX_SettingsField::kDouble, "0"},
+      {"-12", DPX_SettingsField::kNumber, "-12"},        {"", DPX_SettingsField::kNumber, "0"},
+      {"  -3.25kg", DPX_SettingsField::kDouble, nullptr}, {"1,5", DPX_SettingsField::kDouble, nullptr},
+      {"abc", DPX_SettingsField::kDouble, nullptr},      {"-", DPX_SettingsField::kDouble, nullptr},
+      {"NaN", DPX_SettingsField::kDouble, nullptr},      {"inf", DPX_SettingsField::kDouble, nullptr},
+      {"1e999", DPX_SettingsField::kDouble, nullptr},    {"2.5", DPX_SettingsField::kNumber, nullptr},
+      {"abc", DPX_SettingsField::kNumber, nullptr},      {"4294967296", DPX_SettingsField::kNumber, nullptr},
+  };
+  for (const Case& c : cases) {
+    dpx::Variant value(std::string("untouched"));
+    const bool read = DPX_SettingsCategory::ReadNumber(c.text, c.kind, value);
+    EXPECT_EQ(read, c.value != nullptr) << c.text;
+    if (read && c.value) {
+      EXPECT_EQ(value.toText(), c.value) << c.text;
+    }
+  }
   EXPECT_EQ(DPX_SettingsCategory::FormatNumber(dpx::Variant(0.5), DPX_SettingsField::kDouble), "0.500000");
   EXPECT_EQ(DPX_SettingsCategory::FormatNumber(dpx::Variant(), DPX_SettingsField::kDouble), "0.000000");
   EXPECT_EQ(DPX_SettingsCategory::FormatNumber(dpx::Variant(-12), DPX_SettingsField::kNumber), "-12");

@@ -78,6 +78,38 @@ TEST_P(TreesAndForecasts, TreesTravelOnceAsObjects) {
                                   "DPX_TRN_BILLOFMATERIALS_100|212|402|I2|1.00||||"}));
 }
 
+// An edited file's quantity that is no number fails its tree, naming the
+// field; the target's tree keeps its quantity (never NULL, never 0).
+TEST_P(TreesAndForecasts, AQuantityThatIsNoNumberFailsItsTree) {
+  for (const std::string quantity : {"NaN", "nan", "inf", "-Infinity", "two", "1e999"}) {
+    SCOPED_TRACE("quantity '" + quantity + "'");
+    CopyFixture fx(GetParam());
+    SeedTrees(fx);
+    std::vector<DPX_OperationArgs> blocks = dpx::test::ReadCategory(fx, kTreesKey);
+    size_t edited = 0;
+    for (DPX_OperationArgs& block : blocks)
+      for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+        const size_t from = item.xml.find("<Quantity>");
+        const size_t to = item.xml.find("</Quantity>");
+        if (item.xml.find("<TreeCode>I1</TreeCode>") == std::string::npos || from == std::string::npos ||
+            to == std::string::npos)
+          continue;
+        item.xml.replace(from, to - from, "<Quantity>" + quantity);
+        ++edited;
+      }
+    ASSERT_EQ(edited, 1u);
+    dpx::test::WriteCategory(fx, kTreesKey, std::move(blocks), 4);
+    const Lines lines = fx.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    // The line names the tree by its own text: the host could not read it.
+    EXPECT_EQ(lines[0].rfind("DPX_TRN_BILLOFMATERIALS_100||403|I1|" + quantity + "|", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("Value '" + quantity + "' does not fit property 'Quantity' of Product Tree"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(CopyFixture::Column(*fx.target, kTreeRows), "I1:4:5.0,I2:3:1.0,I9:2:1.0");
+  }
+}
+
 TEST_P(TreesAndForecasts, TheListShowsATreesTypeAsItsText) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.base, "INSERT INTO OITT (Code, TreeType, Qauntity) VALUES ('A', 0, 1), ('B', 3, 1), "

@@ -77,9 +77,30 @@ TEST_P(UserTablesOnServerType, FreshCompanyGetsTablesAndNotesOnceEvenAfterASecon
   definition.CheckVersion(check);
   EXPECT_EQ(check, 0);
 
+  // A second load changes no row: each note keeps its code, and a note whose
+  // key was changed gets its key back.
+  const std::string table = dpx::UserTableName(GetParam(), "@DPXNOTE");
+  company->NewRecordset()->DoQuery("UPDATE " + table + " SET " + dpx::UserColumn(GetParam(), "U_String") +
+                                   " = 'changed' WHERE " + dpx::UserColumn(GetParam(), "U_ID") + " = 7");
+  auto rows = [&] {  // note number -> "code:name:key"
+    std::map<int, std::string> all;
+    for (const auto& row : company->store().query("SELECT U_ID, Code || ':' || Name || ':' || U_String "
+                                                  "FROM \"@DPXNOTE\"").rows)
+      all[static_cast<int>(row[0].toInt64())] = row[1].toText();
+    return all;
+  };
+  std::map<int, std::string> before = rows();
   EXPECT_EQ(DPX_UDTManager(&context).checkCompany(), 0);
   ExpectNotes1To30Once(company);
   EXPECT_TRUE(app->boxes.empty());
+  std::map<int, std::string> after = rows();
+  ASSERT_EQ(before.size(), 30u);
+  ASSERT_EQ(after.size(), 30u);
+  const std::string renewed = after[7];
+  EXPECT_EQ(renewed.substr(renewed.rfind(':')), ":DPX_LMS_NOTE7_0");
+  before.erase(7);
+  after.erase(7);
+  EXPECT_EQ(after, before);
 
   // DPXNOTI1 keeps one row per note number: a second row of note 5 is refused.
   const std::string insert = "INSERT INTO " + dpx::UserTableName(GetParam(), "@DPXNOTE") + " (" +

@@ -16,6 +16,8 @@
 
 #include "engine/connection_context.h"
 #include "engine/left_out_field.h"
+#include "engine/settings_manager.h"
+#include "engine/udt_manager.h"
 #include "engine/target_guard.h"
 #include "platform/framework/string_table.h"
 #include "platform/framework/text.h"
@@ -2098,4 +2100,101 @@ TEST(DuploraClient, CountsTheLinesOfALongLogAsTheyStand) {
   EXPECT_EQ(outcome.failed, failed);
   EXPECT_EQ(outcome.withoutFields, withoutFields);
   EXPECT_GT(withoutFields, 0);
+}
+
+// What a copy that cannot run, or cannot take all of its selection, says on
+// stderr names what it is about: the folder the log was tried in, the
+// company that is locked or whose user is no superuser, the pick left out.
+TEST(DuploraClient, ItsMessagesNameWhatTheyAreAbout) {
+  // The program's tables and settings in the base, as a first run leaves them.
+  auto setUp = [](DemoServerFixture& server) {
+    DPX_ConnectionContext context;
+    context.setCompany(server.base());
+    ASSERT_GE(DPX_UDTManager(&context).checkCompany(), 0);
+    ASSERT_GE(DPX_SettingsManager(&context).checkSettings(), 0);
+  };
+  auto logFolder = [](DemoServerFixture& server, const std::string& folder) {
+    server.base()->store().exec("UPDATE \"@DPXSETT\" SET U_LFFolder = ?", {dpx::Variant(folder)});
+  };
+  struct Case {
+    const char* name;
+    std::function<void(DemoServerFixture&)> arrange;
+    std::vector<std::string> args;  // after the log-on; empty: the copy of the indexes
+    std::function<std::string(DemoServerFixture&)> says;
+  } cases[] = {
+      {"no log folder in the settings",
+       [&](DemoServerFixture& server) {
+         setUp(server);
+         logFolder(server, "");
+       },
+       {},
+       [](DemoServerFixture&) {
+         return std::string("no log folder is set in the program's settings of the company 'DEMO_BASE'");
+       }},
+      {"a log folder that is a file",
+       [&](DemoServerFixture& server) {
+         setUp(server);
+         std::ofstream(server.root() / "not-a-folder") << "x";
+         logFolder(server, (server.root() / "not-a-folder").string());
+       },
+       {},
+       [](DemoServerFixture& server) {
+         return "the copy log cannot be created in the log folder '" + (server.root() / "not-a-folder").string() +
+                "': Not a directory";
+       }},
+      {"a user who is no superuser of the target",
+       [](DemoServerFixture& server) {
+         server.target()->store().exec("UPDATE OUSR SET SUPERUSER = 'N' WHERE USER_CODE = 'manager'");
+       },
+       {},
+       [](DemoServerFixture&) {
+         return std::string("User 'manager' is not a superuser of the company 'DEMO_TARGET'. Access is denied.");
+       }},
+      {"a pick the category cannot take",
+       {},
+       {"--method", "4"},
+       [](DemoServerFixture&) {
+         return std::string("Failed to write all objects into the target configuration: A record picked in "
+                            "DPX_TRN_INDEXES_100 is left out: the worksheet names the field 'NoSuchField', which the "
+                            "category does not have");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoServerFixture server;
+    if (c.arrange) c.arrange(server);
+    std::vector<std::string> args = ReplaceIndexes(server);
+    if (!c.args.empty()) {
+      const std::string worksheet = WorksheetFile(server, "", [](DPX_Worksheet& ws) {
+        for (auto& node : ws.getNodes()) {
+          if (node.getStringKey() != kIndexes) continue;
+          node.getSelectionObjects().clear();
+          DPX_SelectionObject pick;
+          pick.addKeyField("NoSuchField", "x", "db_Alpha");
+          pick.setTableName("OIDX");
+          node.addSelectionObject(pick);
+        }
+      });
+      args = std::vector<std::string>{"copy"} + Login(server) + std::vector<std::string>{"--worksheet", worksheet} +
+             c.args;
+    }
+    const auto run = Client(server.root(), args);
+    EXPECT_NE(run.code, 0);
+    EXPECT_NE(run.err.find(c.says(server)), std::string::npos) << run.err;
+  }
+}
+
+// A base another program holds before the program's tables are set up in
+// it: the user hears that the company is locked, not that its tables are
+// somehow wrong.
+TEST(DuploraClientTarget, ABaseLockedBeforeItsSetUpIsNamedLocked) {
+  DemoServerFixture server;
+  HeldCompany held(server.base());
+  const auto run = Client(server.root(), ReplaceIndexes(server));
+  held.release();
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("the company 'DEMO_BASE' cannot be written now (The company database DEMO_BASE is locked by "
+                         "another connection); the program's user tables cannot be set up in it"),
+            std::string::npos)
+      << run.err;
 }

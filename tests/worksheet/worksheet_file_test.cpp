@@ -344,6 +344,13 @@ TEST(WorksheetFile, AFileThatIsNoWorksheetSaysWhy) {
       {nested(100), "its category tree nests more than 64 levels"},
       {"<twinlyWorksheet><header/></twinlyWorksheet>", "it holds no category tree"},
       {File("<N string_id=\"DPX_TRN_ITEMS_100\"/>"), "not one node of its category tree has a leaf_id"},
+      // A selected state the program never writes is no selection at all (not the whole category).
+      {File("<Items leaf_id=\"3.1\" string_id=\"DPX_TRN_ITEMS_100\" selected=\"99\"/>"),
+       "its node 'Items' (leaf_id 3.1) is selected=\"99\", which is none of 0 (not selected), 1 (the whole "
+       "category) and 2 (the chosen records)"},
+      {File("<A leaf_id=\"1\" selected=\"0\"><B leaf_id=\"2\" selected=\"1x\"/></A>"),
+       "its node 'B' (leaf_id 2) is selected=\"1x\""},
+      {File("<A leaf_id=\"1\" selected=\"\"/>"), "its node 'A' (leaf_id 1) is selected=\"\""},
       {"this is no worksheet", "line 1, column 1: "},
       {"", "the file does not exist"},
   };

@@ -20,6 +20,7 @@
 #include "engine/host_application.h"
 #include "engine/left_out_field.h"
 #include "engine/settings_manager.h"
+#include "engine/target_guard.h"
 #include "engine/udt_manager.h"
 #include "engine/ui_services.h"
 #include "engine/util.h"
@@ -201,21 +202,33 @@ bool BuildWorksheet(const Options& o, DPX_ConnectionContext& context, DPX_Worksh
 // The program's own user tables and settings, as the add-on checks them when
 // the host client loads it.
 bool LoadApplication(DPX_ConnectionContext& context, std::ostream& err) {
-  if (DPX_UDTManager(&context).checkCompany() < 0) {
-    err << "duplora-client: the program's user tables cannot be set up in the company\n";
+  const auto company = context.getCompany();
+  const std::string name = company ? " '" + company->CompanyDB() + "'" : std::string();
+  // A company another program holds (or that is read-only) cannot take the
+  // set-up's writes: that is what the user must hear, not that the tables
+  // are somehow wrong.
+  auto refuse = [&](HRESULT result, const char* what) {
+    std::string why;
+    if (!DPX_TargetGuard::CanWrite(company, why))
+      err << "duplora-client: the company" << name << " cannot be written now ("
+          << why << "); " << what << " cannot be set up in it\n";
+    else
+      err << "duplora-client: " << what << " cannot be set up in the company" << name << " ("
+          << StatusMessage(result) << ")\n";
     return false;
-  }
-  if (DPX_SettingsManager(&context).checkSettings() < 0) {
-    err << "duplora-client: the program's settings cannot be read or written in the company\n";
-    return false;
-  }
+  };
+  if (const HRESULT result = DPX_UDTManager(&context).checkCompany(); result < 0)
+    return refuse(result, "the program's user tables");
+  if (const HRESULT result = DPX_SettingsManager(&context).checkSettings(); result < 0)
+    return refuse(result, "the program's settings");
   return true;
 }
 
 bool CheckSuperUser(const std::shared_ptr<host::Company>& company, const std::string& user, std::ostream& err) {
   bool isSuperUser = false;
   if (DPX_Util::CheckSuperUser(0, company, isSuperUser) < 0 || !isSuperUser) {
-    err << "duplora-client: User '" << user << "' is not a superuser. Access is denied.\n";
+    err << "duplora-client: User '" << user << "' is not a superuser of the company '" << company->CompanyDB()
+        << "'. Access is denied.\n";
     return false;
   }
   return true;
@@ -300,7 +313,7 @@ class InterruptibleScope {
 // back, both passes, the log closed. Prints the log's path and its counts.
 // A copy that could not run before its first record leaves no log.
 int CopyWorksheet(DPX_ConnectionContext& context, DPX_Worksheet& worksheet, DPX_ConfigurationManager& configuration,
-                  bool baseIsFile, const std::string& logFolder, std::ostream& out, std::ostream& err) {
+                  bool baseIsFile, std::ostream& out, std::ostream& err) {
   InterruptibleScope interruptible;
   DPX_CopyRun run(&context);
   std::string refusal;
@@ -309,7 +322,7 @@ int CopyWorksheet(DPX_ConnectionContext& context, DPX_Worksheet& worksheet, DPX_
     return kExitCouldNotRun;
   }
   if (!run.openLog()) {
-    err << "duplora-client: the copy log cannot be created in the log folder '" << logFolder << "'\n";
+    err << "duplora-client: " << run.logRefusal() << "\n";
     return kExitCouldNotRun;
   }
   std::string ended;
@@ -401,7 +414,7 @@ int RunCopy(const Options& o, std::ostream& out, std::ostream& err) {
   if (!BuildWorksheet(o, context, worksheet, err)) return 1;
   DPX_ConfigurationManager configuration(&context);
   PrintCopyMethod(o.method, "the command line", out);
-  return CopyWorksheet(context, worksheet, configuration, baseIsFile, settings.getLogFileFolder(), out, err);
+  return CopyWorksheet(context, worksheet, configuration, baseIsFile, out, err);
 }
 
 // Whether two server names are the same server folder.
@@ -590,7 +603,7 @@ int RunWorksheet(const Options& o, ConsoleUi& ui, std::ostream& out, std::ostrea
   PrintCopyMethod(method, source, out);
   worksheet.setCopyMethod(method);
   context.setCopyMethod(method);
-  return CopyWorksheet(context, worksheet, configuration, baseIsFile, settings.getLogFileFolder(), out, err);
+  return CopyWorksheet(context, worksheet, configuration, baseIsFile, out, err);
 }
 
 }  // namespace
