@@ -196,7 +196,7 @@ void DPX_LogFileDlg::readLogFile() {
   // refused at once, a link is not followed.
   std::string bytes, why;
   if (!dpx::ReadHandedFile(path_, bytes, why)) {
-    ShowError(fmt::sprintf(S(Text(10023)), path_) + (why.empty() ? "" : " (" + why + ")"));
+    ShowError(fmt::sprintf(S(Text(10023)), path_));
     return;
   }
   const std::string text = dpx::Utf16LEBytesToUtf8(bytes);
