@@ -204,7 +204,13 @@ void DPX_CopyLog::releaseLines() {
   std::string bytes;
   bytes.swap(held_);
   released_ = size_;
-  if (bytes.empty()) return;
+  // A batch without lines (records written silently, such as the query
+  // categories ahead of their queries) is committed only while the log has
+  // room for the lines of the records they are written for.
+  if (bytes.empty()) {
+    keepRoom(size_);
+    return;
+  }
   writeBytes(bytes);
   keepRoom(released_);
 }
@@ -233,7 +239,10 @@ void DPX_CopyLog::writeHeaderLine(const std::string& baseName, const std::string
   const std::string line = formatTime(clock_(), kLineTimeFormat) + "|" + DPX_CopyLogRecord::CleanColumn(baseName) +
                            "|" + DPX_CopyLogRecord::CleanColumn(targetName) + "|" + CopyMethodId(copyMethod) + "|" +
                            ResponseId(responseToFailure) + "|" + (failRecordsForMissingFields ? "1" : "0") + "\r\n";
-  writeText(line);
+  // With room for the first lines, or not begun: no record is written, not
+  // even one that gets no line of its own, before the log can take the line
+  // that names it.
+  writeText(line, true);
 }
 
 void DPX_CopyLog::setAction(int32_t action) {

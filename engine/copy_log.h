@@ -44,7 +44,9 @@ class DPX_CopyLog {
   // "NO_TARGET" when hasTarget is false). False when no file can be made.
   bool openIn(const std::string& folder, const std::string& targetName, bool hasTarget);
 
-  // The header from the context's companies and options.
+  // The header from the context's companies and options. Throws
+  // DPX_CopyStopped, as writeRecord does, when the file cannot take it or
+  // has no room for the lines after it.
   void writeHeader();
   void writeHeaderLine(const std::string& baseName, const std::string& targetName, int32_t copyMethod,
                        int32_t responseToFailure, bool failRecordsForMissingFields);
@@ -115,7 +117,8 @@ class DPX_CopyLog {
 
   // The lines of a batch of target writes: while held, lines wait in memory;
   // releaseLines writes them at once (throws as writeRecord does, with none
-  // of them in the file), dropLines forgets them (their records were undone).
+  // of them in the file; a release of no lines throws when the log has no
+  // room left for lines), dropLines forgets them (their records were undone).
   // The batch's records are committed only after their lines are in the
   // file; takeBackLines cuts the lines of the last release off the file again
   // when that commit fails.

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/copy_stop.h"
 #include "platform/framework/host_error.h"
@@ -34,21 +32,17 @@ bool DPX_TargetGuard::lock(std::string& error) {
   const int cause = lock->take();
   if (cause != 0) {
     if (cause != EWOULDBLOCK) {
-      error = "the target company '" + name + "' cannot be locked for the copy: " + lock->file().string() + ": " +
-              std::strerror(cause);
+      error = "the target company '" + name + "' cannot be locked for the copy: " + lock->problem(cause);
+      scope.LogError("Target %s cannot be locked: %s", name, lock->problem(cause));
       return false;
     }
-    // The holder wrote who it is; a holder that has not yet done so is still a holder.
-    std::ifstream in(lock->file());
-    std::string holder{std::istreambuf_iterator<char>(in), {}};
-    while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\r')) holder.pop_back();
+    const std::string& holder = lock->otherHolder();
     error = "another copy into the target company '" + name + "' is under way" +
             (holder.empty() ? std::string() : " (" + holder + ")") + "; try again when it has ended";
     scope.LogWarning("Target %s is locked by another copy", name);
     return false;
   }
-  const std::string holder = "process " + std::to_string(::getpid());
-  if (::ftruncate(lock->fd(), 0) != 0 || ::write(lock->fd(), holder.data(), holder.size()) < 0)
+  if (!lock->noteHolder("process " + std::to_string(::getpid())))
     scope.LogWarning("Cannot note the holder in %s", lock->file().string());  // the lock holds all the same
   lock_ = std::move(lock);
   return true;
@@ -57,7 +51,7 @@ bool DPX_TargetGuard::lock(std::string& error) {
 void DPX_TargetGuard::unlock() {
   if (!lock_) return;
   // Emptied first: a file of a finished copy names no holder.
-  if (::ftruncate(lock_->fd(), 0) != 0) {
+  if (!lock_->clearHolder()) {
     dpx::DPX_LogScope scope("DPX_TargetGuard::unlock");
     scope.LogWarning("Cannot empty the lock file: %s", std::strerror(errno));
   }

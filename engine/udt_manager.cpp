@@ -71,8 +71,7 @@ dpx::HRESULT DPX_UDTManager::checkCompany() {
         return dpx::E_FAIL;
       }
       // A shared folder that takes no lock file leaves the set-up as it was without one.
-      if (cause != 0)
-        log.LogWarning("The set-up runs without its lock: %s: %s\n", setUp->file().string(), std::strerror(cause));
+      if (cause != 0) log.LogWarning("The set-up runs without its lock: %s\n", setUp->problem(cause));
     }
     std::unique_ptr<dpx::DbDef> definition =
         Factory() ? Factory()(app, company) : std::make_unique<dpx::DbDef>(app, company, "DPX", 3);

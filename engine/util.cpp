@@ -11,6 +11,7 @@
 #include "engine/ui_services.h"
 #include "platform/framework/string_table.h"
 #include "platform/framework/text.h"
+#include "platform/host/server_catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +108,14 @@ bool DPX_Util::FileExists(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;
   return fs::exists(NativePath(path), ec);
+}
+
+std::string DPX_Util::SaveRefusal(const std::string& path) {
+  if (path.empty()) return "no file name is given";
+  const fs::path file(NativePath(path));
+  std::string why = dpx::ReplaceRefusal(file);
+  if (why.empty()) why = dpx::host::ServerCatalogue::OwnedPathRefusal(file);
+  return why;
 }
 
 bool DPX_Util::FolderExists(const std::string& path) {

@@ -69,6 +69,12 @@ class DPX_Util {
   // --- Files and folders -------------------------------------------------
   static dpx::HRESULT GetTempFolder(std::string& folder);
   static bool FileExists(const std::string& path);
+  // Why a file the program saves (written beside the name, then renamed over
+  // it) may not be put at `path`: "" when the name is free or a regular file
+  // has it; otherwise the reason, naming the path: a link, a folder, a
+  // device, a FIFO or a socket stands there, or the name is inside a
+  // server's folder (outside its shared folder), whose files are the server's own.
+  static std::string SaveRefusal(const std::string& path);
   static bool FolderExists(const std::string& path);
   static void GetFileName(const std::string& path, std::string& name);
   static void GetFolderName(const std::string& path, std::string& folder);

@@ -1,10 +1,15 @@
 #include "engine/xml_parser.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
-#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
@@ -50,6 +55,45 @@ void StartXmlPlatform() { static XmlPlatform platform; }
 
 const unsigned char kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
 
+// A file a user handed over, read through the descriptor that was opened
+// and checked (dpx::OpenHandedFile): the library never opens a path itself.
+class HandedFileStream final : public xercesc::BinInputStream {
+ public:
+  explicit HandedFileStream(int fd) : fd_(fd) {}
+  ~HandedFileStream() override { ::close(fd_); }
+  XMLFilePos curPos() const override { return position_; }
+  XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
+    ssize_t n = 0;
+    do n = ::read(fd_, toFill, maxToRead);
+    while (n < 0 && errno == EINTR);
+    // A read that fails ends the document: the parse reports it unfinished.
+    if (n <= 0) return 0;
+    position_ += static_cast<XMLFilePos>(n);
+    return static_cast<XMLSize_t>(n);
+  }
+  const XMLCh* getContentType() const override { return nullptr; }
+
+ private:
+  int fd_;
+  XMLFilePos position_ = 0;
+};
+
+class HandedFileSource final : public xercesc::InputSource {
+ public:
+  HandedFileSource(int fd, const XMLCh* systemId) : xercesc::InputSource(systemId), fd_(fd) {}
+  ~HandedFileSource() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // The one stream of the descriptor; the stream owns it from then on.
+  xercesc::BinInputStream* makeStream() const override {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 ? nullptr : new HandedFileStream(fd);
+  }
+
+ private:
+  mutable int fd_;
+};
+
 }  // namespace
 
 DPX_XmlParser::DPX_XmlParser() : m_errors(std::make_unique<DPX_XmlParserError>()) {
@@ -82,9 +126,15 @@ bool DPX_XmlParser::loadXML(const std::string& text) {
 }
 
 bool DPX_XmlParser::parseFile(const std::string& path) {
+  std::string why;
+  const int fd = dpx::OpenHandedFile(path, why);
+  if (fd < 0) {
+    m_errors->refuse(path, why);
+    return false;
+  }
   try {
     const std::u16string wide = dpx::Utf8ToUtf16(path);
-    xercesc::LocalFileInputSource source(wide.c_str());
+    HandedFileSource source(fd, wide.c_str());
     return parse(source);
   } catch (...) {
     return false;

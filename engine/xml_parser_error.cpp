@@ -35,6 +35,11 @@ void DPX_XmlParserError::fatalError(const xercesc::SAXParseException& e) {
   errors_ += Entry("Error", e);
 }
 
+void DPX_XmlParserError::refuse(const std::string& systemId, const std::string& why) {
+  if (first_.empty()) first_ = why;
+  errors_ += fmt::sprintf("<Error>System Id = %s, Description = %s</Error>", systemId, why);
+}
+
 std::string DPX_XmlParserError::getErrors(bool clear) {
   std::string list = "<ErrorList>" + errors_ + "</ErrorList>";
   if (clear) {

@@ -19,6 +19,9 @@ class DPX_XmlParserError : public xercesc::ErrorHandler {
   // getErrors clears them, so it does nothing.
   void resetErrors() override {}
 
+  // A document refused before it was read (no file a user may hand over).
+  void refuse(const std::string& systemId, const std::string& why);
+
   // "<ErrorList>" + the collected error entries + "</ErrorList>"; with clear
   // the entries are emptied afterwards.
   std::string getErrors(bool clear);

@@ -70,9 +70,9 @@ void DPX_CopyCompletedFormDlg::OnBnClickedLog() {
 
 bool DPX_CopyCompletedFormDlg::CountLines(const std::string& path, int& lines, int& failed) {
   lines = failed = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string text = dpx::Utf16LEBytesToUtf8(std::string{std::istreambuf_iterator<char>(in), {}});
+  std::string bytes, why;
+  if (!dpx::ReadHandedFile(path, bytes, why)) return false;
+  const std::string text = dpx::Utf16LEBytesToUtf8(bytes);
   // The first line is the header; the end marker ends the records.
   size_t at = text.find('\n');
   while (at != std::string::npos && at + 1 < text.size()) {

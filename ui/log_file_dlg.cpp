@@ -24,6 +24,7 @@
 #include "engine/copy_log_reader.h"
 #include "engine/settings_manager.h"
 #include "engine/ui_services.h"
+#include "engine/util.h"
 #include "platform/framework/text.h"
 #include "ui/column_sizing.h"
 #include "ui/dialog_texts.h"
@@ -189,12 +190,13 @@ std::vector<std::string> DPX_LogFileDlg::tokenize(const std::string& line, char 
 }
 
 void DPX_LogFileDlg::readLogFile() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
+  // The log to show may be any file the user picked: a FIFO or a device is
+  // refused at once, a link is not followed.
+  std::string bytes, why;
+  if (!dpx::ReadHandedFile(path_, bytes, why)) {
     ShowError(fmt::sprintf(S(Text(10023)), path_));
     return;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const std::string text = dpx::Utf16LEBytesToUtf8(bytes);
   // One line at a time, without its LF, its CR and the blanks around them.
   dpx::copylog::LogLines lines(text);
@@ -387,10 +389,9 @@ bool DPX_LogFileDlg::exportToExcel(const std::string& path) const {
   // UTF-8 with a byte-order mark: every language's text arrives whole.
   std::string out = kByteOrderMark;
   for (const auto& line : shownLines("#")) out += line + "\r\n";
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << out;
-  file.close();
-  return static_cast<bool>(file);
+  // Written beside the name and renamed over a regular file only: a link,
+  // a device or a file of the server's own at the name is left as it is.
+  return DPX_Util::SaveRefusal(path).empty() && dpx::WriteFileAtomically(path, out);
 }
 
 QStringList DPX_LogFileDlg::printedText() const {

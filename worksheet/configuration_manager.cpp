@@ -203,10 +203,16 @@ dpx::HRESULT DPX_ConfigurationManager::parse(const std::string& path) {
   dpx::DPX_LogScope scope("DPX_ConfigurationManager::parse");
   lastError_.clear();
   parsePath_ = path;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    lastError_ = std::filesystem::exists(path, ec) ? fmt::sprintf("'%s' is not a file", path)
-                                                   : fmt::sprintf("the configuration file '%s' does not exist", path);
+  // Looked at before the reader is made: a FIFO or a device is refused at
+  // once instead of being waited on or read without end.
+  std::string why;
+  const int probe = dpx::OpenHandedFile(path, why);
+  if (probe >= 0) ::close(probe);
+  if (probe < 0) {
+    std::error_code ec;
+    lastError_ = std::filesystem::exists(std::filesystem::symlink_status(path, ec))
+                     ? why
+                     : fmt::sprintf("the configuration file '%s' does not exist", path);
     scope.LogError("%s", lastError_);
     DPX_Util::ShowError(lastError_, false);
     return dpx::E_FAIL;

@@ -426,12 +426,14 @@ dpx::HRESULT DPX_ConfigurationManager::saveConfiguration(DPX_Worksheet& workshee
     const std::string path = context_->getTargetFile();
     std::unique_ptr<dpx::Utf16FileStream> out;
     if (result == dpx::S_OK) {
-      std::error_code ec;
-      const std::filesystem::path file(path);
-      if (!path.empty() && !std::filesystem::is_directory(file, ec)) out = std::make_unique<dpx::Utf16FileStream>(file, true);
+      // Put in place only over a regular file: a device, a folder, a link or
+      // a file of the server's own at the name is refused and left as it is.
+      const std::string refusal = DPX_Util::SaveRefusal(path);
+      if (refusal.empty()) out = std::make_unique<dpx::Utf16FileStream>(std::filesystem::path(path), true);
       if (!out || !out->isOpen()) {
         lastError_ = fmt::sprintf("the configuration file '%s' cannot be written", path);
-        if (out && out->error()) lastError_ += std::string(": ") + std::strerror(out->error());
+        if (!refusal.empty()) lastError_ += ": " + refusal;
+        else if (out && out->error()) lastError_ += std::string(": ") + std::strerror(out->error());
         scope.LogError("Cannot open '%s' for writing", path);
         log(dpx::ComponentLogger::kError, method, "Failed to open output configuration file");
         result = dpx::E_INVALIDARG;

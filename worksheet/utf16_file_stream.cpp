@@ -13,6 +13,10 @@
 namespace dpx {
 
 Utf16FileStream::Utf16FileStream(const std::filesystem::path& path, bool withBom) : path_(path) {
+  if (!ReplaceRefusal(path).empty()) {
+    error_ = EEXIST;
+    return;
+  }
   std::string pattern = path.string() + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
@@ -64,7 +68,9 @@ bool Utf16FileStream::commit() {
   if (!closed && !error_) error_ = errno;
   file_ = nullptr;
   std::error_code ec;
-  if (flushed && closed) std::filesystem::rename(temp_, path_, ec);
+  // Looked at again: what took the name meanwhile is not replaced either.
+  if (flushed && closed && !ReplaceRefusal(path_).empty()) ec = std::make_error_code(std::errc::file_exists);
+  else if (flushed && closed) std::filesystem::rename(temp_, path_, ec);
   if (ec) error_ = ec.value();
   if (!flushed || !closed || ec) {
     discard();

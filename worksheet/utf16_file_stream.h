@@ -1,6 +1,8 @@
 // Writes a UTF-16LE text file chunk by chunk without ever leaving a partly
 // written file behind: the chunks go to a private temporary file beside the
-// target, which replaces the target only when everything was written.
+// target, which replaces the target only when everything was written, and
+// only when the target is a regular file or not there yet: a link, a folder,
+// a device, a FIFO or a socket at the name is never replaced (EEXIST).
 #pragma once
 
 #include <cstdio>

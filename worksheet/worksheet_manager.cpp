@@ -252,6 +252,12 @@ HRESULT DPX_WorksheetManager::saveWorksheet(DPX_Worksheet& worksheet, const std:
   std::string reason;  // why the file could not be written, shown with the message
   DPX_DOMParser dom;
   [&] {
+    // A link, a device or a file of the server's own at the name is left as it is.
+    if (!(reason = DPX_Util::SaveRefusal(path)).empty()) {
+      failure_ = fmt::sprintf("the file '%s' could not be written: %s", path, reason);
+      log.LogError("Failed to save worksheet: %s", failure_);
+      return;
+    }
     if (!dom.loadXML(fmt::sprintf("<%s></%s>", kRoot, kRoot))) {
       log.LogError("Failed to load xml: '%s'", dom.getErrors());
       return;

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -241,13 +244,72 @@ std::string Utf16LEBytesToUtf8(std::string_view bytes) {
   return Utf16UnitsToUtf8(UnitsLE{bytes.data()}, bytes.size() / 2);
 }
 
+namespace {
+
+std::string LinkRefusal(const std::filesystem::path& path) {
+  return "'" + path.string() + "' is a link; a link is not followed";
+}
+
+// Why what `st` describes is no file to read or to replace, naming `path`;
+// "" for a regular file.
+std::string KindRefusal(const std::filesystem::path& path, const struct stat& st) {
+  const std::string name = "'" + path.string() + "'";
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISLNK(st.st_mode)) return LinkRefusal(path);
+  if (S_ISDIR(st.st_mode)) return name + " is a folder, not a file";
+  return name + " is not a regular file (a device, a FIFO or a socket)";
+}
+
+}  // namespace
+
+int OpenHandedFile(const std::filesystem::path& path, std::string& why) {
+  why.clear();
+  struct stat st {};
+  // Looked at before it is opened: opening a FIFO waits for a writer, and
+  // opening a device may already do something.
+  if (::lstat(path.c_str(), &st) != 0) {
+    why = "'" + path.string() + "' cannot be read: " + std::strerror(errno);
+    return -1;
+  }
+  why = KindRefusal(path, st);
+  if (!why.empty()) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = errno == ELOOP ? LinkRefusal(path) : "'" + path.string() + "' cannot be read: " + std::strerror(errno);
+    return -1;
+  }
+  // What was opened is what was looked at, not something put in its place since.
+  if (::fstat(fd, &st) != 0 || !(why = KindRefusal(path, st)).empty()) {
+    if (why.empty()) why = "'" + path.string() + "' cannot be read: " + std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string ReplaceRefusal(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};  // nothing there yet
+  return KindRefusal(path, st);
+}
+
+bool ReadHandedFile(const std::filesystem::path& path, std::string& bytes, std::string& why) {
+  bytes.clear();
+  const int fd = OpenHandedFile(path, why);
+  if (fd < 0) return false;
+  char chunk[65536];
+  ssize_t n = 0;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(chunk, static_cast<size_t>(n));
+  if (n < 0) why = "'" + path.string() + "' cannot be read: " + std::strerror(errno);
+  ::close(fd);
+  return n == 0;
+}
+
 bool ReadTextFile(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return false;
-  const std::string bytes = buf.str();
+  std::string bytes, why;
+  if (!ReadHandedFile(path, bytes, why)) return false;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     out = Utf16LEBytesToUtf8(std::string_view(bytes).substr(2));
   } else if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
@@ -273,22 +335,33 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& out) {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-      std::remove(tmp.c_str());
-      return false;
-    }
+  if (!ReplaceRefusal(path).empty()) {
+    errno = EEXIST;
+    return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
+  // A new file of a name no one can guess, never one that stands there already.
+  std::string tmp = path.string() + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);  // mkstemp makes the file private; the finished file gets the usual mode
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool written = done == bytes.size() && ::fsync(fd) == 0;
+  const int cause = errno;
+  const bool closed = ::close(fd) == 0;
+  // Looked at again just before: what took the name meanwhile is not replaced either.
+  const bool replaceable = ReplaceRefusal(path).empty();
+  if (!written || !closed || !replaceable || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int failure = !written ? cause : !replaceable ? EEXIST : errno;
     std::remove(tmp.c_str());
+    errno = failure;
     return false;
   }
   return true;

@@ -27,15 +27,34 @@ std::string Utf8ToUtf16LEBytes(std::string_view utf8);
 size_t Utf8ToUtf16LEBytes(std::string_view utf8, std::string& buffer);
 std::string Utf16LEBytesToUtf8(std::string_view bytes);
 
+// Opens a file that a user handed to the program for reading: a regular file
+// only, its name never followed as a link, and never waited on (a FIFO, a
+// socket or a device is refused at once without being read). The open
+// descriptor, or -1 with the reason in `why` ("'<path>' is a link, not a
+// file", ...).
+int OpenHandedFile(const std::filesystem::path& path, std::string& why);
+// The bytes of such a file; false with the reason in `why` when it is none or
+// cannot be read.
+bool ReadHandedFile(const std::filesystem::path& path, std::string& bytes, std::string& why);
+
+// Why a file may not be put in place at `path` (the program writes a new file
+// beside it and renames it over the name): "" when nothing stands there yet
+// or a regular file does; otherwise the reason, naming the path (a link, a
+// folder, a device, a FIFO or a socket stands there).
+std::string ReplaceRefusal(const std::filesystem::path& path);
+
 // Reads a whole file as UTF-8 text. A UTF-16LE or UTF-16BE byte-order mark
 // selects that encoding, a UTF-8 one is skipped. Without a mark, a text whose
 // first character is ASCII is recognised as UTF-16LE or UTF-16BE by its NUL
-// byte; anything else is taken as UTF-8. False when the file cannot be read.
+// byte; anything else is taken as UTF-8. False when the file cannot be read
+// (or is no file a user may hand over: see OpenHandedFile).
 bool ReadTextFile(const std::filesystem::path& path, std::string& out);
 
 // Writes text as UTF-16LE, with or without byte-order mark. The file is
-// written to a temporary name beside it and renamed over it, so a failed write
-// leaves the old file as it was. False on any failure.
+// written to a new file beside it and renamed over it, so a failed write
+// leaves the old file as it was. False on any failure, and without writing
+// anything when something other than a regular file has the name
+// (ReplaceRefusal; errno is then EEXIST).
 bool WriteUtf16File(const std::filesystem::path& path, std::string_view utf8, bool withBom);
 
 // Writes raw bytes the same way (temporary file, then rename).

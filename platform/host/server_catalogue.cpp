@@ -1,6 +1,8 @@
 // The server catalogue: a small SQLite file beside the company databases.
 #include "platform/host/server_catalogue.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "platform/framework/host_error.h"
@@ -20,9 +22,39 @@ const char* kSchema =
     "CREATE TABLE IF NOT EXISTS BACKUPS (dbName TEXT, finished TEXT);"
     "CREATE VIEW IF NOT EXISTS backupset AS SELECT dbName AS database_name, finished AS backup_finish_date FROM BACKUPS;";
 
+namespace fs = std::filesystem;
+
+// Whether `path` is `folder` or lies inside it (both without links or "..").
+bool Within(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+// Why the server file `file` of the server folder `dir` is not used where
+// it stands; "" when it is the file at its name there, not there yet, or a
+// link to a regular file that stays in the folder and out of its shared
+// folder (where the client users write).
+std::string StrayServerFile(const fs::path& dir, const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  const std::string name = "The server file '" + file.string() + "'";
+  if (!S_ISLNK(st.st_mode)) return name + " is not a regular file; it is not opened";
+  std::error_code ec;
+  const fs::path target = fs::canonical(file, ec);
+  const fs::path folder = fs::canonical(dir, ec);
+  if (ec || !fs::is_regular_file(target, ec))
+    return name + " is a link to no regular file; it is not opened";
+  if (!Within(target, folder) || Within(target, folder / ServerCatalogue::kSharedFolder))
+    return name + " is a link to '" + target.string() + "', out of the server's folder '" + folder.string() +
+           "'; a company database is used only where it stands in that folder, and it is not opened";
+  return {};
+}
+
 // The catalogue is a store of server type 0 (its own tables are plain SQLite).
-std::unique_ptr<CompanyStore> OpenCatalogue(const std::filesystem::path& dir) {
-  return std::make_unique<CompanyStore>(dir / ServerCatalogue::kCatalogueFile, 0);
+std::unique_ptr<CompanyStore> OpenCatalogue(const fs::path& dir) {
+  const fs::path file = dir / ServerCatalogue::kCatalogueFile;
+  if (const std::string why = StrayServerFile(dir, file); !why.empty()) throw HostError(E_FAIL, "Server", why);
+  return std::make_unique<CompanyStore>(file, 0);
 }
 
 bool ValidDbName(const std::string& name) {
@@ -73,7 +105,33 @@ std::filesystem::path ServerCatalogue::companyFile(const std::string& dbName) co
   // would open or create a company file outside the server's folder.
   if (!ValidDbName(dbName))
     throw HostError(E_INVALIDARG, "Server", "Invalid company database name '" + dbName + "' in the catalogue");
-  return dir_ / (dbName + ".company");
+  const fs::path file = dir_ / (dbName + ".company");
+  checkOwnFile(file);
+  return file;
+}
+
+void ServerCatalogue::checkOwnFile(const std::filesystem::path& file) const {
+  if (const std::string why = StrayServerFile(dir_, file); !why.empty()) throw HostError(E_FAIL, "Server", why);
+}
+
+std::string ServerCatalogue::OwnedPathRefusal(const std::filesystem::path& file) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec || !absolute.has_filename()) return {};
+  const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+  if (ec) return {};
+  const fs::path name = folder / absolute.filename();
+  for (fs::path dir = folder;; dir = dir.parent_path()) {
+    struct stat st {};
+    if (::lstat((dir / kCatalogueFile).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (Within(name, dir / kSharedFolder)) return {};
+      return "'" + file.string() + "' is inside the folder of the server '" + dir.string() +
+             "', whose files (its catalogue, its company databases) are the server's own; save into its shared "
+             "folder or elsewhere";
+    }
+    if (dir == dir.root_path() || !dir.has_relative_path()) break;
+  }
+  return {};
 }
 
 std::vector<CompanyEntry> ServerCatalogue::companies() const {

@@ -36,6 +36,20 @@ class ServerCatalogue {
   // An existing catalogue is kept. Raises HostError when it cannot.
   static void CreateServer(const std::filesystem::path& dir);
 
+  // Why a file may not be saved at `file`: "" unless the name lies inside a
+  // server's folder (however it is reached, links and ".." resolved) and
+  // outside that server's shared folder. What stands there is the server's
+  // own: its catalogue, its company databases and their journals, the host
+  // client's installation; no file of a user replaces one of them.
+  static std::string OwnedPathRefusal(const std::filesystem::path& file);
+
+  // Where a company database or the catalogue is used: the file at its name
+  // in the server's folder, or a link to a regular file that stays inside
+  // that folder (and outside its shared folder, where the client users
+  // write). Raises HostError naming the file otherwise; a file that is not
+  // there yet passes.
+  void checkOwnFile(const std::filesystem::path& file) const;
+
   // Opens the catalogue of `dir`; raises HostError(kErrServerNotFound-like)
   // when there is none.
   explicit ServerCatalogue(std::filesystem::path dir);

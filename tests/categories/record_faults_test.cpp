@@ -526,6 +526,53 @@ TEST_P(RecordFaults, ReadingTurnsTheCategoryIntoADependencyRecord) {
       << blocks[1].dataItems[1].xml;
 }
 
+// A log that is full right after its header: the query categories, which
+// go in without lines of their own ahead of their queries, are not written
+// either, for the lines of the queries they are written for cannot follow.
+// With room again every category and query goes in, each query with its line.
+TEST_P(RecordFaults, ALogFullAtItsFirstRecordLetsNoQueryCategoryIn) {
+  CopyFixture fx(GetParam());
+  dpx::test::TestDir dir;
+  dpx::test::SmallDisk disk(dir / "logs", 1u << 20);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  ASSERT_TRUE(fx.log->openIn(disk.path().string(), "target", true));
+  CopyFixture::Exec(*fx.base, "DELETE FROM OQCN; DELETE FROM OUQR;"
+                              "INSERT INTO OQCN (CategoryId, CatName) VALUES (3, 'Sales'), (4, 'Stock');"
+                              "INSERT INTO OUQR (IntrnalKey, QCategory, QName, QString, QType) VALUES "
+                              "(1, 3, 'QA', 'S', 'W'), (2, 4, 'QB', 'S', 'W');");
+  CopyFixture::Exec(*fx.target, "DELETE FROM OQCN; DELETE FROM OUQR;");
+  std::vector<DPX_OperationArgs> blocks;
+  DPX_QueryManager(&fx.context, "DPX_TRN_QUERIES_100").readFromDB(blocks, {});
+  ASSERT_EQ(blocks.size(), 2u);
+
+  // One page of the disk is left, and the header fills it to its last byte
+  // (UTF-16LE: "YYYY-MM-DD HH:MM:SS|" base "|T|2025|2029|0" CR LF).
+  disk.leaveRoom(4096);
+  ASSERT_EQ(disk.freeBytes(), 4096u);
+  const std::string baseName(4096 / 2 - 36, 'B');
+  const std::string added = "SELECT COUNT(*) FROM OQCN UNION ALL SELECT COUNT(*) FROM OUQR";
+  bool stopped = false;
+  try {
+    fx.log->writeHeaderLine(baseName, "T", 4, 0, false);
+    DPX_QueryManager(&fx.context, "DPX_TRN_QUERIES_100").writeData(blocks, 4);
+  } catch (const DPX_CopyStopped& stop) {
+    stopped = true;
+    EXPECT_NE(stop.reason().find("cannot take more lines (No space left on device)"), std::string::npos)
+        << stop.reason();
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, added), "0,0");
+  EXPECT_EQ(fx.logLines().size(), 1u);  // the header alone
+
+  disk.makeRoom();
+  DPX_QueryManager(&fx.context, "DPX_TRN_QUERIES_100").writeData(blocks, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, added), "2,2");
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "DPX_TRN_QUERIES_100|212|402|1|QA||||");
+  EXPECT_EQ(lines[2], "DPX_TRN_QUERIES_100|212|402|2|QB||||");
+}
+
 TEST_P(RecordFaults, ARecordWhoseLookupFailsIsLoggedAndTheOthersAreCompared) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.base, "DELETE FROM OCRN; INSERT INTO OCRN (CurrCode, CurrName, RoundSys, Locked) VALUES "

@@ -476,7 +476,7 @@ namespace {
 // Once there is room again the next write goes through.
 TEST_F(CompanyTest, AWriteTheFullDiskRefusesLeavesNoTransactionOpen) {
   const auto file = server.serverDir() / "DEMO_TARGET.company";
-  test::SmallDisk disk(server.root() / "disk", std::filesystem::file_size(file) + (1u << 20));
+  test::SmallDisk disk(server.serverDir() / "disk", std::filesystem::file_size(file) + (1u << 20));
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   disk.moveOnto(file);
   auto target = server.target();

@@ -32,7 +32,9 @@ class SmallDisk {
   uint64_t freeBytes() const;
 
   // Moves a file onto the disk and leaves a symbolic link in its place, so
-  // that whoever opens the old path writes on the disk.
+  // that whoever opens the old path writes on the disk. A server opens its
+  // files only where they stand in its folder: for a company database, the
+  // disk is mounted on a folder inside the server's folder.
   void moveOnto(const std::filesystem::path& file);
 
  private:

@@ -1125,7 +1125,7 @@ TEST(DuploraClientTarget, AFullTargetDiskStopsTheCopyAtTheFirstRefusedWrite) {
   DemoServerFixture server;
   AddManyIndexes(server);
   const auto companyFile = server.serverDir() / "DEMO_TARGET.company";
-  dpx::test::SmallDisk disk(server.root() / "disk", std::filesystem::file_size(companyFile) + (1u << 20));
+  dpx::test::SmallDisk disk(server.serverDir() / "disk", std::filesystem::file_size(companyFile) + (1u << 20));
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   disk.moveOnto(companyFile);
   disk.leaveRoom(200 * 1024);
@@ -1183,7 +1183,7 @@ TEST(DuploraClientTarget, AFullTargetDiskStopsSettingsAndServiceWritesToo) {
   // A first copy makes the program's folders, settings and tables.
   ASSERT_EQ(Client(server.root(), ReplaceIndexes(server)).code, 0);
   const auto companyFile = server.serverDir() / "DEMO_TARGET.company";
-  dpx::test::SmallDisk disk(server.root() / "disk", std::filesystem::file_size(companyFile) + (1u << 20));
+  dpx::test::SmallDisk disk(server.serverDir() / "disk", std::filesystem::file_size(companyFile) + (1u << 20));
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   disk.moveOnto(companyFile);
   // Held open, so that the database's shared-memory file stays made on the

@@ -1,6 +1,8 @@
 // The copy-log viewer: reading a log file into rows (and refusing malformed
 // records), sorting and filtering the rows shown, the export and the printing
 // of what is shown, and opening the viewer from the copy-completed notice.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -175,6 +177,14 @@ TEST_F(LogViewer, EmptyFileAndUnopenableFile) {
   EXPECT_EQ(missing->model()->rowCount(), 0);
   ASSERT_EQ(modals.seen.size(), seen + 1);
   EXPECT_EQ(modals.seen.back().text, "Could not open file '" + (dir / "missing.txt").string() + "'");
+
+  // A FIFO picked as the log is refused at once, not waited on.
+  const auto fifo = dir / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  auto waiting = viewer(fifo.string());
+  EXPECT_EQ(waiting->model()->rowCount(), 0);
+  ASSERT_EQ(modals.seen.size(), seen + 2);
+  EXPECT_EQ(modals.seen.back().text, "Could not open file '" + fifo.string() + "'");
 }
 
 TEST_F(LogViewer, EveryLineOfALargeLogIsShown) {

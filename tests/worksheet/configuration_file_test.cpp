@@ -6,6 +6,7 @@
 #include <iterator>
 #include <regex>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/connection_context.h"
@@ -233,9 +234,22 @@ TEST(ConfigurationFile, AFileThatCannotBeReadSaysWhy) {
     EXPECT_NE(f.manager.lastError().find(c.reason), std::string::npos) << f.manager.lastError();
     EXPECT_NE(f.manager.lastError().find(path.string()), std::string::npos) << f.manager.lastError();
   }
+  // What is no regular file is refused before it is read: a FIFO would be
+  // waited on for ever, and a link is not followed.
+  WriteUtf16(f.dir / "good.xml", FileText("", kItems));
   std::filesystem::create_directory(f.dir / "folder.xml");
-  EXPECT_EQ(f.manager.readConfigurationFile(f.worksheet, (f.dir / "folder.xml").string()), dpx::E_FAIL);
-  EXPECT_EQ(f.manager.lastError(), "'" + (f.dir / "folder.xml").string() + "' is not a file");
+  ASSERT_EQ(::mkfifo((f.dir / "fifo.xml").c_str(), 0666), 0);
+  std::filesystem::create_symlink(f.dir / "good.xml", f.dir / "link.xml");
+  const std::pair<const char*, const char*> refused[] = {
+      {"folder.xml", "' is a folder, not a file"},
+      {"fifo.xml", "' is not a regular file (a device, a FIFO or a socket)"},
+      {"link.xml", "' is a link; a link is not followed"},
+  };
+  for (const auto& [name, reason] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(f.manager.readConfigurationFile(f.worksheet, (f.dir / name).string()), dpx::E_FAIL);
+    EXPECT_EQ(f.manager.lastError(), "'" + (f.dir / name).string() + reason);
+  }
 
   WriteUtf16(f.dir / "good.xml", FileText("", kItems));
   EXPECT_EQ(f.manager.readConfigurationFile(f.worksheet, (f.dir / "good.xml").string()), dpx::S_OK);

@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "categories/category_classes.h"
 #include "engine/category_factory.h"
 #include "engine/company_handle.h"
@@ -111,6 +113,15 @@ class ConsoleApplication : public HostApplication {
   }
   void setStatusBarErrorMessage(const std::string&) override {}
 };
+
+// Whether a file the user named is one the program reads: a regular file,
+// not a link, a folder, a FIFO or a device. False with the reason in `why`.
+bool ProbeHandedFile(const std::string& path, std::string& why) {
+  const int fd = OpenHandedFile(path, why);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
 
 std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> items;
@@ -372,14 +383,10 @@ int RunCopy(const Options& o, std::ostream& out, std::ostream& err) {
     base = LogOn(o, o.base, o.server, context, err);
     if (!base) return 1;
   } else {
-    std::error_code ec;
-    if (std::filesystem::is_directory(o.baseFile, ec)) {
-      err << "duplora-client: '" << o.baseFile << "' is a folder, not a configuration file\n";
-      return 1;
-    }
-    std::ifstream probe(o.baseFile, std::ios::binary);
-    if (!probe) {
-      err << "duplora-client: cannot read the configuration file '" << o.baseFile << "'\n";
+    // Refused at once when it is no regular file: a FIFO would be waited on for ever.
+    std::string why;
+    if (!ProbeHandedFile(o.baseFile, why)) {
+      err << "duplora-client: cannot read the configuration file '" << o.baseFile << "': " << why << "\n";
       return 1;
     }
   }
@@ -473,12 +480,11 @@ int RunWorksheet(const Options& o, ConsoleUi& ui, std::ostream& out, std::ostrea
   namespace fs = std::filesystem;
   std::error_code ec;
   const std::string path = fs::absolute(o.worksheet, ec).string();
-  {
-    std::ifstream probe(path, std::ios::binary);
-    if (ec || !probe || fs::is_directory(path, ec)) {
-      err << "duplora-client: cannot read the worksheet file '" << o.worksheet << "'\n";
-      return 1;
-    }
+  std::string why;
+  if (ec || !ProbeHandedFile(path, why)) {
+    err << "duplora-client: cannot read the worksheet file '" << o.worksheet << "'" << (why.empty() ? "" : ": " + why)
+        << "\n";
+    return 1;
   }
   DPX_ConnectionContext context;
   context.setApplication(std::make_shared<ConsoleApplication>());
