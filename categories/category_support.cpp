@@ -56,7 +56,8 @@ std::vector<DPX_DIInterface::DroppedRow> NoteOnMainRows(DPX_OperationArgs& main,
       unclaimed.push_back(std::move(row));
       continue;
     }
-    main.dataItems[parent->second.first].leaveOut(what, row.value, reason, parent->second.second);
+    main.dataItems[parent->second.first].leaveOut(what, row.value, row.reason.empty() ? reason : row.reason,
+                                                  parent->second.second);
   }
   return unclaimed;
 }

@@ -39,7 +39,8 @@ std::string NoTargetUser(const std::string& userCode);
 // of the row they belong to, before that row is written: the row of `main`
 // whose `mainColumn` holds the dropped row's `rowColumn` (or, where that is
 // a dependency record, its first identifying value). Each note reads
-// "Written without <what> '<value>': <reason>". Returns the dropped rows no
+// "Written without <what> '<value>': <reason>" (the row's own reason where
+// it carries one: the target holds several such records). Returns the dropped rows no
 // row of `main` claims.
 std::vector<DPX_DIInterface::DroppedRow> NoteOnMainRows(DPX_OperationArgs& main, const std::string& mainColumn,
                                                         std::vector<DPX_DIInterface::DroppedRow> dropped,

@@ -120,7 +120,13 @@ int32_t FindTargetKey(const DependencyRecord& dep, const DPX_DeclaredReferences&
   }
   recordset.DoQuery(sql);
   if (recordset.RecordCount() <= 0) return 0;
-  value = recordset.Field(0).toText();
+  // Several rows of that identity under different keys: which one the base
+  // meant cannot be told, and the reference is not guessed.
+  const std::vector<std::vector<dpx::Variant>>& rows = recordset.result().rows;
+  const std::string first = rows.front().empty() ? std::string() : rows.front().front().toText();
+  for (const std::vector<dpx::Variant>& row : rows)
+    if (row.empty() || row.front().toText() != first) return DPX_DIInterface::kSeveralRows;
+  value = first;
   return 1;
 }
 
@@ -475,8 +481,10 @@ void LogRefusedReference(const DPX_OperationArgs& block, DPX_ConnectionContext* 
 
 // The reason of a record refused for a row the target lacks: "The target
 // has no price list 'Retail'", the row named as the dependency record at
-// `field` names it and called what its declared table is.
-std::string MissingRowText(std::string_view text, size_t field, const DPX_DeclaredReferences& declared) {
+// `field` names it and called what its declared table is; with `several`,
+// "The target has more than one price list 'Retail'".
+std::string MissingRowText(std::string_view text, size_t field, const DPX_DeclaredReferences& declared,
+                           bool several = false) {
   DependencyRecord dep;
   ReadDependency(text, field, dep);
   std::string what = dep.table;
@@ -488,8 +496,8 @@ std::string MissingRowText(std::string_view text, size_t field, const DPX_Declar
   for (const std::string& v : dep.keyValues) named = named || !v.empty();
   const size_t at = rt::FindChild(text, field, "dep");
   const bool baseLacks = !named && at != rt::npos && rt::FindChild(text, at, "fBaseKey") != rt::npos;
-  return std::string(baseLacks ? "The base has no " : "The target has no ") + what + " '" +
-         dpx::records::DependencyKeyText(text, field) + "'";
+  const char* lead = several ? "The target has more than one " : baseLacks ? "The base has no " : "The target has no ";
+  return lead + what + " '" + dpx::records::DependencyKeyText(text, field) + "'";
 }
 
 // Takes the records marked refused out of the block.
@@ -525,11 +533,18 @@ std::vector<RowLookup> LookUpRows(std::string_view xml, const std::string& rowNa
     RowLookup hit;
     hit.row = row;
     hit.found = lookup.find(xml, row, field, hit.at, hit.after, hit.key);
-    const bool dropped = hit.found == 0 || hit.found == DPX_DIInterface::kRefusedReference;
+    const bool dropped = hit.found == 0 || hit.found == DPX_DIInterface::kRefusedReference ||
+                         hit.found == DPX_DIInterface::kSeveralRows;
     hits.push_back(std::move(hit));
     row = dropped || allRows ? rt::NextSiblingElement(xml, row) : rt::npos;
   }
   return hits;
+}
+
+// A row the target cannot take (RowLookup found 0 or kSeveralRows), ending at `rowEnd`.
+DPX_DIInterface::DroppedRow DroppedOf(size_t item, std::string_view xml, const RowLookup& hit, size_t rowEnd) {
+  return {item, std::string(xml.substr(hit.row, rowEnd - hit.row)), dpx::records::DependencyKeyText(xml, hit.at),
+          hit.found == DPX_DIInterface::kSeveralRows ? dpx::records::kTargetHasSeveral : ""};
 }
 
 }  // namespace
@@ -557,6 +572,16 @@ std::string DPX_DIInterface::getChildText(DPX_DOMParser& parser, const std::stri
   if (dpx::records::GotoChildNamed(parser, name)) text = parser.getText();
   parser.setCursor(start);
   return text;
+}
+
+dpx::Variant DPX_DIInterface::getChildValue(DPX_DOMParser& parser, const std::string& name) {
+  auto* start = parser.getCursor();
+  dpx::Variant value;
+  std::string nil;
+  if (dpx::records::GotoChildNamed(parser, name) && !(parser.getAttribute("nil", nil) && nil == "true"))
+    value = dpx::Variant(parser.getText());
+  parser.setCursor(start);
+  return value;
 }
 
 int32_t DPX_DIInterface::writeDependency(DPX_DOMParser& parser, const std::string& field, const std::string& table,
@@ -792,11 +817,12 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
         // the target lacks has no counterpart there to update (none can name
         // that row), and a record without one gets no line by this method.
         const bool noCounterpart = found == 0 && step.required && context && context->getCopyMethod() == 2;
-        if (found == 0 && step.required) {
+        const bool several = found == kSeveralRows;
+        if ((found == 0 || several) && step.required) {
           // The record cannot go without the row: it is refused, and its line
-          // says what the target lacks.
+          // says what the target lacks (or holds more than one of).
           found = kRefusedReference;
-          key = MissingRowText(text, where, step.declared);
+          key = MissingRowText(text, where, step.declared, several);
         }
         if (found == kRefusedReference) {
           if (!noCounterpart) {
@@ -814,10 +840,10 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
           plan.moveToEndShared(row, at, step.field, *mapped, s);
         } else if (found == 0 && !step.fallback.empty()) {
           plan.moveToEnd(row, at, step.field, rt::TextElement(step.field, step.fallback), s);
-        } else if (found == 0) {
+        } else if (found == 0 || several) {
           // The target applies its own default, and the record's line says so.
-          item.leaveOut(step.field, dpx::records::DependencyKeyText(text, where), dpx::records::kTargetHasNone,
-                        ordinal);
+          item.leaveOut(step.field, dpx::records::DependencyKeyText(text, where),
+                        several ? dpx::records::kTargetHasSeveral : dpx::records::kTargetHasNone, ordinal);
           plan.remove(at, s);
         }
       }
@@ -851,16 +877,16 @@ std::vector<DPX_DIInterface::DroppedRow> DPX_DIInterface::mapDependenciesToTarge
         edit.moveToEnd(hit.row, hit.at, hit.after, rt::TextElement(field, hit.key));
         continue;
       }
-      if (hit.found != 0 && hit.found != kRefusedReference) continue;
+      if (hit.found != 0 && hit.found != kRefusedReference && hit.found != kSeveralRows) continue;
       // The row cannot be satisfied in the target: it is not written, and
       // the row after it takes its place.
       if (hit.found == kRefusedReference) LogRefusedReference(block, context, m_listColumns, xml, hit.row, hit.key);
       const size_t rowEnd = rt::ElementEnd(xml, hit.row);
       if (rowEnd == rt::npos) continue;
-      if (hit.found == 0) {
-        dropped.push_back({i, xml.substr(hit.row, rowEnd - hit.row), dpx::records::DependencyKeyText(xml, hit.at)});
-        scope.LogError("A row of %s is not written: its %s names '%s', which the target lacks", block.tableName,
-                       field, dropped.back().value);
+      if (hit.found != kRefusedReference) {
+        dropped.push_back(DroppedOf(i, xml, hit, rowEnd));
+        scope.LogError("A row of %s is not written: its %s names '%s', which the target %s", block.tableName,
+                       field, dropped.back().value, hit.found == 0 ? "lacks" : "holds more than once");
       }
       edit.remove(hit.row, rowEnd);
     }
@@ -878,9 +904,9 @@ std::vector<DPX_DIInterface::DroppedRow> DPX_DIInterface::rowsTheTargetCannotTak
   for (size_t i = 0; i < block.dataItems.size(); ++i) {
     const std::string& xml = block.dataItems[i].xml;
     for (const RowLookup& hit : LookUpRows(xml, rowName, block.severalRows == 1, lookup, field)) {
-      const size_t rowEnd = hit.found == 0 ? rt::ElementEnd(xml, hit.row) : rt::npos;
-      if (rowEnd != rt::npos)
-        dropped.push_back({i, xml.substr(hit.row, rowEnd - hit.row), dpx::records::DependencyKeyText(xml, hit.at)});
+      const bool cannot = hit.found == 0 || hit.found == kSeveralRows;
+      const size_t rowEnd = cannot ? rt::ElementEnd(xml, hit.row) : rt::npos;
+      if (rowEnd != rt::npos) dropped.push_back(DroppedOf(i, xml, hit, rowEnd));
     }
   }
   return dropped;

@@ -205,6 +205,10 @@ class DPX_DIInterface {
   // text; 1: found, it holds elements and no text, text is it serialised.
   static int32_t findChildElement(DPX_DOMParser& parser, const std::string& name, std::string& text);
   static std::string getChildText(DPX_DOMParser& parser, const std::string& name);
+  // The value of that child as a host object takes it: no value (NULL) where
+  // there is no such child or it is marked nil="true", its text otherwise
+  // (an empty text stays an empty text).
+  static dpx::Variant getChildValue(DPX_DOMParser& parser, const std::string& name);
   static int32_t writeDependency(DPX_DOMParser& parser, const std::string& field, const std::string& table,
                                  const std::string& keyField, const std::vector<std::string>& keyFields,
                                  const std::vector<std::string>& keyValues);
@@ -227,8 +231,9 @@ class DPX_DIInterface {
   // record that names another table or other columns than `declared` allows
   // is refused: its record gets a "403" line and is not written (the row of
   // a table block, the whole record of a business object). A row the target
-  // lacks leaves the field out (the target's default), named on the record's
-  // line; or, for a field the record cannot go without (`required`: a key),
+  // lacks, or holds more than one of, leaves the field out (the target's
+  // default), named on the record's line; or, for a field the record cannot
+  // go without (`required`: a key),
   // refuses the record with a "403" line naming the row the target lacks
   // (by Update Existing Records without a line: the target has no such
   // record to update).
@@ -255,6 +260,9 @@ class DPX_DIInterface {
     size_t item = 0;    // the data item it stood in
     std::string row;    // the row's text as the block held it
     std::string value;  // the natural key of the record the target lacks
+    // Why the target cannot take it: empty where it lacks the record,
+    // kTargetHasSeveral where it holds more than one of that identity.
+    std::string reason = {};
   };
   // The target's keys of `field` in every row; a row whose record the target
   // lacks leaves the block and is returned. A dependency record that names
@@ -267,8 +275,12 @@ class DPX_DIInterface {
   std::vector<DroppedRow> rowsTheTargetCannotTake(const DPX_OperationArgs& block, const std::string& field,
                                                   const std::string& rowName, const DPX_DeclaredReferences& declared);
   // 1 with the target's key in `value`; 0 when the target has no such row;
-  // kRefusedReference when the dependency record is not one `declared` allows.
+  // kRefusedReference when the dependency record is not one `declared` allows;
+  // kSeveralRows when the target holds more than one row of that identity
+  // under different keys: the reference is not guessed, and is treated as
+  // one the target cannot satisfy, its line saying why.
   static constexpr int32_t kRefusedReference = -2;
+  static constexpr int32_t kSeveralRows = -3;
   static int32_t findTargetKey(DPX_DOMParser& parser, dpx::host::Recordset& recordset, dpx::host::Company& target,
                                int32_t serverType, const std::string& field, const DPX_DeclaredReferences& declared,
                                std::string& value);

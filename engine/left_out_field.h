@@ -45,6 +45,9 @@ namespace dpx::records {
 
 // The reason of a reference the target has no row for.
 inline constexpr const char* kTargetHasNone = "the target has none";
+// The reason of a reference the target has several rows of that identity
+// for: which of them the base's record means cannot be told.
+inline constexpr const char* kTargetHasSeveral = "the target has more than one";
 // The reason of an account field the target cannot take because it names
 // its accounts otherwise (its account flag differs from the base's).
 inline constexpr const char* kAccountsNamedOtherwise = "the target names its accounts otherwise";

@@ -22,7 +22,10 @@ DPX_ObjectCategoryDefinition Definition() {
   d.listQuery = "SELECT CardCode FROM OCRD";
   d.parentColumn = "FatherCard";
   d.parentProperty = "FatherCard";
-  d.references = {{"GroupCode", "", "OCRG", "GroupCode", {"GroupName"}},
+  // Customer and vendor groups share one table, and a name may stand in
+  // both: a group is the one of that name and that type.
+  d.references = {{"GroupCode", "", "OCRG", "GroupCode", {"GroupName", "GroupType"}, 2,
+                   DPX_ReferenceCondition::kAlways, "group"},
                   {"CommissionGroupCode", "", "OCOG", "GroupCode", {"GroupName"}},
                   {"CreditCardCode", "", "OCRC", "CreditCard", {"CardName"}},
                   {"PayTermsGrpCode", "", "OCTG", "GroupNum", {"PymntGroup"}},

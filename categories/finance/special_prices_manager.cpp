@@ -23,8 +23,11 @@ DPX_ObjectCategoryDefinition Definition(const std::string& categoryKey) {
   d.matchColumns = {"ItemCode", "CardCode"};
   // A special price belongs to its price list: without it in the target it
   // has no place there, and its line names the list.
+  // Its currency is the same code in every company that has it: one the
+  // target lacks is left out, and the line names it.
   d.references = {
-      {"PriceListNum", "", "OPLN", "ListNum", {"ListName"}, 2, DPX_ReferenceCondition::kRequired, "price list"}};
+      {"PriceListNum", "", "OPLN", "ListNum", {"ListName"}, 2, DPX_ReferenceCondition::kRequired, "price list"},
+      {"Currency", "", "OCRN", "CurrCode", {"CurrCode"}, 0, DPX_ReferenceCondition::kAlways, "currency"}};
   // A hierarchy's CardCode names no partner: its cell stays empty.
   d.listTexts = {DPX_ListText::ObjectNameByCode(0, 4, "ItemName"),
                  DPX_ListText::ObjectNameByCode(1, 2, "CardName", hierarchies)};

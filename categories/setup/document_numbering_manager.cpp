@@ -319,16 +319,18 @@ int32_t DPX_DocumentNumberingManager::addSeries(const DPX_OperationArgs::DataIte
     auto put = [&](const std::string& property, const dpx::Variant& value) { PutProperty(series, property, value, target.get()); };
     put("Document", dpx::Variant(document));
     put("PeriodIndicator", dpx::Variant("Default"));
-    for (const char* text : {"DocumentSubType", "Name"}) put(text, dpx::Variant(getChildText(parser, text)));
+    // A value the base's series does not hold stays NULL, not an empty text:
+    // an added series reads as the base's, and the next copy changes nothing.
+    for (const char* text : {"DocumentSubType", "Name"}) put(text, getChildValue(parser, text));
     for (const char* number : {"InitialNumber", "NextNumber", "LastNumber"}) {
       const std::string text = getChildText(parser, number);
       if (!text.empty()) put(number, dpx::Variant(DPX_Util::BSTRToInt(text)));
     }
     if (!withoutPrefix)
-      for (const char* text : {"Prefix", "Suffix"}) put(text, dpx::Variant(getChildText(parser, text)));
+      for (const char* text : {"Prefix", "Suffix"}) put(text, getChildValue(parser, text));
     else
       line.leftOut(PrefixAndSuffix(parser));
-    put("Remarks", dpx::Variant(getChildText(parser, "Remarks")));
+    put("Remarks", getChildValue(parser, "Remarks"));
 
     // The default follows the number the host gave the series, and only a
     // series that was really added can become a default.

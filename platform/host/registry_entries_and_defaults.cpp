@@ -94,7 +94,7 @@ void RegisterJournalEntries(ObjectRegistry& r) {
                            {Prop("AccountCode", "Account"), Prop("Debit", "Debit", K::Double),
                             Prop("Credit", "Credit", K::Double), Prop("DebitSys", "DebitSys", K::Double),
                             Prop("CreditSys", "CreditSys", K::Double), Prop("LineMemo", "LineMemo")}}};
-  entries.references = {{"Series", "NNM1", "Series", true}};
+  entries.references = {{"Series", "NNM1", "Series", true}, {"AccountCode", "OACT", "AcctCode", false}};
   entries.hooks.afterAdd = CheckAndNumberEntry;
   r.addType(std::move(entries));
 

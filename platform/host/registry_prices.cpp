@@ -57,7 +57,7 @@ void RegisterSpecialPrices(ObjectRegistry& r) {
   prices.properties = {Prop("ItemCode", "ItemCode"),          Prop("CardCode", "CardCode"),
                        Prop("Price", "Price", K::Double),     Prop("Currency", "Currency"),
                        Prop("DiscountPercent", "Discount", K::Double), Prop("PriceListNum", "ListNum", K::Int)};
-  prices.references = {{"PriceListNum", "OPLN", "ListNum", false}};
+  prices.references = {{"PriceListNum", "OPLN", "ListNum", false}, {"Currency", "OCRN", "CurrCode", true}};
   prices.hooks.afterAdd = CheckSpecialPrice;
   prices.hooks.afterUpdate = CheckSpecialPrice;
   r.addType(std::move(prices));

@@ -206,6 +206,42 @@ TEST_P(MasterData, APartnersCurrencyAndProjectTheTargetLacksAreNamedOnItsLine) {
                    "DPX_TRN_BPGENERALINFO_100|212|402|C3|None||||"}));
 }
 
+// Customer and vendor groups share one table, and one name may stand in
+// both. A partner's group is the target's group of that name and that type;
+// where the target has none, or more than one, the partner is written
+// without it and its line says so.
+TEST_P(MasterData, APartnersGroupIsTheTargetsGroupOfTheSameNameAndType) {
+  struct Case {
+    const char* name;
+    const char* targetGroups;
+    std::string groups;  // CardCode:GroupCode of C1 and V1 in the target
+    std::string customerError;
+  };
+  const std::vector<Case> cases = {
+      {"the vendor group first", "(5, 'Retail', 'S'), (6, 'Retail', 'C')", "C1:6,V1:5", ""},
+      {"no customer group", "(5, 'Retail', 'S')", "C1:,V1:5",
+       "Written without GroupCode 'Retail, C': the target has none"},
+      {"two customer groups", "(5, 'Retail', 'C'), (6, 'Retail', 'S'), (7, 'Retail', 'C')", "C1:,V1:6",
+       "Written without GroupCode 'Retail, C': the target has more than one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyFixture fx(GetParam());
+    CopyFixture::Exec(*fx.base, "INSERT INTO OCRG (GroupCode, GroupName, GroupType) VALUES "
+                                "(3, 'Retail', 'C'), (4, 'Retail', 'S');"
+                                "INSERT INTO OCRD (CardCode, CardType, CardName, GroupCode) VALUES "
+                                "('C1', 'C', 'Shop', 3), ('V1', 'S', 'Maker', 4);");
+    CopyFixture::Exec(*fx.target,
+                      std::string("INSERT INTO OCRG (GroupCode, GroupName, GroupType) VALUES ") + c.targetGroups + ";");
+    Copy(fx, kPartnersKey, 4);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT CardCode || ':' || COALESCE(GroupCode, '') FROM OCRD "
+                                              "ORDER BY CardCode"),
+              c.groups);
+    EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_BPGENERALINFO_100|212|402|C1|Shop||||" + c.customerError,
+                                    "DPX_TRN_BPGENERALINFO_100|212|402|V1|Maker||||"}));
+  }
+}
+
 // Accounts under the four combinations of the companies' segmentation
 // flags. The base's _B1 is "1100" and the target has an account of that code
 // too (another one) and "1100" as _T1; the base's _B2 is "2100", which the

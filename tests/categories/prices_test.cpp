@@ -13,6 +13,8 @@
 #include "categories/finance/price_hierarchies_manager.h"
 #include "categories/finance/price_list_manager.h"
 #include "categories/finance/special_prices_manager.h"
+#include "platform/host/company_store.h"
+#include "platform/host/reference_check.h"
 #include "tests/categories/category_copy.h"
 
 namespace {
@@ -33,13 +35,15 @@ constexpr const char* kAlternativesKey = "DPX_TRN_ALTERNATIVEITEMS_100";
 
 class Prices : public ::testing::TestWithParam<int> {};
 
-// Items, a partner and price lists in both companies: the list "X" is 3 in
-// the base and 5 in the target, whose list 3 is another; "Y" is 2 and 7.
+// Items, a partner, the currency USD and price lists in both companies: the
+// list "X" is 3 in the base and 5 in the target, whose list 3 is another;
+// "Y" is 2 and 7.
 void SeedMasterData(CopyFixture& fx) {
   for (auto* company : {fx.base.get(), fx.target.get()})
     CopyFixture::Exec(*company,
                       "INSERT INTO OITM (ItemCode, ItemName) VALUES ('I1', 'Bolt & <Nut>'), ('I2', 'Fitter''s hour');"
-                      "INSERT INTO OCRD (CardCode, CardType, CardName) VALUES ('C1', 'C', 'O''Brien & <Co>');");
+                      "INSERT INTO OCRD (CardCode, CardType, CardName) VALUES ('C1', 'C', 'O''Brien & <Co>');"
+                      "INSERT INTO OCRN (CurrCode, CurrName) VALUES ('USD', 'US Dollar');");
   CopyFixture::Exec(*fx.base, "INSERT INTO OPLN (ListNum, ListName) VALUES (3, 'X'), (2, 'Y');");
   CopyFixture::Exec(*fx.target, "INSERT INTO OPLN (ListNum, ListName) VALUES (5, 'X'), (3, 'Other'), (7, 'Y');");
 }
@@ -217,6 +221,33 @@ TEST_P(Prices, ASpecialPriceForAPartnerTheTargetLacksIsRefusedAndTheNextWritten)
   EXPECT_EQ(lines[0].rfind("DPX_TRN_SPECIALPRICESBP_100|212|403|I1|C9|", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("Business partner 'C9' does not exist"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "DPX_TRN_SPECIALPRICESBP_100|212|402|I2|C1||||");
+}
+
+// A special price's currency is found in the target by its code. One the
+// target lacks is left out, and the price's line names it: the target holds
+// no price naming a currency it has not, and its own check finds none.
+TEST_P(Prices, ASpecialPricesCurrencyTheTargetLacksIsLeftOutAndNamed) {
+  for (uint8_t method : {uint8_t{3}, uint8_t{4}}) {
+    SCOPED_TRACE("method " + std::to_string(method));
+    CopyFixture fx(GetParam());
+    SeedMasterData(fx);
+    CopyFixture::Exec(*fx.base, "INSERT INTO OCRN (CurrCode, CurrName) VALUES ('GBP', 'Pound');"
+                                "INSERT INTO OSPP (ItemCode, CardCode, Price, Currency, Discount, ListNum) VALUES "
+                                "('I1', 'C1', 1, 'GBP', 0, 2), ('I2', 'C1', 2, 'USD', 0, 2), "
+                                "('I1', '*1', 3, 'GBP', 0, 3), ('I2', '*1', 4, NULL, 0, 3);");
+    CopyCategory<DPX_SpecialPricesManager>(fx, kSpecialKey, method);
+    CopyCategory<DPX_SpecialPricesManager>(fx, kHierarchiesKey, method);
+    EXPECT_EQ(CopyFixture::Rows(*fx.target, "SELECT ItemCode, CardCode, typeof(Currency), Currency FROM OSPP "
+                                            "ORDER BY ItemCode, CardCode"),
+              (Rows{{"I1", "*1", "null", ""}, {"I1", "C1", "null", ""}, {"I2", "*1", "null", ""}, {"I2", "C1", "text", "USD"}}));
+    EXPECT_EQ(fx.logLines(),
+              (Lines{"DPX_TRN_SPECIALPRICESBP_100|212|402|I1|C1||||Written without Currency 'GBP': the target has none",
+                     "DPX_TRN_SPECIALPRICESBP_100|212|402|I2|C1||||",
+                     "DPX_TRN_PRICEHIERARCHIES_100|212|402|I1|*1||||Written without Currency 'GBP': the target has "
+                     "none",
+                     "DPX_TRN_PRICEHIERARCHIES_100|212|402|I2|*1||||"}));
+    EXPECT_TRUE(dpx::host::ReferenceCheck::Run(fx.target->store()).empty());
+  }
 }
 
 // --- Discount groups: the object each row names travels by its name.

@@ -78,6 +78,25 @@ TEST(ReferenceCheckTest, ARegistrationOrChildTableOverAMissingUserTableIsNamed) 
                                       "UDO1.TableName 'GONE' names no OUTB.TableName (record Code 'FLEET', LineId '2')"}));
 }
 
+// A special price names its currency, and a journal entry's line its
+// account: values that name none are found, each with its record; a price
+// without a currency names nothing, a line without an account is named.
+TEST(ReferenceCheckTest, ASpecialPricesCurrencyAndAJournalLinesAccountAreChecked) {
+  test::DemoServerFixture server(6);
+  auto target = server.connect("DEMO_TARGET");
+  CompanyStore& store = target->store();
+  store.execScript("INSERT INTO OSPP (ItemCode, CardCode, Price, Currency, Discount, ListNum) VALUES "
+                   "('I002', 'C200', 1, 'XYZ', 0, 1), ('I002', '*1', 2, NULL, 0, 1);"
+                   "INSERT INTO OJDT (TransId, Memo) VALUES (900, 'By hand');"
+                   "INSERT INTO JDT1 (TransId, LineNum, Account, Debit, Credit) VALUES "
+                   "(900, 0, 'NOPE', 5, 0), (900, 1, NULL, 0, 5);");
+  EXPECT_EQ(Texts(ReferenceCheck::Run(store)),
+            (std::vector<std::string>{
+                "OSPP.Currency 'XYZ' names no OCRN.CurrCode (record ItemCode 'I002', CardCode 'C200')",
+                "JDT1.Account 'NOPE' names no OACT.AcctCode (record TransId '900', LineNum '0')",
+                "JDT1.Account '' names no OACT.AcctCode (record TransId '900', LineNum '1')"}));
+}
+
 TEST(ReferenceCheckTest, AnEmptyOrMinusOneReferenceNamesNothing) {
   test::DemoServerFixture server(5);
   auto base = server.connect("DEMO_BASE");
