@@ -40,8 +40,12 @@ void RegisterIdentities(ObjectRegistry& r) {
       {"OBGD", {"BgdName"}},
       {"OBGS", {"Name"}},
       {"OHPS", {"name"}},
+      // A period category by the day its financial year begins.
+      {"OACP", {"BeginningofFinancialYear"}},
       {"OFRM", {"Name"}},
       {"OATC", {"FileName"}},
+      {"OCRC", {"CardName"}},
+      {"OCDT", {"Name"}},
       {"ODSC", {"CountryCod", "BankCode"}},
       {"DSC1", {"BankCode", "Account"}},
   };
