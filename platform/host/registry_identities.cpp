@@ -36,7 +36,8 @@ void RegisterIdentities(ObjectRegistry& r) {
       {"OUBR", {"Name"}},
       {"OSTT", {"Name"}},
       {"OACG", {"Name"}},
-      {"OASG", {"Name"}},
+      // An account segment by its place in the account code.
+      {"OASG", {"AbsId"}},
       {"OBGD", {"BgdName"}},
       {"OBGS", {"Name"}},
       {"OHPS", {"name"}},
@@ -46,6 +47,11 @@ void RegisterIdentities(ObjectRegistry& r) {
       {"OATC", {"FileName"}},
       {"OCRC", {"CardName"}},
       {"OCDT", {"Name"}},
+      {"OPRT", {"Name"}},
+      {"OCMT", {"Name"}},
+      {"OCQG", {"GroupName"}},
+      // A layout by what it prints and its name; the target gives it a code of its own.
+      {"RDOC", {"TypeCode", "DocName"}},
       {"ODSC", {"CountryCod", "BankCode"}},
       {"DSC1", {"BankCode", "Account"}},
   };

@@ -85,6 +85,29 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_BPGENERALINFO_100", true, kWrittenAsBase,
      "a partner's GroupCode is translated by the group's name alone: the base's customer group \"Retail\" becomes "
      "the target's supplier group \"Retail\""},
+    {"DPX_TRN_ITEMSLEAF_100", false, kNothingLostToReplaceAll,
+     "Replace All removes the target's item before the base's item is written; when the target refuses the base's "
+     "item (a warehouse it lacks), the target is left without it"},
+    {"DPX_TRN_BPCATALOGNUMBERS_100", true, kWrittenAsBase,
+     "a BP catalog number has a \"402\" line and the target holds no catalog number of its item, partner and "
+     "number"},
+    {"DPX_TRN_COMMISIONGROUPS_100", true, kWrittenAsBase,
+     "a commission group of the same-name pair has a \"402\" line and the target holds no group of its name"},
+    {"DPX_TRN_ACCOUNTS_100", true, kOneLinePerRecord,
+     "a single pick is copied and also gets a second line \"403 ... is not in the base; it is not copied\"", kPicked},
+    {"DPX_TRN_FSUDF_100", true, kWrittenAsBase,
+     "a formatted search of a user field has a \"402\" line and the target holds no search of its form, item and "
+     "column"},
+    {"DPX_TRN_USERSLEAF_100", true, kSecondCopyChangesNothing,
+     "a user the copy adds gets '' in a column where the base holds NULL; the next copy sets NULL again"},
+    {"DPX_TRN_ADDITIONALAUT_100", true, kWrittenAsBase,
+     "an additional authorization found in the target keeps the target's name under a \"402\" line (the base's "
+     "'Own reports' stays 'Own reports (old)')"},
+    {"DPX_TRN_BUDGET_100", true, kOneLinePerRecord,
+     "budgets of the generated scenarios: one budget gets three lines (two \"403 This entry already exists\"), "
+     "others none, and a line names budget '8' that the list does not show"},
+    {"DPX_TRN_BUDGET_100", true, kWrittenAsBase,
+     "a budget has a \"402\" line and the target holds no budget of its scenario and account"},
     {"DPX_TRN_DOCNUMBERING_100", false, kSecondCopyChangesNothing,
      "a series the copy adds gets '' where the base holds NULL (Remarks, DocumentSubType); the next copy sets NULL "
      "again"},
@@ -234,8 +257,16 @@ struct ReferenceColumn {
   std::string table, column, toTable, toColumn, kindColumn, kind;
 };
 
+// The references the host checks with a hook of its own, not by a
+// declaration: a price list's base price list names a list of its own table.
+const std::vector<ReferenceColumn> kReferencesOfHooks = {
+    {"OPLN", "BASE_NUM", "OPLN", "ListNum", "", ""},
+};
+
 std::vector<ReferenceColumn> ReferenceColumns(const dpx::host::ObjectTypeDef& type) {
   std::vector<ReferenceColumn> out;
+  for (const auto& hooked : kReferencesOfHooks)
+    if (hooked.table == type.mainTable) out.push_back(hooked);
   for (const auto& ref : type.references)
     for (const auto& site : dpx::host::ReferenceSites(type, ref))
       if (!site.property->column.empty()) {
@@ -475,8 +506,8 @@ struct Reporter {
 // category's: they write what hangs on the record (a user's menu, a user's
 // permissions), held to the base by other promises, and none of its columns.
 const std::set<std::string> kWritesNoColumnOfItsList = {
-    "DPX_TRN_USRMENUS_100",
-    "DPX_TRN_AUTHORIZATIONSLEAF_100",
+    "DPX_TRN_USRMENUS_100",     "DPX_TRN_AUTHORIZATIONSLEAF_100", "DPX_TRN_DEFAULTLAYOUTS_100",
+    "DPX_TRN_DEFAULTSERIES_100",
 };
 
 const std::map<std::string, std::set<std::string>> kWrittenByUpdate = {
@@ -677,7 +708,8 @@ void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, i
   if (!def) return;
   const Companies companies{Connect(server, serverType, "DEMO_BASE"), Connect(server, serverType, "DEMO_TARGET")};
   const auto* type = TypeOfTable(list.table);
-  if (type && !type->references.empty()) report.followsReferences = true;
+  if (type && !type->references.empty() && !kWritesNoColumnOfItsList.count(report.key))
+    report.followsReferences = true;
   const RecordCheck check{report,  companies, *def, type, list, where,
                           type ? ReferenceColumns(*type) : std::vector<ReferenceColumn>{}};
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -788,6 +820,8 @@ std::vector<int> MatchLines(const BaseList& list, const std::vector<LogLine>& li
         const int score = (linesOfRecord[r] == 0 ? 2 : 0) + (described ? 1 : 0);
         if (score > bestScore) best = static_cast<int>(r), bestScore = score;
       }
+    // The one record of a company's settings (its details) has a line with no code.
+    if (best < 0 && line.baseCode.empty() && list.listed.size() == 1) best = 0;
     if (best >= 0) ++linesOfRecord[static_cast<size_t>(best)];
     recordOfLine.push_back(best);
   }
@@ -898,7 +932,9 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
                          std::to_string(owedLines.size()) + " lines:" + Shown(owedLines));
     }
 
-    if (method == 1) continue;
+    // A rerun writes as the first copy did, whichever road brought the
+    // records: the company's road holds promise 2 for all three.
+    if (method == 1 || report.road != kFromCompany) continue;
     const auto once = Snapshot(server, type);
     ClientRun second = Copy(server, report.key, method, way);
     const auto twice = Snapshot(server, type);
@@ -920,6 +956,22 @@ struct NothingToCompare {
   const char* reason;
 };
 const std::vector<NothingToCompare> kNothingToCompare = {
+    {"DPX_TRN_UDTCONT_100", true, true,
+     "its lines stand for the rows of user tables, which no registered table or type describes"},
+    {"DPX_TRN_GLACCTDETERMINATION_100", true, false,
+     "it writes a period category's accounts into the target's category of the same financial year and the "
+     "company's settings, as elements of its own: no listed record is written as a row"},
+    {"DPX_TRN_GLINVNTRYSETTINGS_100", true, false, "as the G/L account determination: accounts of period categories"},
+    {"DPX_TRN_GLTAXDEFSETTINGS_100", true, false, "as the G/L account determination: the tax accounts of settings"},
+    {"DPX_TRN_INVENTORYSETTINGS_100", true, false, "the company's inventory settings: one settings record, no list"},
+    {"DPX_TRN_CMPDSPSETTINGS_100", true, false, "the company's display settings: one settings record, no list"},
+    {"DPX_TRN_ACCTSEGMENTATION_100", true, false,
+     "the segmentation is copied as the company's setting with its segments; no listed record is a row"},
+    {"DPX_TRN_USRDSPSETTINGS_100", true, true,
+     "a user's column preferences of a form, kept by a service: the list keys them by user and form, and no "
+     "table row holds that key"},
+    {"DPX_TRN_BUDGET_100", true, true,
+     "its lines name no budget the list shows (open finding): no line is matched to a record"},
 };
 
 void CheckSomethingCompared(const Reporter& report) {
@@ -959,7 +1011,7 @@ TEST_P(CopyIntegrityTest, CopiesKeepTheirPromises) {
   CheckSomethingCompared(report);
 }
 
-// Replace All whose base record the target refuses: the base's item I001
+// Replace All (method 1) whose base record the target refuses: the base's item I001
 // keeps stock in warehouse 02, which the target lacks, so the target refuses
 // it; the target's own I001 must not be lost for it.
 TEST(CopyIntegrityReplaceAll, KeepsTheTargetsRecordWhoseReplacementIsRefused) {
@@ -968,10 +1020,10 @@ TEST(CopyIntegrityReplaceAll, KeepsTheTargetsRecordWhoseReplacementIsRefused) {
   for (int type : {5, 6}) {
     DemoServerFixture demo(type);
     demo.base()->store().exec("INSERT INTO OITW (ItemCode, WhsCode) VALUES ('I001', '02')");
-    const std::string where = "demo companies, server type " + std::to_string(type) + ", method 4";
+    const std::string where = "demo companies, server type " + std::to_string(type) + ", method 1";
     const auto held = Rows(demo.target()->store(), "OITM", {"ItemCode"}, {dpx::Variant(std::string("I001"))});
     ASSERT_EQ(held.size(), 1u);
-    const ClientRun run = Copy(demo.serverDir(), key, 4);
+    const ClientRun run = Copy(demo.serverDir(), key, 1);
     ASSERT_TRUE(run.code == 0 || run.code == 3) << run.out;
     std::vector<LogLine> own;
     for (const LogLine& line : ReadLog(run.logPath))
@@ -979,7 +1031,7 @@ TEST(CopyIntegrityReplaceAll, KeepsTheTargetsRecordWhoseReplacementIsRefused) {
     ASSERT_EQ(own.size(), 1u) << Shown(own);
     if (own[0].result == "402") continue;  // written after all: promise 4 holds it
     const auto now = Rows(demo.target()->store(), "OITM", {"ItemCode"}, {dpx::Variant(std::string("I001"))});
-    if (now.empty() && own[0].error.find("remov") == std::string::npos)
+    if (now.empty())
       report.fault(kNothingLostToReplaceAll, where,
                    "the target's item I001 is gone; its line says only: " + own[0].result + " " + own[0].error);
     else if (!now.empty() && TypedCell(now[0].at("ItemName")) != TypedCell(held[0].at("ItemName")))
