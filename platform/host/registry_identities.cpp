@@ -50,6 +50,7 @@ void RegisterIdentities(ObjectRegistry& r) {
       {"OPRT", {"Name"}},
       {"OCMT", {"Name"}},
       {"OCQG", {"GroupName"}},
+      {"OPDT", {"TextCode"}},
       // A layout by what it prints and its name; the target gives it a code of its own.
       {"RDOC", {"TypeCode", "DocName"}},
       {"ODSC", {"CountryCod", "BankCode"}},

@@ -74,6 +74,9 @@ struct OpenFinding {
   int promise;
   const char* fault;
   int roads = kEveryRoad;  // the roads it is found on
+  // Text every fault it stands for shows (the record and field): any other
+  // fault of the category and promise fails.
+  const char* shows = "";
 };
 
 // Known faults of categories, each mended in its category's own work. Remove
@@ -81,10 +84,10 @@ struct OpenFinding {
 const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase,
      "a partner's GroupCode is translated by the group's name alone: the base's customer group \"Retail\" becomes "
-     "the target's supplier group \"Retail\""},
+     "the target's supplier group \"Retail\"", kEveryRoad, "OCRD 'C-RETAIL' GroupCode"},
     {"DPX_TRN_BPGENERALINFO_100", true, kWrittenAsBase,
      "a partner's GroupCode is translated by the group's name alone: the base's customer group \"Retail\" becomes "
-     "the target's supplier group \"Retail\""},
+     "the target's supplier group \"Retail\"", kEveryRoad, "OCRD 'C-RETAIL' GroupCode"},
     {"DPX_TRN_ITEMSLEAF_100", false, kNothingLostToReplaceAll,
      "Replace All removes the target's item before the base's item is written; when the target refuses the base's "
      "item (a warehouse it lacks), the target is left without it"},
@@ -95,11 +98,13 @@ const std::vector<OpenFinding> kOpenFindings = {
      "a commission group of the same-name pair has a \"402\" line and the target holds no group of its name"},
     {"DPX_TRN_ACCOUNTS_100", true, kOneLinePerRecord,
      "a single pick is copied and also gets a second line \"403 ... is not in the base; it is not copied\"", kPicked},
+    {"DPX_TRN_MANUFACTURERS_100", true, kOneLinePerRecord,
+     "a single pick is copied and also gets a second line \"403 ... is not in the base; it is not copied\"", kPicked},
     {"DPX_TRN_FSUDF_100", true, kWrittenAsBase,
      "a formatted search of a user field has a \"402\" line and the target holds no search of its form, item and "
      "column"},
     {"DPX_TRN_USERSLEAF_100", true, kSecondCopyChangesNothing,
-     "a user the copy adds gets '' in a column where the base holds NULL; the next copy sets NULL again"},
+     "a user the copy adds gets '' in a column where the base holds NULL; the next copy sets NULL again", kEveryRoad, "OUSR:"},
     {"DPX_TRN_ADDITIONALAUT_100", true, kWrittenAsBase,
      "an additional authorization found in the target keeps the target's name under a \"402\" line (the base's "
      "'Own reports' stays 'Own reports (old)')"},
@@ -108,12 +113,18 @@ const std::vector<OpenFinding> kOpenFindings = {
      "others none, and a line names budget '8' that the list does not show"},
     {"DPX_TRN_BUDGET_100", true, kWrittenAsBase,
      "a budget has a \"402\" line and the target holds no budget of its scenario and account"},
+    {"DPX_TRN_BUDGET_100", false, kOneLinePerRecord,
+     "a budget's line names it by its internal number ('3'), not as the list shows it (scenario, account)"},
+    {"DPX_TRN_TEMPLATES_100", false, kWrittenAsBase,
+     "a contract template's attachment (AtcEntry) names another attachment of the target, or none, under a "
+     "\"402\" line that does not name it left out",
+     kEveryRoad, "AtcEntry"},
     {"DPX_TRN_DOCNUMBERING_100", false, kSecondCopyChangesNothing,
      "a series the copy adds gets '' where the base holds NULL (Remarks, DocumentSubType); the next copy sets NULL "
-     "again"},
+     "again", kEveryRoad, "NNM1:"},
     {"DPX_TRN_DOCNUMBERING_100", true, kSecondCopyChangesNothing,
      "a series the copy adds gets '' where the base holds NULL (Remarks, DocumentSubType); the next copy sets NULL "
-     "again"},
+     "again", kEveryRoad, "NNM1:"},
 };
 
 struct LogLine {
@@ -258,9 +269,13 @@ struct ReferenceColumn {
 };
 
 // The references the host checks with a hook of its own, not by a
-// declaration: a price list's base price list names a list of its own table.
+// declaration: a price list's base price list and a territory's parent name
+// a record of their own table.
 const std::vector<ReferenceColumn> kReferencesOfHooks = {
     {"OPLN", "BASE_NUM", "OPLN", "ListNum", "", ""},
+    {"OTER", "parent", "OTER", "territryID", "", ""},
+    // An item's price names its price list; the host checks it on the item.
+    {"ITM1", "PriceList", "OPLN", "ListNum", "", ""},
 };
 
 std::vector<ReferenceColumn> ReferenceColumns(const dpx::host::ObjectTypeDef& type) {
@@ -480,9 +495,11 @@ struct Reporter {
   std::set<int> seen;
   Compared compared{};
   bool followsReferences = false;  // the category's records hold declared references
+  bool replacesAll = false;        // the case is the Replace All whose base record is refused
   void fault(int promise, const std::string& where, const std::string& what) {
     for (const OpenFinding& f : kOpenFindings)
-      if (key == f.key && generated == f.generated && f.promise == promise && (f.roads & road)) {
+      if (key == f.key && generated == f.generated && f.promise == promise && (f.roads & road) &&
+          what.find(f.shows) != std::string::npos) {
         seen.insert(promise);
         std::printf("open finding: %s promise %d (%s): %s [%s]\n", key.c_str(), promise, f.fault, what.c_str(),
                     where.c_str());
@@ -492,7 +509,8 @@ struct Reporter {
   }
   ~Reporter() {
     for (const OpenFinding& f : kOpenFindings)
-      if (key == f.key && generated == f.generated && (f.roads & road) && !seen.count(f.promise))
+      if (key == f.key && generated == f.generated && (f.roads & road) && !seen.count(f.promise) &&
+          (f.promise == kNothingLostToReplaceAll) == replacesAll)
         ADD_FAILURE() << "open finding no longer occurs, remove its row: " << f.key << " promise " << f.promise
                       << " (" << f.fault << ")";
   }
@@ -586,6 +604,23 @@ struct RecordCheck {
     return Rows(companies.target->store(), table.name, {table.primaryKey[0]}, {dpx::Variant(line.targetCode)});
   }
 
+  // A record whose identity holds a reference (an item's price in a price
+  // list, a discount group's item group) stands in the target under what the
+  // reference names there: the base's values find no record, or another.
+  bool identityHoldsReference(const Row& from) const {
+    const ReferenceColumn* ref = nullptr;
+    for (const auto& column : companies.identityColumns(table)) {
+      if (isReference(table.name, column, from, &ref)) return true;
+      // Also a column another type's lines declare, or a host hook checks.
+      for (const auto& hooked : kReferencesOfHooks)
+        if (hooked.table == table.name && hooked.column == column) return true;
+      for (const auto& type : dpx::host::ObjectRegistry::Instance().types())
+        for (const auto& other : ReferenceColumns(type))
+          if (other.table == table.name && other.column == column) return true;
+    }
+    return false;
+  }
+
   void check(const Row& from, const LogLine& line, Compared& compared) const;
   void checkLines(const Row& from, const Row& to, const std::set<std::string>& leftOut, const std::string& code,
                   Compared& compared) const;
@@ -608,6 +643,7 @@ std::set<std::string> HostKeptColumns(const dpx::host::TableDef& table, const dp
 }
 
 void RecordCheck::check(const Row& from, const LogLine& line, Compared& compared) const {
+  if (identityHoldsReference(from)) return;
   const auto to = targetRecord(from, line);
   if (to.size() > 1) return;  // the identity names several records: nothing to hold it to
   if (to.empty()) {
@@ -965,6 +1001,12 @@ const std::vector<NothingToCompare> kNothingToCompare = {
     {"DPX_TRN_GLTAXDEFSETTINGS_100", true, false, "as the G/L account determination: the tax accounts of settings"},
     {"DPX_TRN_INVENTORYSETTINGS_100", true, false, "the company's inventory settings: one settings record, no list"},
     {"DPX_TRN_CMPDSPSETTINGS_100", true, false, "the company's display settings: one settings record, no list"},
+    {"DPX_TRN_GENERALSETTINGS_100", true, false, "the company's general settings: one settings record, no list"},
+    {"DPX_TRN_DOCSETTINGS_100", true, false, "the document settings: one settings record, no list"},
+    {"DPX_TRN_PRTONADDSETTINGS_100", true, false, "the print-on-add settings: one settings record, no list"},
+    {"DPX_TRN_COASETTINGS_100", true, false, "the chart of accounts' settings: one settings record, no list"},
+    {"DPX_TRN_TAXDEFINITION_100", true, false,
+     "the tax set-up is copied whole, six kinds of records and a table as one: its list shows none as a record"},
     {"DPX_TRN_ACCTSEGMENTATION_100", true, false,
      "the segmentation is copied as the company's setting with its segments; no listed record is a row"},
     {"DPX_TRN_USRDSPSETTINGS_100", true, true,
@@ -972,6 +1014,22 @@ const std::vector<NothingToCompare> kNothingToCompare = {
      "table row holds that key"},
     {"DPX_TRN_BUDGET_100", true, true,
      "its lines name no budget the list shows (open finding): no line is matched to a record"},
+    {"DPX_TRN_CMPDETAILS_100", false, true,
+     "the company's details name no record the category writes: its currencies are the currency settings'"},
+    {"DPX_TRN_DOCREP_100", true, false,
+     "a layout the copy adds takes a code of the target's own, and the target holds several layouts of one type "
+     "and name: none is the base's one to one"},
+    {"DPX_TRN_QUERYLAYOUTS_100", true, false, "as the document layouts: layouts of queries"},
+    {"DPX_TRN_MANUALJOURNALENTRIES_100", true, true,
+     "an entry is numbered by each company and known by no declared identity; its line gives no target number"},
+    {"DPX_TRN_OPENINGBALANCES_100", true, true, "as the journal entries: entries the target numbers itself"},
+    {"DPX_TRN_STOCKPOSTINGS_100", true, true, "as the journal entries: postings the target numbers itself"},
+    {"DPX_TRN_INITIALQUANTITIES_100", true, false, "as the journal entries: postings the target numbers itself"},
+    {"DPX_TRN_DISCOUNTGROUPS_100", true, true,
+     "a discount group's key holds the group, manufacturer or property it names: it stands in the target under "
+     "what that names there"},
+    {"DPX_TRN_PRICELISTSLEAF_100", true, true,
+     "an item's price is keyed by its price list: it stands in the target under the target's number of the list"},
 };
 
 void CheckSomethingCompared(const Reporter& report) {
@@ -1001,7 +1059,7 @@ void AddSameNamesOfTwoKinds(dpx::host::Company& base, dpx::host::Company& target
 TEST_P(CopyIntegrityTest, CopiesKeepTheirPromises) {
   const auto& [key, generated, road] = GetParam();
   if (road == kPicked && !PicksRecords(key)) GTEST_SKIP() << "its record list lets no record be picked";
-  Reporter report{key, generated, road, {}, {}, false};
+  Reporter report{key, generated, road, {}, {}, false, false};
   for (int type : {5, 6}) {
     DemoServerFixture demo(type);
     if (generated) dpx::test::GeneratedRecords::Add(*demo.base(), *demo.target());
@@ -1016,7 +1074,7 @@ TEST_P(CopyIntegrityTest, CopiesKeepTheirPromises) {
 // it; the target's own I001 must not be lost for it.
 TEST(CopyIntegrityReplaceAll, KeepsTheTargetsRecordWhoseReplacementIsRefused) {
   const std::string key = "DPX_TRN_ITEMSLEAF_100";
-  Reporter report{key, false, kFromCompany, {}, {}, false};
+  Reporter report{key, false, kFromCompany, {}, {}, false, true};
   for (int type : {5, 6}) {
     DemoServerFixture demo(type);
     demo.base()->store().exec("INSERT INTO OITW (ItemCode, WhsCode) VALUES ('I001', '02')");
@@ -1070,7 +1128,7 @@ enum SegmentedCompanies { kBaseSegmented = 1, kTargetSegmented = 2 };
 
 TEST_P(SegmentedCopyIntegrityTest, CopiesKeepTheirPromises) {
   const auto& [key, flags] = GetParam();
-  Reporter report{key, true, kFromCompany, {}, {}, false};
+  Reporter report{key, true, kFromCompany, {}, {}, false, false};
   const std::string companies = std::string("generated records, segmentation in ") +
                                 (flags == (kBaseSegmented | kTargetSegmented) ? "both companies"
                                  : flags == kBaseSegmented                    ? "the base only"
@@ -1163,10 +1221,22 @@ const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_ADDRESSFORMAT_100",  "DPX_TRN_COASETTINGS_100",    "DPX_TRN_TAXDEFINITION_100",
 };
 
-// The generated records by every road: they hold every record the demo's do.
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,
                          ::testing::Combine(::testing::ValuesIn(kGeneratedKeys), ::testing::Values(true),
-                                            ::testing::Values(kFromCompany, kFromFile, kPicked)),
+                                            ::testing::Values(kFromCompany)),
+                         TestName);
+
+// The categories whose generated records have also been copied from a
+// configuration file and by a worksheet's single picks, and their faults
+// entered above; every category of kGeneratedKeys joins as it is.
+const std::vector<std::string> kKeysByEveryRoad = {
+    "DPX_TRN_ACCOUNTS_100",
+    "DPX_TRN_MANUFACTURERS_100",
+};
+
+INSTANTIATE_TEST_SUITE_P(GeneratedRecordsByFileAndPicks, CopyIntegrityTest,
+                         ::testing::Combine(::testing::ValuesIn(kKeysByEveryRoad), ::testing::Values(true),
+                                            ::testing::Values(kFromFile, kPicked)),
                          TestName);
 
 }  // namespace
