@@ -1136,6 +1136,7 @@ TEST_P(SegmentedCopyIntegrityTest, CopiesKeepTheirPromises) {
   for (int type : {5, 6}) {
     DemoServerFixture demo(type);
     dpx::test::GeneratedRecords::Add(*demo.base(), *demo.target());
+    AddSameNamesOfTwoKinds(*demo.base(), *demo.target());
     demo.base()->store().exec(std::string("UPDATE CINF SET EnableAccountSegmentation = ") +
                               ((flags & kBaseSegmented) ? "1" : "0"));
     demo.target()->store().exec(std::string("UPDATE CINF SET EnableAccountSegmentation = ") +
