@@ -110,7 +110,9 @@ int32_t FindTargetKey(const DependencyRecord& dep, const DPX_DeclaredReferences&
   for (size_t i = 0; i < dep.keyFields.size(); ++i) {
     const dpx::records::FieldInfo* f = dpx::records::FindFieldExact(fields, dep.keyFields[i]);
     if (!f) return 0;
+#ifndef DPX_BROKEN_TARGET_LOOKUP  // the copy tests' proof: the first row for every reference
     statement.addValue(f->name, dep.keyValues[i], f->type);
+#endif
   }
   DPX_SqlText sql;
   try {

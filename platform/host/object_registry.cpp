@@ -49,6 +49,7 @@ const ObjectRegistry& ObjectRegistry::Instance() {
     RegisterEntriesAndDefaults(r);
     RegisterRecordsThatNameRecords(r);
     RegisterAccountSettings(r);
+    RegisterIdentities(r);
     return r;
   }();
   return registry;
@@ -102,6 +103,28 @@ void ObjectRegistry::extendReferences(int type, std::vector<ReferenceDef> refere
     }
   std::fprintf(stderr, "host registry: extendReferences of unknown type %d\n", type);
   std::abort();
+}
+
+void ObjectRegistry::addIdentity(IdentityDef identity) {
+  const TableDef* table = findTable(identity.table);
+  bool known = table != nullptr && !identity.columns.empty();
+  for (const std::string& column : identity.columns) {
+    bool found = false;
+    for (const ColumnDef& c : table ? table->columns : std::vector<ColumnDef>{}) found = found || c.name == column;
+    known = known && found;
+  }
+  if (!known || findIdentity(identity.table)) {
+    std::fprintf(stderr, "host registry: identity of %s names no table or column, or is given twice\n",
+                 identity.table.c_str());
+    std::abort();
+  }
+  identities_.push_back(std::move(identity));
+}
+
+const IdentityDef* ObjectRegistry::findIdentity(const std::string& table) const {
+  for (const IdentityDef& identity : identities_)
+    if (EqualsIgnoreCase(identity.table, table)) return &identity;
+  return nullptr;
 }
 
 ObjectHooks& ObjectRegistry::hooksOf(int type) {

@@ -91,6 +91,19 @@ struct ReferenceDef {
   std::string line{};
 };
 
+// How a user knows a record of a table in any company, where its key does not
+// say it: the host numbers the key, or numbers records of several kinds in one
+// table (a customer group and a supplier group). A reference is right when the
+// record it names in the target has the values of these columns that the
+// record it named in the base has. A table with no identity is known by its key.
+struct IdentityDef {
+  std::string table;
+  std::vector<std::string> columns;
+  // Known by `columns` only where both companies set this CINF flag (an account
+  // by its format code under account segmentation), by the key otherwise.
+  std::string onlyWithFlag{};
+};
+
 struct LineDef {
   std::string table;                   // line table, e.g. "STC1"
   std::string element;                 // XML element, e.g. "SalesTaxCodes_Lines"
@@ -175,6 +188,8 @@ class ObjectRegistry {
   void extendTable(const std::string& table, std::vector<ColumnDef> columns);
   void extendType(int type, std::vector<PropertyDef> properties);
   void extendReferences(int type, std::vector<ReferenceDef> references);
+  // The identity of a table's records; one a table (a second aborts).
+  void addIdentity(IdentityDef identity);
   // The write hooks of a registered type, for an area that adds a rule.
   ObjectHooks& hooksOf(int type);
 
@@ -184,6 +199,8 @@ class ObjectRegistry {
   const std::vector<TableDef>& tables() const { return tables_; }
   const std::vector<ObjectTypeDef>& types() const { return types_; }
   const std::vector<DemoRows>& demoRows() const { return demo_; }
+  // The declared identity of `table`'s records; null where the key is it.
+  const IdentityDef* findIdentity(const std::string& table) const;
 
   // Every reference (of any type) that points at `table`, with the type and
   // the referencing column, for the Remove check.
@@ -201,6 +218,7 @@ class ObjectRegistry {
   std::vector<TableDef> tables_;
   std::vector<ObjectTypeDef> types_;
   std::vector<DemoRows> demo_;
+  std::vector<IdentityDef> identities_;
 };
 
 // Where a reference's values are held: the header property (line null) or
@@ -253,6 +271,7 @@ void RegisterEntriesAndDefaults(ObjectRegistry& r);  // journal entries (30), co
 // OPYM (147), OFRM, OSLP (53), OHEM (171), the employee lookups, ODSC (3), DSC1 (231), price list bases, OTER (200)
 void RegisterRecordsThatNameRecords(ObjectRegistry& r);
 void RegisterAccountSettings(ObjectRegistry& r);  // accounts of OACP; inventory, account and bank settings of OADM, CINF
+void RegisterIdentities(ObjectRegistry& r);       // how a user knows the records that references name
 // The account properties of a period category (OACP columns of their names).
 const std::vector<std::string>& PeriodCategoryAccounts();
 

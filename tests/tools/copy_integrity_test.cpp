@@ -31,6 +31,7 @@
 #include "engine/di_interface.h"
 #include "engine/table_info.h"
 #include "platform/framework/text.h"
+#include "platform/framework/variant.h"
 #include "platform/host/company.h"
 #include "platform/host/company_store.h"
 #include "platform/host/object_registry.h"
@@ -39,25 +40,91 @@
 #include "tests/support/generated_records.h"
 #include "tests/support/test_dir.h"
 #include "tools/duplora-client/client.h"
+#include "engine/util.h"
 #include "worksheet/configuration_manager.h"
+#include "worksheet/worksheet.h"
+#include "worksheet/worksheet_manager.h"
 #include "worksheet/worksheet_template_manager.h"
 
 namespace {
 
 using dpx::test::DemoServerFixture;
 
-enum Promise { kNoDanglingReference = 1, kSecondCopyChangesNothing = 2, kOneLinePerRecord = 3, kWrittenAsBase = 4 };
+enum Promise {
+  kNoDanglingReference = 1,
+  kSecondCopyChangesNothing = 2,
+  kOneLinePerRecord = 3,
+  kWrittenAsBase = 4,
+  // Replace All removes a target record only for the base's record that
+  // replaces it: where the target refuses that record, its own stays (or
+  // its line says it is gone).
+  kNothingLostToReplaceAll = 5,
+};
+
+// The roads a user copies a category by: from the base company, from a
+// configuration file saved from it, and from a worksheet that picks each of
+// its listed records one by one.
+enum Road { kFromCompany = 1, kFromFile = 2, kPicked = 4 };
+constexpr int kEveryRoad = kFromCompany | kFromFile | kPicked;
+
 
 struct OpenFinding {
   const char* key;
   bool generated;  // found on the companies with generated records, not the demo's
   int promise;
   const char* fault;
+  int roads = kEveryRoad;  // the roads it is found on
+  // Text every fault it stands for shows (the record and field): any other
+  // fault of the category and promise fails.
+  const char* shows = "";
 };
 
 // Known faults of categories, each mended in its category's own work. Remove
 // a row when its fault is mended: the test then fails until it is.
 const std::vector<OpenFinding> kOpenFindings = {
+    {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase,
+     "a partner's GroupCode is translated by the group's name alone: the base's customer group \"Retail\" becomes "
+     "the target's supplier group \"Retail\"", kEveryRoad, "OCRD 'C-RETAIL' GroupCode"},
+    {"DPX_TRN_BPGENERALINFO_100", true, kWrittenAsBase,
+     "a partner's GroupCode is translated by the group's name alone: the base's customer group \"Retail\" becomes "
+     "the target's supplier group \"Retail\"", kEveryRoad, "OCRD 'C-RETAIL' GroupCode"},
+    {"DPX_TRN_ITEMSLEAF_100", false, kNothingLostToReplaceAll,
+     "Replace All removes the target's item before the base's item is written; when the target refuses the base's "
+     "item (a warehouse it lacks), the target is left without it"},
+    {"DPX_TRN_BPCATALOGNUMBERS_100", true, kWrittenAsBase,
+     "a BP catalog number has a \"402\" line and the target holds no catalog number of its item, partner and "
+     "number"},
+    {"DPX_TRN_COMMISIONGROUPS_100", true, kWrittenAsBase,
+     "a commission group of the same-name pair has a \"402\" line and the target holds no group of its name"},
+    {"DPX_TRN_ACCOUNTS_100", true, kOneLinePerRecord,
+     "a single pick is copied and also gets a second line \"403 ... is not in the base; it is not copied\"", kPicked},
+    {"DPX_TRN_MANUFACTURERS_100", true, kOneLinePerRecord,
+     "a single pick is copied and also gets a second line \"403 ... is not in the base; it is not copied\"", kPicked},
+    {"DPX_TRN_FSUDF_100", true, kWrittenAsBase,
+     "a formatted search of a user field has a \"402\" line and the target holds no search of its form, item and "
+     "column"},
+    {"DPX_TRN_USERSLEAF_100", true, kSecondCopyChangesNothing,
+     "a user the copy adds gets '' in a column where the base holds NULL; the next copy sets NULL again", kEveryRoad, "OUSR:"},
+    {"DPX_TRN_ADDITIONALAUT_100", true, kWrittenAsBase,
+     "an additional authorization found in the target keeps the target's name under a \"402\" line (the base's "
+     "'Own reports' stays 'Own reports (old)')"},
+    {"DPX_TRN_BUDGET_100", true, kOneLinePerRecord,
+     "budgets of the generated scenarios: one budget gets three lines (two \"403 This entry already exists\"), "
+     "others none, and a line names budget '8' that the list does not show"},
+    {"DPX_TRN_BUDGET_100", true, kWrittenAsBase,
+     "a budget has a \"402\" line and the target holds no budget of its scenario and account"},
+    {"DPX_TRN_BUDGET_100", false, kOneLinePerRecord,
+     "a budget's line names it by its internal number ('3'), not as the list shows it (scenario, account)"},
+    {"DPX_TRN_TEMPLATES_100", false, kWrittenAsBase,
+     "a contract template's attachment (AtcEntry) names another attachment of the target, or none, under a "
+     "\"402\" line that does not name it left out",
+     kEveryRoad, "AtcEntry"},
+    {"DPX_TRN_DOCNUMBERING_100", false, kSecondCopyChangesNothing,
+     "a series the copy adds gets '' where the base holds NULL (Remarks, DocumentSubType); the next copy sets NULL "
+     "again", kEveryRoad, "NNM1:"},
+    {"DPX_TRN_DOCNUMBERING_100", true, kSecondCopyChangesNothing,
+     "a series the copy adds gets '' where the base holds NULL (Remarks, DocumentSubType); the next copy sets NULL "
+     "again", kEveryRoad, "NNM1:"},
 };
 
 struct LogLine {
@@ -96,16 +163,18 @@ struct ClientRun {
   std::string logPath;
 };
 
-// The copy as duplora-client runs it, in this process.
-ClientRun Copy(const std::filesystem::path& server, const std::string& key, int method) {
-  dpx::client::Options options;
-  options.command = "copy";
-  options.server = server.string();
-  options.user = options.password = "manager";
-  options.base = "DEMO_BASE";
-  options.target = "DEMO_TARGET";
-  options.method = method;
-  options.categories = {key};
+const char* RoadName(Road road) {
+  return road == kFromCompany ? "company" : road == kFromFile ? "file" : "picks";
+}
+
+// How the copy of one category goes: its road, and on the road of a file or
+// a worksheet, that file.
+struct Way {
+  Road road = kFromCompany;
+  std::string file;
+};
+
+ClientRun RunClient(const dpx::client::Options& options) {
   std::ostringstream out, err;
   ClientRun run;
   run.code = dpx::client::Run(options, out, err);
@@ -114,6 +183,29 @@ ClientRun Copy(const std::filesystem::path& server, const std::string& key, int 
   const size_t at = run.out.find(marker);
   if (at != std::string::npos) run.logPath = run.out.substr(at + marker.size(), run.out.find('\n', at) - at - marker.size());
   return run;
+}
+
+dpx::client::Options Login(const std::filesystem::path& server, const std::string& command) {
+  dpx::client::Options options;
+  options.command = command;
+  options.server = server.string();
+  options.user = options.password = "manager";
+  return options;
+}
+
+// The copy as duplora-client runs it, in this process.
+ClientRun Copy(const std::filesystem::path& server, const std::string& key, int method, const Way& way = {}) {
+  dpx::client::Options options = Login(server, "copy");
+  options.method = method;
+  if (way.road == kPicked) {
+    options.worksheet = way.file;
+    return RunClient(options);
+  }
+  if (way.road == kFromFile) options.baseFile = way.file;
+  else options.base = "DEMO_BASE";
+  options.target = "DEMO_TARGET";
+  options.categories = {key};
+  return RunClient(options);
 }
 
 std::shared_ptr<dpx::host::Company> Connect(const std::filesystem::path& server, int type, const std::string& db) {
@@ -127,6 +219,138 @@ std::shared_ptr<dpx::host::Company> Connect(const std::filesystem::path& server,
   if (company->Connect() != 0) throw std::runtime_error("cannot connect to " + db);
   return company;
 }
+
+// A cell by its type and value: NULL is not '', the number 5 is not the text '5'.
+std::string TypedCell(const dpx::Variant& value) {
+  using dpx::VarType;
+  switch (value.type()) {
+    case VarType::Null:
+    case VarType::Empty:
+      return "NULL";
+    case VarType::Text:
+      return "'" + value.toText() + "'";
+    default:
+      break;
+  }
+  if (value.isInteger()) return "int " + value.toText();
+  if (value.isReal()) return "real " + value.toText();
+  return "type " + std::to_string(static_cast<int>(value.type())) + " " + value.toText();
+}
+
+using Row = std::map<std::string, dpx::Variant>;
+
+std::vector<Row> Rows(dpx::host::CompanyStore& store, const std::string& table,
+                      const std::vector<std::string>& columns, const std::vector<dpx::Variant>& values) {
+  using Q = dpx::host::CompanyStore;
+  std::vector<Row> rows;
+  if (!store.tableExists(table)) return rows;
+  std::string sql = "SELECT * FROM " + Q::Quote(table);
+  for (size_t i = 0; i < columns.size(); ++i) sql += (i ? " AND " : " WHERE ") + Q::Quote(columns[i]) + " IS ?";
+  const auto result = store.query(sql, values);
+  for (const auto& cells : result.rows) {
+    Row row;
+    for (size_t i = 0; i < result.columns.size(); ++i) row[result.columns[i]] = cells[i];
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The type whose main table is `table`, also a plain table's that is
+// registered for the references its rows hold.
+const dpx::host::ObjectTypeDef* TypeOfTable(const std::string& table) {
+  for (const auto& type : dpx::host::ObjectRegistry::Instance().types())
+    if (type.mainTable == table) return &type;
+  return nullptr;
+}
+
+// One declared reference as the columns that hold it.
+struct ReferenceColumn {
+  std::string table, column, toTable, toColumn, kindColumn, kind;
+};
+
+// The references the host checks with a hook of its own, not by a
+// declaration: a price list's base price list and a territory's parent name
+// a record of their own table.
+const std::vector<ReferenceColumn> kReferencesOfHooks = {
+    {"OPLN", "BASE_NUM", "OPLN", "ListNum", "", ""},
+    {"OTER", "parent", "OTER", "territryID", "", ""},
+    // An item's price names its price list; the host checks it on the item.
+    {"ITM1", "PriceList", "OPLN", "ListNum", "", ""},
+};
+
+std::vector<ReferenceColumn> ReferenceColumns(const dpx::host::ObjectTypeDef& type) {
+  std::vector<ReferenceColumn> out;
+  for (const auto& hooked : kReferencesOfHooks)
+    if (hooked.table == type.mainTable) out.push_back(hooked);
+  for (const auto& ref : type.references)
+    for (const auto& site : dpx::host::ReferenceSites(type, ref))
+      if (!site.property->column.empty()) {
+        const std::string& table = site.table(type);
+        out.push_back({table, site.property->column, ref.table, ref.column,
+                       dpx::host::KindColumn(type, ref, table), ref.kind});
+      }
+  return out;
+}
+
+bool NamesNothing(const dpx::Variant& value) {
+  if (value.isEmpty()) return true;
+  const std::string text = value.toText();
+  int64_t n;
+  return text.empty() || (dpx::ParseInt64(text, n) && n == -1);
+}
+
+// The host numbers the record's key in each company: the key is no identity.
+bool HostNumbersKey(const dpx::host::TableDef& table, const dpx::host::ObjectTypeDef* type) {
+  if (type && type->type > 0) return type->keyPolicy != dpx::host::KeyPolicy::Given;
+  for (const auto& column : table.columns)
+    if (table.primaryKey.size() == 1 && column.name == table.primaryKey[0]) return column.type == dpx::host::db_Numeric;
+  return false;
+}
+
+// A record with no declared identity is known by what the host keeps unique
+// among its kind besides a key it numbers (a credit card's name), else by
+// its key.
+std::vector<std::string> NameOrKey(const dpx::host::TableDef& table) {
+  const auto* type = TypeOfTable(table.name);
+  if (!type || !HostNumbersKey(table, type) || type->uniqueProperties.empty()) return table.primaryKey;
+  std::vector<std::string> columns;
+  for (const std::string& name : type->uniqueProperties[0])
+    if (const auto* property = type->findProperty(name); property && !property->column.empty())
+      columns.push_back(property->column);
+  return columns.size() == type->uniqueProperties[0].size() ? columns : table.primaryKey;
+}
+
+// Both companies of a copy, and how a user knows their records.
+struct Companies {
+  std::shared_ptr<dpx::host::Company> base, target;
+  bool flagInBoth(const std::string& flag) const {
+    auto set = [&](dpx::host::Company& company) {
+      const auto rows = company.store().query("SELECT " + dpx::host::CompanyStore::Quote(flag) + " FROM CINF");
+      return !rows.rows.empty() && rows.rows[0][0].toText() != "0" && !rows.rows[0][0].isEmpty() &&
+             rows.rows[0][0].toText() != "N";
+    };
+    return set(*base) && set(*target);
+  }
+  // The columns that name a record of `table` as a user knows it: its
+  // declared identity, else its key.
+  std::vector<std::string> identityColumns(const dpx::host::TableDef& table) const {
+    if (const auto* identity = dpx::host::ObjectRegistry::Instance().findIdentity(table.name))
+      if (identity->onlyWithFlag.empty() || flagInBoth(identity->onlyWithFlag)) return identity->columns;
+    return NameOrKey(table);
+  }
+  // What the reference `value` of `ref` names in `store`, as a user knows it.
+  std::string identity(dpx::host::CompanyStore& store, const ReferenceColumn& ref, const dpx::Variant& value) const {
+    const auto* table = dpx::host::ObjectRegistry::Instance().findTable(ref.toTable);
+    if (!table) return "no table " + ref.toTable;
+    const auto rows = Rows(store, ref.toTable, {ref.toColumn}, {value});
+    if (rows.empty()) return NamesNothing(value) ? "nothing" : "no " + ref.toTable + " " + TypedCell(value);
+    if (rows.size() > 1) return "several " + ref.toTable + " " + TypedCell(value);
+    std::string out = ref.toTable;
+    for (const std::string& column : identityColumns(*table)) out += " " + column + " " + TypedCell(rows[0].at(column));
+    return out;
+  }
+};
+
 
 std::set<std::string> Dangling(const std::filesystem::path& server, int type) {
   std::set<std::string> out;
@@ -146,7 +370,7 @@ std::multiset<std::string> Snapshot(const std::filesystem::path& server, int typ
     if (table.rfind("@DPX", 0) == 0) continue;
     for (const auto& row : store.query("SELECT * FROM " + dpx::host::CompanyStore::Quote(table)).rows) {
       std::string line = table + ":";
-      for (const auto& cell : row) line += "|" + cell.toText();
+      for (const auto& cell : row) line += "|" + TypedCell(cell);
       rows.insert(line);
     }
   }
@@ -165,6 +389,10 @@ struct BaseList {
   // period category, not its name). Empty: not known.
   std::set<std::string> carried;
   std::set<std::string> texts;  // every text the record list shows
+  // Each listed record's texts, as a log line shows them, and its key.
+  std::vector<std::vector<std::string>> listed;
+  std::vector<std::pair<std::vector<std::string>, std::vector<dpx::Variant>>> keys;
+  std::vector<DPX_DetailRecord> detail;  // as the record list holds them, for a worksheet's picks
   // The base's records of the other tables whose lines the copy also writes.
   size_t otherRecords = 0;
 };
@@ -203,10 +431,16 @@ BaseList BaseRecords(const std::filesystem::path& server, int type, const std::s
   manager->initialize();
   DPX_TableInfo* details = manager->collectDetails();
   if (!details) return {};
-  BaseList list{details->getListRows().size(), details->getTableName(), {}, {}, {}, 0};
+  BaseList list{details->getListRows().size(), details->getTableName(), {}, {}, {}, {}, {}, details->getDetailRecords(), 0};
   // As a log line shows them (a line break is no part of a column).
-  for (const auto& row : details->getListRows())
-    for (const std::string& text : row) list.texts.insert(DPX_CopyLogRecord::CleanColumn(text));
+  for (const auto& row : details->getListRows()) {
+    list.listed.emplace_back();
+    for (const std::string& text : row) {
+      list.texts.insert(DPX_CopyLogRecord::CleanColumn(text));
+      list.listed.back().push_back(DPX_CopyLogRecord::CleanColumn(text));
+    }
+  }
+  for (const auto& record : details->getDetailRecords()) list.keys.emplace_back(record.getKeyNames(), record.getKeyValues());
   std::vector<DPX_OperationArgs> blocks;
   factory.createManager(key)->readFromDB(blocks, {});
   const auto others = kLinesOfOtherTables.find(key);
@@ -245,69 +479,27 @@ size_t LinesOwed(const BaseList& list, const std::vector<const std::vector<LogLi
 // so an entry already in the target keeps the number it was given there.
 const std::map<std::string, std::set<std::string>> kNumberedByTheHost = {
     {"OJDT", {"Number"}},
+    {"OUSR", {"USERID"}},
 };
 
-// The columns of a table whose target value may differ from the base's
-// without a fault: its keys, the references the registry declares (the copy
-// translates them to the target's keys), and what the host keeps itself.
-std::set<std::string> TranslatedColumns(const dpx::host::TableDef& table) {
-  const auto& registry = dpx::host::ObjectRegistry::Instance();
-  std::set<std::string> out(table.primaryKey.begin(), table.primaryKey.end());
-  if (const auto numbered = kNumberedByTheHost.find(table.name); numbered != kNumberedByTheHost.end())
-    out.insert(numbered->second.begin(), numbered->second.end());
-  for (const auto& type : registry.types()) {
-    if (type.mainTable != table.name) continue;
-    for (const auto& ref : type.references)
-      if (const auto* property = type.findProperty(ref.property)) out.insert(property->column);
-    for (const auto& property : type.properties)
-      if (property.readOnly) out.insert(property.column);
-    for (size_t i = 0; i < type.keyProperties.size(); ++i) out.insert(type.keyColumn(i));
-    if (!type.numberedProperty.empty())
-      if (const auto* property = type.findProperty(type.numberedProperty)) out.insert(property->column);
-  }
-  return out;
-}
-
-// The columns a line names as written without ("Written without F 'V'"),
-// F being the property of the table's type or its column.
-std::set<std::string> LeftOutColumns(const std::string& table, const std::string& error) {
-  std::set<std::string> out;
-  const auto* type = dpx::host::ObjectRegistry::Instance().findTypeByTable(table);
-  const std::string marker = "Written without ";
-  for (size_t at = error.find(marker); at != std::string::npos; at = error.find(marker, at + 1)) {
-    const size_t from = at + marker.size();
-    const size_t quote = error.find(" '", from);
-    if (quote == std::string::npos) break;
-    const std::string field = error.substr(from, quote - from);
-    out.insert(field);
-    if (type)
-      if (const auto* property = type->findProperty(field)) out.insert(property->column);
-  }
-  return out;
-}
-
-using Row = std::map<std::string, std::string>;
-
-// The row of `table` whose one key column holds `code`; false when none does.
-bool RowByKey(dpx::host::CompanyStore& store, const dpx::host::TableDef& table, const std::string& code, Row& row) {
-  using Q = dpx::host::CompanyStore;
-  if (code.empty() || table.primaryKey.size() != 1 || !store.tableExists(table.name)) return false;
-  const auto result = store.query("SELECT * FROM " + Q::Quote(table.name) + " WHERE CAST(" +
-                                      Q::Quote(table.primaryKey[0]) + " AS TEXT) = ?",
-                                  {dpx::Variant(code)});
-  if (result.rows.size() != 1) return false;
-  for (size_t i = 0; i < result.columns.size(); ++i) row[result.columns[i]] = result.rows[0][i].toText();
-  return true;
-}
-
+// What a case compared: records and child rows whose values it held to the
+// base's, and references it followed to the record they name.
+struct Compared {
+  size_t rows = 0, references = 0;
+};
 
 struct Reporter {
   std::string key;
   bool generated = false;
+  Road road = kFromCompany;
   std::set<int> seen;
+  Compared compared{};
+  bool followsReferences = false;  // the category's records hold declared references
+  bool replacesAll = false;        // the case is the Replace All whose base record is refused
   void fault(int promise, const std::string& where, const std::string& what) {
     for (const OpenFinding& f : kOpenFindings)
-      if (key == f.key && generated == f.generated && f.promise == promise) {
+      if (key == f.key && generated == f.generated && f.promise == promise && (f.roads & road) &&
+          what.find(f.shows) != std::string::npos) {
         seen.insert(promise);
         std::printf("open finding: %s promise %d (%s): %s [%s]\n", key.c_str(), promise, f.fault, what.c_str(),
                     where.c_str());
@@ -317,7 +509,8 @@ struct Reporter {
   }
   ~Reporter() {
     for (const OpenFinding& f : kOpenFindings)
-      if (key == f.key && generated == f.generated && !seen.count(f.promise))
+      if (key == f.key && generated == f.generated && (f.roads & road) && !seen.count(f.promise) &&
+          (f.promise == kNothingLostToReplaceAll) == replacesAll)
         ADD_FAILURE() << "open finding no longer occurs, remove its row: " << f.key << " promise " << f.promise
                       << " (" << f.fault << ")";
   }
@@ -327,51 +520,245 @@ struct Reporter {
 // where it writes fewer than its records carry; a record it adds is still
 // held to every column. A matched period category stays as the target has
 // it: only its periods are written.
+// The categories that list records of a table whose own columns are another
+// category's: they write what hangs on the record (a user's menu, a user's
+// permissions), held to the base by other promises, and none of its columns.
+const std::set<std::string> kWritesNoColumnOfItsList = {
+    "DPX_TRN_USRMENUS_100",     "DPX_TRN_AUTHORIZATIONSLEAF_100", "DPX_TRN_DEFAULTLAYOUTS_100",
+    "DPX_TRN_DEFAULTSERIES_100",
+};
+
 const std::map<std::string, std::set<std::string>> kWrittenByUpdate = {
     {"DPX_TRN_POSTPER_100", {}},
 };
 
-// Promise 4 for one copy: every "402" line whose record stands under its key
-// in both companies has the base's values in the target's row, apart from
-// the translated columns and the fields the line names as left out.
-void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, int type, const BaseList& list,
-                        const std::vector<LogLine>& lines, const std::string& where) {
-  const std::string& table = list.table;
-  const auto* def = dpx::host::ObjectRegistry::Instance().findTable(table);
-  if (!def) return;
-  auto base = Connect(server, type, "DEMO_BASE");
-  auto target = Connect(server, type, "DEMO_TARGET");
-  const auto translated = TranslatedColumns(*def);
-  bool numbered = false;
-  for (const auto& column : def->columns)
-    if (def->primaryKey.size() == 1 && column.name == def->primaryKey[0]) numbered = column.type == dpx::host::db_Numeric;
-  const auto* objectType = dpx::host::ObjectRegistry::Instance().findTypeByTable(table);
-  for (const LogLine& line : lines) {
-    if (line.result != "402" || line.action == "404") continue;
-    Row from, to;
-    if (!RowByKey(base->store(), *def, line.baseCode, from)) continue;
-    // A numbered key names another record in the target unless the line
-    // gives the target's own.
-    if (line.targetCode.empty() && numbered) continue;
-    if (!RowByKey(target->store(), *def, line.targetCode.empty() ? line.baseCode : line.targetCode, to)) continue;
-    const auto leftOut = LeftOutColumns(table, line.error);
-    const auto writes = kWrittenByUpdate.find(report.key);
-    const bool fewerWritten = line.action == "213" && writes != kWrittenByUpdate.end();
-    for (const auto& [column, value] : from) {
-      if (translated.count(column) || leftOut.count(column)) continue;
-      if (fewerWritten && !writes->second.count(column)) continue;
-      // Rows that no business object serves travel as elements named after
-      // their columns: a column no record names is not the category's.
-      if (!objectType && !list.carried.empty() && !list.carried.count(column)) continue;
-      auto it = to.find(column);
-      if (it == to.end() || it->second == value) continue;
-      // An empty value takes the host's default on Add.
-      if (const auto* property = objectType ? objectType->findByColumn(column) : nullptr;
-          value.empty() && property && property->defaultValue == it->second)
-        continue;
-      report.fault(kWrittenAsBase, where,
-                   table + " '" + line.baseCode + "' " + column + ": base '" + value + "', target '" + it->second + "'");
+// The columns a line names as written without ("Written without F 'V'"),
+// F being a property of the table's type (header or line) or a column.
+std::set<std::string> LeftOutColumns(const dpx::host::ObjectTypeDef* type, const std::string& error) {
+  std::set<std::string> out;
+  const std::string marker = "Written without ";
+  for (size_t at = error.find(marker); at != std::string::npos; at = error.find(marker, at + 1)) {
+    const size_t from = at + marker.size();
+    const size_t quote = error.find(" '", from);
+    if (quote == std::string::npos) break;
+    const std::string field = error.substr(from, quote - from);
+    out.insert(field);
+    if (!type) continue;
+    if (const auto* property = type->findProperty(field)) out.insert(property->column);
+    for (const auto& line : type->lines)
+      for (const auto& property : line.properties)
+        if (property.property == field) out.insert(property.column);
+  }
+  return out;
+}
+
+
+struct RecordCheck {
+  Reporter& report;
+  const Companies& companies;
+  const dpx::host::TableDef& table;
+  const dpx::host::ObjectTypeDef* type;
+  const BaseList& list;
+  const std::string& where;
+  std::vector<ReferenceColumn> references;
+
+  bool isReference(const std::string& holding, const std::string& column, const Row& row,
+                   const ReferenceColumn** found) const {
+    for (const auto& ref : references)
+      if (ref.table == holding && ref.column == column) {
+        if (!ref.kindColumn.empty()) {
+          const auto kind = row.find(ref.kindColumn);
+          if (kind == row.end() || kind->second.toText() != ref.kind) continue;
+        }
+        *found = &ref;
+        return true;
+      }
+    return false;
+  }
+
+  // The cell as the oracle compares it: a reference by what it names.
+  std::string image(const std::string& holding, const std::string& column, const Row& row, bool inBase,
+                    size_t& compared) const {
+    const ReferenceColumn* ref = nullptr;
+    const auto cell = row.find(column);
+    const dpx::Variant value = cell == row.end() ? dpx::Variant() : cell->second;
+    // An empty text and no value look alike to a user; the rerun promise
+    // tells them apart.
+    if (!isReference(holding, column, row, &ref)) return value.isEmpty() ? "''" : TypedCell(value);
+    if (!NamesNothing(value) && inBase) ++compared;
+    return companies.identity(inBase ? companies.base->store() : companies.target->store(), *ref, value);
+  }
+
+  // The target's record of the base's record `from`.
+  std::vector<Row> targetRecord(const Row& from, const LogLine& line) const {
+    const bool known = dpx::host::ObjectRegistry::Instance().findIdentity(table.name) != nullptr ||
+                       NameOrKey(table) != table.primaryKey;
+    if (known || !HostNumbersKey(table, type)) {
+      std::vector<dpx::Variant> values;
+      const auto columns = companies.identityColumns(table);
+      for (const auto& column : columns) values.push_back(from.at(column));
+      return Rows(companies.target->store(), table.name, columns, values);
     }
+    // A numbered record nobody names otherwise: the one the line gives.
+    if (line.targetCode.empty() || table.primaryKey.size() != 1) return {};
+    return Rows(companies.target->store(), table.name, {table.primaryKey[0]}, {dpx::Variant(line.targetCode)});
+  }
+
+  // A record whose identity holds a reference (an item's price in a price
+  // list, a discount group's item group) stands in the target under what the
+  // reference names there: the base's values find no record, or another.
+  bool identityHoldsReference(const Row& from) const {
+    const ReferenceColumn* ref = nullptr;
+    for (const auto& column : companies.identityColumns(table)) {
+      if (isReference(table.name, column, from, &ref)) return true;
+      // Also a column another type's lines declare, or a host hook checks.
+      for (const auto& hooked : kReferencesOfHooks)
+        if (hooked.table == table.name && hooked.column == column) return true;
+      for (const auto& type : dpx::host::ObjectRegistry::Instance().types())
+        for (const auto& other : ReferenceColumns(type))
+          if (other.table == table.name && other.column == column) return true;
+    }
+    return false;
+  }
+
+  void check(const Row& from, const LogLine& line, Compared& compared) const;
+  void checkLines(const Row& from, const Row& to, const std::set<std::string>& leftOut, const std::string& code,
+                  Compared& compared) const;
+};
+
+// The columns of a table whose target value may differ from the base's
+// without a fault: its keys and what the host keeps itself.
+std::set<std::string> HostKeptColumns(const dpx::host::TableDef& table, const dpx::host::ObjectTypeDef* type) {
+  std::set<std::string> out(table.primaryKey.begin(), table.primaryKey.end());
+  if (const auto numbered = kNumberedByTheHost.find(table.name); numbered != kNumberedByTheHost.end())
+    out.insert(numbered->second.begin(), numbered->second.end());
+  if (!type) return out;
+  // Nobody reads a password back; no copy can carry it.
+  for (const auto& property : type->properties)
+    if (property.readOnly || property.writeOnly) out.insert(property.column);
+  for (size_t i = 0; i < type->keyProperties.size(); ++i) out.insert(type->keyColumn(i));
+  if (!type->numberedProperty.empty())
+    if (const auto* property = type->findProperty(type->numberedProperty)) out.insert(property->column);
+  return out;
+}
+
+void RecordCheck::check(const Row& from, const LogLine& line, Compared& compared) const {
+  if (identityHoldsReference(from)) return;
+  const auto to = targetRecord(from, line);
+  if (to.size() > 1) return;  // the identity names several records: nothing to hold it to
+  if (to.empty()) {
+    if (!HostNumbersKey(table, type) || dpx::host::ObjectRegistry::Instance().findIdentity(table.name) ||
+        NameOrKey(table) != table.primaryKey)
+      report.fault(kWrittenAsBase, where,
+                   table.name + " '" + line.baseCode + "' has a \"402\" line and the target holds no record of it");
+    return;
+  }
+  ++compared.rows;
+  const auto leftOut = LeftOutColumns(type, line.error);
+  const auto kept = HostKeptColumns(table, type);
+  const auto writes = kWrittenByUpdate.find(report.key);
+  const bool fewerWritten = line.action == "213" && writes != kWrittenByUpdate.end();
+  for (const auto& [column, value] : from) {
+    // A key that names another record (a query's category) is a reference.
+    const ReferenceColumn* ref = nullptr;
+    if ((kept.count(column) && !isReference(table.name, column, from, &ref)) || leftOut.count(column)) continue;
+    if ((fewerWritten && !writes->second.count(column)) || kWritesNoColumnOfItsList.count(report.key)) continue;
+    // Rows that no business object serves travel as elements named after
+    // their columns: a column no record names is not the category's.
+    if ((!type || type->type < 0) && !list.carried.empty() && !list.carried.count(column)) continue;
+    const auto there = to[0].find(column);
+    if (there == to[0].end()) continue;
+    size_t ignored = 0;
+    const std::string was = image(table.name, column, from, true, compared.references);
+    const std::string is = image(table.name, column, to[0], false, ignored);
+    if (was == is) continue;
+    // An empty value takes the host's default on Add, or the number's zero.
+    const auto* property = type ? type->findByColumn(column) : nullptr;
+    const dpx::Variant& target = there->second;
+    if (value.isEmpty() && ((property && !property->defaultValue.empty() && property->defaultValue == target.toText()) ||
+                            ((target.isInteger() || target.isReal()) && target.toText() == "0")))
+      continue;
+    report.fault(kWrittenAsBase, where,
+                 table.name + " '" + line.baseCode + "' " + column + ": base " + was + ", target " + is);
+  }
+  checkLines(from, to[0], leftOut, line.baseCode, compared);
+}
+
+// The child rows of the record: the same rows, each cell the base's or
+// naming what the base's names, in any order.
+void RecordCheck::checkLines(const Row& from, const Row& to, const std::set<std::string>& leftOut,
+                             const std::string& code, Compared& compared) const {
+  if (!type) return;
+  for (const auto& lineDef : type->lines) {
+    if (lineDef.parentColumns.empty()) continue;
+    std::vector<dpx::Variant> baseKey, targetKey;
+    for (size_t i = 0; i < lineDef.parentColumns.size(); ++i) {
+      const std::string column = type->keyColumn(i);
+      if (column.empty() || !from.count(column) || !to.count(column)) return;
+      baseKey.push_back(from.at(column));
+      targetKey.push_back(to.at(column));
+    }
+    std::set<std::string> skip(lineDef.parentColumns.begin(), lineDef.parentColumns.end());
+    skip.insert(lineDef.lineNumColumn);
+    bool rowsLeftOut = false;
+    for (const auto& property : lineDef.properties) {
+      if (property.readOnly || property.column.empty()) skip.insert(property.column);
+      if (leftOut.count(property.column)) rowsLeftOut = true, skip.insert(property.column);
+    }
+    auto images = [&](dpx::host::Company& company, const std::vector<dpx::Variant>& key, bool inBase) {
+      std::multiset<std::string> out;
+      size_t ignored = 0;
+      for (const Row& row : Rows(company.store(), lineDef.table, lineDef.parentColumns, key)) {
+        std::string text;
+        for (const auto& property : lineDef.properties)
+          if (!skip.count(property.column) && row.count(property.column))
+            text += " " + property.column + " " +
+                    image(lineDef.table, property.column, row, inBase, inBase ? compared.references : ignored);
+        out.insert(text);
+      }
+      return out;
+    };
+    const auto was = images(*companies.base, baseKey, true);
+    const auto is = images(*companies.target, targetKey, false);
+    compared.rows += was.size();
+    std::vector<std::string> missing, extra;
+    std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(missing));
+    std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(extra));
+    // A row whose reference the line names as left out may be left out whole.
+    if (rowsLeftOut) missing.clear();
+    for (const auto& row : missing)
+      report.fault(kWrittenAsBase, where, lineDef.table + " of '" + code + "': the base's row" + row + " is not in the target");
+    for (const auto& row : extra)
+      report.fault(kWrittenAsBase, where, lineDef.table + " of '" + code + "': the target's row" + row + " is not the base's");
+  }
+}
+
+// Promise 4 for one copy: every "402" line of a base record has the base's
+// values in the target's record of its identity, and each reference of it
+// and of its child rows names there what it names in the base; only what the
+// line names as left out may differ.
+void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, int serverType, const BaseList& list,
+                        const std::vector<LogLine>& lines, const std::vector<int>& recordOfLine,
+                        const std::string& where) {
+  const auto* def = dpx::host::ObjectRegistry::Instance().findTable(list.table);
+  if (!def) return;
+  const Companies companies{Connect(server, serverType, "DEMO_BASE"), Connect(server, serverType, "DEMO_TARGET")};
+  const auto* type = TypeOfTable(list.table);
+  if (type && !type->references.empty() && !kWritesNoColumnOfItsList.count(report.key))
+    report.followsReferences = true;
+  const RecordCheck check{report,  companies, *def, type, list, where,
+                          type ? ReferenceColumns(*type) : std::vector<ReferenceColumn>{}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LogLine& line = lines[i];
+    if (line.result != "402" || line.action == "404" || recordOfLine[i] < 0) continue;
+    const auto& [names, values] = list.keys[static_cast<size_t>(recordOfLine[i])];
+    std::vector<std::string> columns;
+    for (const std::string& name : names) {
+      const auto* property = type ? type->findProperty(name) : nullptr;
+      columns.push_back(property && !property->column.empty() ? property->column : name);
+    }
+    const auto from = Rows(companies.base->store(), list.table, columns, values);
+    if (from.size() == 1) check.check(from[0], line, report.compared);
   }
 }
 
@@ -384,21 +771,170 @@ int EffectiveMethod(const std::string& key, int method) {
 
 // One category on one pair of companies: the demo's, or the demo's with
 // generated records.
-class CopyIntegrityTest : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
+using Case = std::tuple<std::string, bool, Road>;
+class CopyIntegrityTest : public ::testing::TestWithParam<Case> {};
+
+// Whether the category's record list lets a user pick its records one by one.
+bool PicksRecords(const std::string& key) {
+  for (const auto& node : DPX_WorksheetTemplateManager::getInstance(nullptr).getTemplate().getNodes())
+    if (node.getStringKey() == key)
+      return node.isLeaf() && (node.getDataAreaFormat() == DPX_WorksheetNode::kFormatDetail ||
+                               node.getDataAreaFormat() == DPX_WorksheetNode::kFormatTable);
+  return false;
+}
+
+// A worksheet of the server's two companies that picks every listed record
+// of the category one by one, as the desktop tool saves a user's ticks.
+std::string PickEveryRecord(const std::filesystem::path& server, int type, const std::string& key,
+                            const BaseList& list, const std::filesystem::path& path) {
+  DPX_ConnectionContext maker;
+  const auto base = Connect(server, type, "DEMO_BASE");
+  maker.setCompany(base);
+  maker.setBaseCompany(base);
+  maker.setTargetCompany(Connect(server, type, "DEMO_TARGET"));
+  DPX_Worksheet ws;
+  ws.setConnectionFields(maker);
+  DPX_ConnectionContext plain;  // the tree without any company's notes
+  DPX_WorksheetTemplateManager::getInstance(&plain).getWorksheetTemplate(ws);
+  for (auto& node : ws.getNodes()) {
+    if (node.getStringKey() != key) continue;
+    node.setSelected(DPX_WorksheetNode::kSelectedPartly);
+    for (const DPX_DetailRecord& record : list.detail) {
+      DPX_SelectionObject pick;
+      pick.setTableName(list.table);
+      for (size_t k = 0; k < record.getKeyCount(); ++k) {
+        const dpx::Variant value = record.getKeyValue(k);
+        pick.addKeyField(record.getKeyName(k), DPX_Util::VariantToString(value),
+                         DPX_Util::VariantTypeToDbTypeName(value.vt()));
+      }
+      for (size_t v = 0; v < record.getValueCount(); ++v) {
+        const dpx::Variant value = record.getValue(v);
+        pick.addSubsKeyField(record.getText(v), DPX_Util::VariantToString(value),
+                             DPX_Util::VariantTypeToDbTypeName(value.vt()));
+      }
+      node.addSelectionObject(std::move(pick));
+    }
+  }
+  const bool saved = DPX_WorksheetManager(&maker).saveWorksheet(ws, path.string()) == dpx::S_OK;
+  DPX_WorksheetTemplateManager::getInstance(nullptr);  // holds no pointer to the maker
+  return saved ? path.string() : "";
+}
+
+// The base's category saved as a configuration file.
+std::string SaveBase(const std::filesystem::path& server, const std::string& key, const std::filesystem::path& path) {
+  dpx::client::Options options = Login(server, "save");
+  options.base = "DEMO_BASE";
+  options.categories = {key};
+  options.out = path.string();
+  return RunClient(options).code == 0 ? path.string() : "";
+}
+
+// The base record each line stands for, one by one: a line takes a record
+// its code names (a key, or the first text listed; failing that, any text
+// listed names it by code or description), one that no line took before
+// where there is one, and the one whose texts hold its description first. -1 where its code names no listed record.
+// `linesOfRecord` counts the lines each record took.
+std::vector<int> MatchLines(const BaseList& list, const std::vector<LogLine>& lines, std::vector<int>& linesOfRecord) {
+  linesOfRecord.resize(list.listed.size());
+  std::vector<int> recordOfLine;
+  auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+    return !text.empty() && std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  for (const LogLine& line : lines) {
+    int best = -1, bestScore = -1;
+    for (int pass = 0; pass < 2 && best < 0; ++pass)
+      for (size_t r = 0; r < list.listed.size(); ++r) {
+        const auto& texts = list.listed[r];
+        std::vector<std::string> keys;
+        for (const auto& value : list.keys[r].second) keys.push_back(DPX_CopyLogRecord::CleanColumn(value.toText()));
+        // First by its code (a key or the first text listed), else by any
+        // text listed (a record the line names by its name).
+        const bool named = pass == 0 ? has(keys, line.baseCode) || (!texts.empty() && texts[0] == line.baseCode)
+                                     : has(texts, line.baseCode) || has(texts, line.baseDescription);
+        if (!named) continue;
+        const bool described = line.baseDescription.empty() || has(texts, line.baseDescription);
+        const int score = (linesOfRecord[r] == 0 ? 2 : 0) + (described ? 1 : 0);
+        if (score > bestScore) best = static_cast<int>(r), bestScore = score;
+      }
+    // The one record of a company's settings (its details) has a line with no code.
+    if (best < 0 && line.baseCode.empty() && list.listed.size() == 1) best = 0;
+    if (best >= 0) ++linesOfRecord[static_cast<size_t>(best)];
+    recordOfLine.push_back(best);
+  }
+  return recordOfLine;
+}
+
+// Promise 3 one by one: one line for each record, none doubled, none for a
+// record that is not the category's.
+void CheckOneLineEach(Reporter& report, const BaseList& list, const std::vector<LogLine>& lines,
+                      const std::vector<int>& recordOfLine, const std::vector<int>& linesOfRecord,
+                      const std::string& where) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (recordOfLine[i] < 0)
+      report.fault(kOneLinePerRecord, where,
+                   "a line for no listed record: [" + lines[i].action + " " + lines[i].result + " '" +
+                       lines[i].baseCode + "' " + lines[i].error + "]");
+  for (size_t r = 0; r < linesOfRecord.size(); ++r) {
+    if (linesOfRecord[r] == 1) continue;
+    std::string shown;
+    for (const auto& text : list.listed[r]) shown += " '" + text + "'";
+    std::string theirs;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (recordOfLine[i] == static_cast<int>(r))
+        theirs += " [" + lines[i].action + " " + lines[i].result + " " + lines[i].error + "]";
+    report.fault(kOneLinePerRecord, where,
+                 std::to_string(linesOfRecord[r]) + " lines for the record" + shown + ":" + theirs);
+  }
+}
+
+// The lines that stand for the category's records: not the removal pass of
+// Replace All, and not a record that travels along with the category's own
+// (the employee of a sales employee), whose line only names the fields it
+// was written without. A list that shows a record by its name and not its
+// code (an alert) knows it by that name; a row of a listed table is the
+// category's own, whatever its line names.
+std::vector<LogLine> OwnLines(const BaseList& list, const std::vector<LogLine>& lines) {
+  std::vector<LogLine> own;
+  for (const LogLine& line : lines) {
+    if (line.action == "404") continue;
+    if (line.result == "402" && line.error.rfind("Written without ", 0) == 0 && list.rowsOfTables.empty() &&
+        !list.texts.count(line.baseCode) && !list.texts.count(line.baseDescription))
+      continue;
+    own.push_back(line);
+  }
+  return own;
+}
+
+std::string Shown(const std::vector<LogLine>& lines) {
+  std::string shown;
+  for (const LogLine& line : lines)
+    shown += " [" + line.action + " " + line.result + " '" + line.baseCode + "' " + line.error + "]";
+  return shown;
+}
 
 void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int type, const char* companies) {
   dpx::test::TestDir scratch;
-  std::array<size_t, 5> written{};
+  Way way{report.road, ""};
+  const std::string roadName = std::string(", from ") + RoadName(report.road);
   const auto before = Dangling(prepared, type);
   const BaseList list = BaseRecords(prepared, type, report.key);
   const size_t records = list.records;
+  // Where lines stand for records of the list one by one, they are matched
+  // to them; elsewhere they are counted.
+  const bool oneByOne = list.rowsOfTables.empty() && list.otherRecords == 0 && records > 0;
   std::vector<LogLine> updateLines;  // method 2's, which method 3's complete
   for (int method = 1; method <= 4; ++method) {
     const std::filesystem::path server = scratch.path() / ("m" + std::to_string(method));
     std::filesystem::copy(prepared, server, std::filesystem::copy_options::recursive);
-    const std::string where = std::string(companies) + ", server type " + std::to_string(type) + ", method " +
-                              std::to_string(method);
-    ClientRun first = Copy(server, report.key, method);
+    const std::string where = std::string(companies) + roadName + ", server type " + std::to_string(type) +
+                              ", method " + std::to_string(method);
+    if (report.road == kFromFile && way.file.empty()) way.file = SaveBase(server, report.key, scratch.path() / "base.xml");
+    if (report.road == kPicked) way.file = PickEveryRecord(server, type, report.key, list, server / "picks.xml");
+    if (report.road != kFromCompany && way.file.empty()) {
+      report.fault(kOneLinePerRecord, where, "no configuration file or worksheet could be made");
+      continue;
+    }
+    ClientRun first = Copy(server, report.key, method, way);
     if (first.code != 0 && first.code != 3) {
       report.fault(kOneLinePerRecord, where, "the copy could not run: " + first.out);
       continue;
@@ -406,43 +942,37 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
     for (const std::string& d : Dangling(server, type))
       if (!before.count(d)) report.fault(kNoDanglingReference, where, d);
 
+    const std::vector<LogLine> lines = OwnLines(list, ReadLog(first.logPath));
+    std::vector<int> linesOfRecord;
+    const std::vector<int> recordOfLine = MatchLines(list, lines, linesOfRecord);
+    CheckWrittenAsBase(report, server, type, list, lines, recordOfLine, where);
+    if (method == 2) updateLines = lines;
     // Methods 2 and 3 leave the records of the other kind without a line, so
     // between them they give each record its one line. A category the
     // worksheet copies by method 2 in place of 3 writes method 2's lines again.
-    std::string shown;
-    const std::vector<LogLine> lines = ReadLog(first.logPath);
-    CheckWrittenAsBase(report, server, type, list, lines, where);
-    for (const LogLine& line : lines) {
-      if (line.action == "404") continue;  // the removal pass of Replace All
-      // A record that travels along with the category's own (the employee of
-      // a sales employee) has a line only to name the fields it was written
-      // without: it is none of the category's records. A list that shows a
-      // record by its name and not its code (an alert) knows it by that name;
-      // a row of a listed table is the category's own, whatever its line names.
-      if (line.result == "402" && line.error.rfind("Written without ", 0) == 0 && list.rowsOfTables.empty() &&
-          !list.texts.count(line.baseCode) && !list.texts.count(line.baseDescription))
-        continue;
-      ++written[method];
-      shown += " [" + line.action + " " + line.result + " '" + line.baseCode + "' " + line.error + "]";
+    std::vector<LogLine> owedLines = lines;
+    if (method == 3) {
+      owedLines = updateLines;
+      if (EffectiveMethod(report.key, 3) != 2) owedLines.insert(owedLines.end(), lines.begin(), lines.end());
     }
-    if (method == 2) updateLines = lines;
-    // A settings category lists no records; it is copied whole.
-    if (const size_t owed = LinesOwed(list, {&lines});
-        records > 0 && (method == 1 || method == 4) && written[method] != owed)
-      report.fault(kOneLinePerRecord, where,
-                   std::to_string(owed) + " lines owed to " + std::to_string(records) + " base records, " +
-                       std::to_string(written[method]) + " lines:" + shown);
-    const size_t addedByMethod3 = EffectiveMethod(report.key, 3) == 2 ? 0 : written[3];
-    if (const size_t owed = LinesOwed(list, {&updateLines, &lines});
-        records > 0 && method == 3 && written[2] + addedByMethod3 != owed)
-      report.fault(kOneLinePerRecord, where,
-                   std::to_string(owed) + " lines owed to " + std::to_string(records) + " base records, " +
-                       std::to_string(written[2]) + " lines by method 2 and " + std::to_string(written[3]) +
-                       " by method 3");
+    if (method != 2 && oneByOne) {
+      std::vector<int> each;
+      const std::vector<int> matched = MatchLines(list, owedLines, each);
+      CheckOneLineEach(report, list, owedLines, matched, each, where);
+    } else if (method != 2 && records > 0) {
+      // A settings category lists no records; it is copied whole.
+      const size_t owed = LinesOwed(list, {&owedLines});
+      if (owedLines.size() != owed)
+        report.fault(kOneLinePerRecord, where,
+                     std::to_string(owed) + " lines owed to " + std::to_string(records) + " base records, " +
+                         std::to_string(owedLines.size()) + " lines:" + Shown(owedLines));
+    }
 
-    if (method == 1) continue;
+    // A rerun writes as the first copy did, whichever road brought the
+    // records: the company's road holds promise 2 for all three.
+    if (method == 1 || report.road != kFromCompany) continue;
     const auto once = Snapshot(server, type);
-    ClientRun second = Copy(server, report.key, method);
+    ClientRun second = Copy(server, report.key, method, way);
     const auto twice = Snapshot(server, type);
     std::vector<std::string> gone, added;
     std::set_difference(once.begin(), once.end(), twice.begin(), twice.end(), std::back_inserter(gone));
@@ -452,14 +982,139 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
   }
 }
 
+// The categories whose copies truly compare no record or no reference, and
+// why. Any other case that compared none of either fails: a check that holds
+// nothing is no check.
+struct NothingToCompare {
+  const char* key;
+  bool records;     // no record's values are compared
+  bool references;  // no reference is followed
+  const char* reason;
+};
+const std::vector<NothingToCompare> kNothingToCompare = {
+    {"DPX_TRN_UDTCONT_100", true, true,
+     "its lines stand for the rows of user tables, which no registered table or type describes"},
+    {"DPX_TRN_GLACCTDETERMINATION_100", true, false,
+     "it writes a period category's accounts into the target's category of the same financial year and the "
+     "company's settings, as elements of its own: no listed record is written as a row"},
+    {"DPX_TRN_GLINVNTRYSETTINGS_100", true, false, "as the G/L account determination: accounts of period categories"},
+    {"DPX_TRN_GLTAXDEFSETTINGS_100", true, false, "as the G/L account determination: the tax accounts of settings"},
+    {"DPX_TRN_INVENTORYSETTINGS_100", true, false, "the company's inventory settings: one settings record, no list"},
+    {"DPX_TRN_CMPDSPSETTINGS_100", true, false, "the company's display settings: one settings record, no list"},
+    {"DPX_TRN_GENERALSETTINGS_100", true, false, "the company's general settings: one settings record, no list"},
+    {"DPX_TRN_DOCSETTINGS_100", true, false, "the document settings: one settings record, no list"},
+    {"DPX_TRN_PRTONADDSETTINGS_100", true, false, "the print-on-add settings: one settings record, no list"},
+    {"DPX_TRN_COASETTINGS_100", true, false, "the chart of accounts' settings: one settings record, no list"},
+    {"DPX_TRN_TAXDEFINITION_100", true, false,
+     "the tax set-up is copied whole, six kinds of records and a table as one: its list shows none as a record"},
+    {"DPX_TRN_ACCTSEGMENTATION_100", true, false,
+     "the segmentation is copied as the company's setting with its segments; no listed record is a row"},
+    {"DPX_TRN_USRDSPSETTINGS_100", true, true,
+     "a user's column preferences of a form, kept by a service: the list keys them by user and form, and no "
+     "table row holds that key"},
+    {"DPX_TRN_BUDGET_100", true, true,
+     "its lines name no budget the list shows (open finding): no line is matched to a record"},
+    {"DPX_TRN_CMPDETAILS_100", false, true,
+     "the company's details name no record the category writes: its currencies are the currency settings'"},
+    {"DPX_TRN_DOCREP_100", true, false,
+     "a layout the copy adds takes a code of the target's own, and the target holds several layouts of one type "
+     "and name: none is the base's one to one"},
+    {"DPX_TRN_QUERYLAYOUTS_100", true, false, "as the document layouts: layouts of queries"},
+    {"DPX_TRN_MANUALJOURNALENTRIES_100", true, true,
+     "an entry is numbered by each company and known by no declared identity; its line gives no target number"},
+    {"DPX_TRN_OPENINGBALANCES_100", true, true, "as the journal entries: entries the target numbers itself"},
+    {"DPX_TRN_STOCKPOSTINGS_100", true, true, "as the journal entries: postings the target numbers itself"},
+    {"DPX_TRN_INITIALQUANTITIES_100", true, false, "as the journal entries: postings the target numbers itself"},
+    {"DPX_TRN_DISCOUNTGROUPS_100", true, true,
+     "a discount group's key holds the group, manufacturer or property it names: it stands in the target under "
+     "what that names there"},
+    {"DPX_TRN_PRICELISTSLEAF_100", true, true,
+     "an item's price is keyed by its price list: it stands in the target under the target's number of the list"},
+};
+
+void CheckSomethingCompared(const Reporter& report) {
+  const NothingToCompare* excuse = nullptr;
+  for (const auto& row : kNothingToCompare)
+    if (report.key == row.key) excuse = &row;
+  std::printf("compared: %s %s: %zu records and child rows, %zu references\n", report.key.c_str(),
+              report.generated ? "generated" : "demo", report.compared.rows, report.compared.references);
+  if (report.compared.rows == 0 && !(excuse && excuse->records))
+    ADD_FAILURE() << report.key << ": no record's values were compared";
+  if (report.followsReferences && report.compared.references == 0 && !(excuse && excuse->references))
+    ADD_FAILURE() << report.key << ": its records declare references, and none was followed";
+  if (excuse && excuse->records && report.compared.rows > 0)
+    ADD_FAILURE() << report.key << ": compares records now, remove it from the table of nothing to compare";
+}
+
+// Records a user keeps apart by more than their names, seeded in both pairs
+// of companies: the target's supplier group "Retail" stands before its
+// customer group "Retail", and a base customer is in the base's customer
+// group "Retail". A group found by its name alone lands on the wrong kind.
+void AddSameNamesOfTwoKinds(dpx::host::Company& base, dpx::host::Company& target) {
+  target.store().exec("INSERT INTO OCRG (GroupCode, GroupName, GroupType) VALUES (108, 'Retail', 'C')");
+  base.store().exec(
+      "INSERT INTO OCRD (CardCode, CardType, CardName, GroupCode) VALUES ('C-RETAIL', 'C', 'Retail customer', 100)");
+}
+
 TEST_P(CopyIntegrityTest, CopiesKeepTheirPromises) {
-  const auto& [key, generated] = GetParam();
-  Reporter report{key, generated, {}};
+  const auto& [key, generated, road] = GetParam();
+  if (road == kPicked && !PicksRecords(key)) GTEST_SKIP() << "its record list lets no record be picked";
+  Reporter report{key, generated, road, {}, {}, false, false};
   for (int type : {5, 6}) {
     DemoServerFixture demo(type);
     if (generated) dpx::test::GeneratedRecords::Add(*demo.base(), *demo.target());
+    AddSameNamesOfTwoKinds(*demo.base(), *demo.target());
     CheckCopies(report, demo.serverDir(), type, generated ? "generated records" : "demo companies");
   }
+  CheckSomethingCompared(report);
+}
+
+// Replace All (method 1) whose base record the target refuses: the base's item I001
+// keeps stock in warehouse 02, which the target lacks, so the target refuses
+// it; the target's own I001 must not be lost for it.
+TEST(CopyIntegrityReplaceAll, KeepsTheTargetsRecordWhoseReplacementIsRefused) {
+  const std::string key = "DPX_TRN_ITEMSLEAF_100";
+  Reporter report{key, false, kFromCompany, {}, {}, false, true};
+  for (int type : {5, 6}) {
+    DemoServerFixture demo(type);
+    demo.base()->store().exec("INSERT INTO OITW (ItemCode, WhsCode) VALUES ('I001', '02')");
+    const std::string where = "demo companies, server type " + std::to_string(type) + ", method 1";
+    const auto held = Rows(demo.target()->store(), "OITM", {"ItemCode"}, {dpx::Variant(std::string("I001"))});
+    ASSERT_EQ(held.size(), 1u);
+    const ClientRun run = Copy(demo.serverDir(), key, 1);
+    ASSERT_TRUE(run.code == 0 || run.code == 3) << run.out;
+    std::vector<LogLine> own;
+    for (const LogLine& line : ReadLog(run.logPath))
+      if (line.action != "404" && line.baseCode == "I001") own.push_back(line);
+    ASSERT_EQ(own.size(), 1u) << Shown(own);
+    if (own[0].result == "402") continue;  // written after all: promise 4 holds it
+    const auto now = Rows(demo.target()->store(), "OITM", {"ItemCode"}, {dpx::Variant(std::string("I001"))});
+    if (now.empty())
+      report.fault(kNothingLostToReplaceAll, where,
+                   "the target's item I001 is gone; its line says only: " + own[0].result + " " + own[0].error);
+    else if (!now.empty() && TypedCell(now[0].at("ItemName")) != TypedCell(held[0].at("ItemName")))
+      report.fault(kNothingLostToReplaceAll, where, "the target's item I001 was changed under a failed line");
+  }
+}
+
+// Every table a declared reference names is known to the oracle by what a
+// user knows it by: where the reference holds a number (which the host, or
+// each company on its own, gives), the table declares an identity.
+TEST(CopyIntegrityIdentities, EveryNumberedRecordThatIsReferencedHasAnIdentity) {
+  const auto& registry = dpx::host::ObjectRegistry::Instance();
+  std::set<std::string> missing;
+  for (const auto& type : registry.types())
+    for (const auto& ref : type.references) {
+      const auto* table = registry.findTable(ref.table);
+      ASSERT_NE(table, nullptr) << ref.table;
+      bool numeric = false;
+      for (const auto& column : table->columns)
+        numeric = numeric || (column.name == ref.column && column.type == dpx::host::db_Numeric);
+      if (!registry.findIdentity(ref.table) && NameOrKey(*table) == table->primaryKey &&
+          (numeric || HostNumbersKey(*table, TypeOfTable(ref.table))))
+        missing.insert(ref.table);
+    }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 // The demo companies use no account segmentation. Records whose fields and
@@ -473,7 +1128,7 @@ enum SegmentedCompanies { kBaseSegmented = 1, kTargetSegmented = 2 };
 
 TEST_P(SegmentedCopyIntegrityTest, CopiesKeepTheirPromises) {
   const auto& [key, flags] = GetParam();
-  Reporter report{key, true, {}};
+  Reporter report{key, true, kFromCompany, {}, {}, false, false};
   const std::string companies = std::string("generated records, segmentation in ") +
                                 (flags == (kBaseSegmented | kTargetSegmented) ? "both companies"
                                  : flags == kBaseSegmented                    ? "the base only"
@@ -481,12 +1136,14 @@ TEST_P(SegmentedCopyIntegrityTest, CopiesKeepTheirPromises) {
   for (int type : {5, 6}) {
     DemoServerFixture demo(type);
     dpx::test::GeneratedRecords::Add(*demo.base(), *demo.target());
+    AddSameNamesOfTwoKinds(*demo.base(), *demo.target());
     demo.base()->store().exec(std::string("UPDATE CINF SET EnableAccountSegmentation = ") +
                               ((flags & kBaseSegmented) ? "1" : "0"));
     demo.target()->store().exec(std::string("UPDATE CINF SET EnableAccountSegmentation = ") +
                                 ((flags & kTargetSegmented) ? "1" : "0"));
     CheckCopies(report, demo.serverDir(), type, companies.c_str());
   }
+  CheckSomethingCompared(report);
 }
 
 std::string SegmentedTestName(const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
@@ -513,14 +1170,16 @@ std::vector<std::string> CopyableKeys() {
   return keys;
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+std::string TestName(const ::testing::TestParamInfo<Case>& info) {
   std::string name;
   for (char c : std::get<0>(info.param)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name + (std::get<1>(info.param) ? "_generated" : "_demo");
+  return name + (std::get<1>(info.param) ? "_generated_" : "_demo_") + RoadName(std::get<2>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCategory, CopyIntegrityTest,
-                         ::testing::Combine(::testing::ValuesIn(CopyableKeys()), ::testing::Values(false)), TestName);
+                         ::testing::Combine(::testing::ValuesIn(CopyableKeys()), ::testing::Values(false),
+                                            ::testing::Values(kFromCompany)),
+                         TestName);
 
 // The categories whose copies of generated records have been run through
 // and their faults entered above; every category joins as it is.
@@ -564,6 +1223,21 @@ const std::vector<std::string> kGeneratedKeys = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,
-                         ::testing::Combine(::testing::ValuesIn(kGeneratedKeys), ::testing::Values(true)), TestName);
+                         ::testing::Combine(::testing::ValuesIn(kGeneratedKeys), ::testing::Values(true),
+                                            ::testing::Values(kFromCompany)),
+                         TestName);
+
+// The categories whose generated records have also been copied from a
+// configuration file and by a worksheet's single picks, and their faults
+// entered above; every category of kGeneratedKeys joins as it is.
+const std::vector<std::string> kKeysByEveryRoad = {
+    "DPX_TRN_ACCOUNTS_100",
+    "DPX_TRN_MANUFACTURERS_100",
+};
+
+INSTANTIATE_TEST_SUITE_P(GeneratedRecordsByFileAndPicks, CopyIntegrityTest,
+                         ::testing::Combine(::testing::ValuesIn(kKeysByEveryRoad), ::testing::Values(true),
+                                            ::testing::Values(kFromFile, kPicked)),
+                         TestName);
 
 }  // namespace
