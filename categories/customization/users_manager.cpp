@@ -229,7 +229,8 @@ void DPX_UsersManager::prepareObject(int32_t objectType, const std::shared_ptr<d
                                      int32_t operation) {
   if (objectType != kUserType || operation != 3 || !object) return;
   const dpx::HRESULT hr = object->put("Defaults", dpx::Variant(std::string()));
-  if (dpx::Failed(hr)) throw dpx::HostError(hr, "DPX_UsersManager", "No access to property DftlsGroup");
+  // A refusal told by its status alone: the host's last error says why.
+  if (dpx::Failed(hr)) throw dpx::records::FailedHostCall(hr, "DPX_UsersManager", "No access to property DftlsGroup");
   // The host's answer to the password does not stop the user.
   object->put("UserPassword", dpx::Variant(std::string(kNewUserPassword)));
 }

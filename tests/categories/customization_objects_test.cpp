@@ -527,7 +527,8 @@ TEST_P(CustomizationObjects, ADefaultsGroupTheTargetLacksIsLeftOutAndNamedOnEver
   dpx::test::CopyCategory(fx, kUsersKey, 2);
   const std::string without = "Written without Defaults 'BASE'S': the target has none";
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||" + without,
-                                  "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|" + without,
+                                  "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|" + without +
+                                      "; Department 'O'Brien's' added to the target; Branch 'Main' added to the target",
                                   "DPX_TRN_USERSLEAF_100|213|402|aa|Alpha|aa|Alpha|Alpha|" + without,
                                   "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta|" + without}));
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT USER_CODE || ':' || IFNULL(DfltsGroup, '') FROM OUSR "
