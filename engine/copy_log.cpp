@@ -274,6 +274,12 @@ void DPX_CopyLog::writeRecord(bool write) {
   if (check_) check_(record_);
 }
 
+void DPX_CopyLog::writeGathered(const DPX_CopyLogRecord& record) {
+  line_.clear();
+  record.appendLine(line_);
+  writeText(line_, true);
+}
+
 void DPX_CopyLog::writeEndMarker() {
   writeClosingLines();
   writeText("<DPX_LOG_END>" + formatTime(clock_(), kLineTimeFormat));

@@ -98,6 +98,9 @@ class DPX_CopyLog {
   // rows (a user's defaults) names their outcomes on that record's own line.
   // The record check still sees each of them. nullptr ends the gathering.
   void gatherLines(std::vector<DPX_CopyLogRecord>* into) { gathered_ = into; }
+  // Writes a record gathered before as its line (throws as writeRecord
+  // does); the record check saw it as it was gathered.
+  void writeGathered(const DPX_CopyLogRecord& record);
   using RecordCheck = std::function<void(const DPX_CopyLogRecord&)>;
   void setRecordCheck(RecordCheck check) { check_ = std::move(check); }
   // Writes the lines still kept for the end of the copy, then the end marker.

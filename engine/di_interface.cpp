@@ -59,6 +59,9 @@ DPX_AddedKeys& DPX_DIInterface::addedMatches(const DPX_OperationArgs& block) {
 }
 
 void DPX_DIInterface::logUnknownTable(const std::string& table, uint8_t method) const {
+  // Replace All hands the block to the removal pass and again to the write
+  // pass: the write pass names it, once.
+  if (method == 0) return;
   dpx::DPX_LogScope scope("DPX_DIInterface::writeData");
   scope.LogError("The category %s has no table '%s'; its records are not written", m_categoryKey, table);
   dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));

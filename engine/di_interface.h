@@ -185,7 +185,8 @@ class DPX_DIInterface {
   DPX_AddedKeys& addedMatches(const DPX_OperationArgs& block);
 
   // A "403" line for a table block of records the category has no table for
-  // (a file may name any table); the block is not written.
+  // (a file may name any table); the block is not written. The removal pass
+  // (method 0) writes none: the write pass that follows it names the block.
   void logUnknownTable(const std::string& table, uint8_t method) const;
   // The record list from the records a configuration file stores for the
   // category: those of its last block (or its first), one row per record,

@@ -31,14 +31,8 @@ constexpr int kAddedAnyway = -2035;
 int CallForCode(dpx::host::HostObject& object, const std::string& method) {
   dpx::Variant out;
   const dpx::HRESULT hr = object.invoke(method, {}, out);
-  if (dpx::Failed(hr)) throw dpx::HostError(hr, object.typeName(), "Call of " + method + " failed");
+  if (dpx::Failed(hr)) throw dpx::records::FailedHostCall(hr, object.typeName(), "Call of " + method + " failed");
   return out.toInt32();
-}
-
-// The text of a refusal: the target's last error, or the exception's text.
-std::string RefusalText(dpx::host::Company* target, const std::exception& e) {
-  std::string text = target ? dpx::records::LastErrorText(*target) : std::string();
-  return text.empty() ? std::string(e.what()) : text;
 }
 
 // Marks the line failed with the target's last error, or with `fallback`
@@ -56,7 +50,7 @@ void FailRaised(LogLine& line, dpx::host::Company* target, dpx::DPX_LogScope& sc
   try {
     throw;
   } catch (const dpx::HostError& e) {
-    line.fail(RefusalText(target, e));
+    line.fail(dpx::records::RaisedErrorText(target, e));
     scope.LogError("Record not %s: %s", done, e.what());
   } catch (const std::exception& e) {
     line.fail(std::string("exception caused in ") + method);
@@ -82,7 +76,8 @@ int32_t DPX_DIInterface::UpdateDataSetFromDI(int32_t objectType, DPX_OperationAr
       // Only a record that the comparison found in the target has its key.
       line.fail("The record was not found in the target");
     } else if (!dpx::records::GetByKey(*object, item.keyValues)) {
-      Refuse(line, *target, "The record was not found in the target");
+      // Not found is no failed call: the last error would be an earlier record's.
+      line.fail("The record was not found in the target");
     } else {
       line.targetCode(item.targetCode);
       line.targetFormerDescription(item.targetFormerDescription);

@@ -95,7 +95,7 @@ std::string DescriptionText(dpx::host::HostObject& object, const std::vector<std
 bool GetByKey(dpx::host::HostObject& object, const std::vector<dpx::Variant>& keys) {
   dpx::Variant found;
   const dpx::HRESULT hr = object.invoke("GetByKey", keys, found);
-  if (dpx::Failed(hr)) throw dpx::HostError(hr, object.typeName(), "Call of GetByKey failed");
+  if (dpx::Failed(hr)) throw FailedHostCall(hr, object.typeName(), "Call of GetByKey failed");
   return found.toBool();
 }
 
@@ -105,6 +105,13 @@ std::string LastErrorText(dpx::host::Company& company) {
   company.GetLastError(code, text);
   text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
   return text;
+}
+
+std::string RaisedErrorText(dpx::host::Company* company, const std::exception& e) {
+  const auto* host = dynamic_cast<const dpx::HostError*>(&e);
+  if (host && !host->description().empty() && !dynamic_cast<const FailedHostCall*>(&e)) return host->description();
+  std::string text = company ? LastErrorText(*company) : std::string();
+  return text.empty() ? std::string(e.what()) : text;
 }
 
 std::vector<dpx::Variant> RowValues(dpx::host::Recordset& recordset, size_t count) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/left_out_field.h"
+#include "platform/framework/host_error.h"
 #include "platform/framework/variant.h"
 #include "platform/host/bound_sql.h"
 
@@ -61,11 +62,22 @@ std::string PropertyText(dpx::host::HostObject& object, const std::string& prope
 // a record that only more values tell apart (a partner's catalog number of
 // an item) shows them all after it, joined by ", ".
 std::string DescriptionText(dpx::host::HostObject& object, const std::vector<std::string>& names);
-// "GetByKey" by name: true when found; raises HostError when the call itself fails.
+// Raised where a host call told of its failure by its status alone: the
+// reason is the host's last error, which that very call left.
+class FailedHostCall : public dpx::HostError {
+ public:
+  using dpx::HostError::HostError;
+};
+
+// "GetByKey" by name: true when found; raises FailedHostCall when the call itself fails.
 bool GetByKey(dpx::host::HostObject& object, const std::vector<dpx::Variant>& keys);
 
 // The company's last error text with every line feed removed.
 std::string LastErrorText(dpx::host::Company& company);
+// The reason a write of one record raised: the raised error's own text,
+// which is this record's; the company's last error only where the error
+// carries none of its own (a status-only failure), as that call left it.
+std::string RaisedErrorText(dpx::host::Company* company, const std::exception& e);
 
 // The next `rows` rows of a table in the order of its key columns: the
 // `columns` (as the server names them, "*" for all) of the rows after the

@@ -494,6 +494,21 @@ dpx::HRESULT DPX_ConfigurationManager::writeCategory(const Object& object, const
   return dpx::S_OK;
 }
 
+std::string DPX_ConfigurationManager::firstCategory(const DPX_Worksheet& worksheet, int chosen) const {
+  std::string key;
+  for (auto it = objects_.crbegin(); it != objects_.crend(); ++it)
+    if (getObjectStringId(it, key) && getCopyMethodForObject(worksheet, key, chosen) == 1 &&
+        findNode(worksheet.getNodes(), key) != DPX_WorksheetNode::kNotSelected)
+      return key;
+  for (auto it = objects_.cbegin(); it != objects_.cend(); ++it) {
+    if (!getObjectStringId(it, key) || findNode(worksheet.getNodes(), key) == DPX_WorksheetNode::kNotSelected)
+      continue;
+    const int method = getCopyMethodForObject(worksheet, key, chosen);
+    if (method >= 1 && method <= 4) return key;
+  }
+  return {};
+}
+
 dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& worksheet, bool baseIsFile) {
   dpx::DPX_LogScope scope("DPX_ConfigurationManager::writeConfiguration");
   const std::string keptBaseFile = context_->getBaseFile();
@@ -544,6 +559,9 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
       // record, and after the first record that finds it so: every other
       // record would only wait for it and fail in turn.
       const auto target = context_->getTargetCompany();
+      // A target found unwritable here stops the copy on the line of the
+      // category it would have started with.
+      current = firstCategory(worksheet, chosen);
       DPX_TargetGuard::StopUnlessWritable(target);
       if (copyLog) {
         copyLog->setRecordCheck([target, &perRecord, &recordsDone](const DPX_CopyLogRecord& record) {

@@ -249,6 +249,9 @@ class DPX_ConfigurationManager : public xercesc::DefaultHandler, public dpx::Con
   // One category of one pass: its records from the parsed file to its
   // manager's writeData. E_ABORT when the manager aborts the copy.
   dpx::HRESULT writeCategory(const Object& object, const std::string& key, int method, const std::string& status);
+  // The category a copy by `chosen` starts with: the first the removal pass
+  // empties, else the first the write pass writes ("" when none is selected).
+  std::string firstCategory(const DPX_Worksheet& worksheet, int chosen) const;
   // The category's records handed to writeData a bounded slice at a time,
   // table by table in the file's order (a manager that takes slices).
   void writeSlices(const Object& object, const std::string& key, DPX_DIInterface& manager, uint8_t method);

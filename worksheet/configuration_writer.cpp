@@ -115,8 +115,14 @@ dpx::Variant TypedValue(const DPX_SelectionField& field) {
 }
 
 // Which picks of a partial selection the records read for it hold: a pick is
-// found when every one of its key fields appears as an element with its
-// value in one piece of the category's text (a piece never splits a record).
+// found when every one of its fields appears as an element with its value in
+// one piece of the category's text (a piece never splits a record).
+//
+// A pick is looked for by the values its record list knows it by: those name
+// the record's own elements. Its key fields name the list's columns, which
+// the category reads the record by; a record names them otherwise (a
+// warehouse's WhsCode is its WarehouseCode), so they serve only a pick that
+// has nothing else.
 class PickedRecords {
  public:
   PickedRecords(const DPX_WorksheetNode& node, size_t count, bool baseIsFile)
@@ -126,31 +132,36 @@ class PickedRecords {
     const auto& objects = node_.getSelectionObjects();
     for (size_t i = 0; i < found_.size(); ++i) {
       if (found_[i]) continue;
-      const auto& fields = keyFields(objects[i]);
+      const auto& fields = lookFields(objects[i]);
       found_[i] = !fields.empty() && std::all_of(fields.begin(), fields.end(), [&](const DPX_SelectionField& f) {
         return text.find(Element(f, true)) != std::string::npos || text.find(Element(f, false)) != std::string::npos;
       });
     }
   }
 
-  // Each pick not found, as "Field = 'value'" of its key fields.
-  std::vector<std::string> missing() const {
-    std::vector<std::string> out;
+  // A pick not found, as the record list showed it: its first value as the
+  // code, the others as the description.
+  struct Missing {
+    std::string code;
+    std::string description;
+  };
+  std::vector<Missing> missing() const {
+    std::vector<Missing> out;
     const auto& objects = node_.getSelectionObjects();
     for (size_t i = 0; i < found_.size(); ++i) {
-      const auto& fields = keyFields(objects[i]);
+      const auto& fields = lookFields(objects[i]);
       if (found_[i] || fields.empty()) continue;  // a pick without keys is reported apart
-      std::string text;
-      for (const auto& field : fields)
-        text += (text.empty() ? "" : ", ") + field.getFieldName() + " = '" + field.getValue() + "'";
-      out.push_back(std::move(text));
+      Missing pick{fields.front().getValue(), {}};
+      for (size_t f = 1; f < fields.size(); ++f)
+        pick.description += (f > 1 ? ", " : "") + fields[f].getValue();
+      out.push_back(std::move(pick));
     }
     return out;
   }
 
  private:
-  const std::vector<DPX_SelectionField>& keyFields(const DPX_SelectionObject& object) const {
-    return baseIsFile_ ? object.getSubsKey() : object.getKey();
+  const std::vector<DPX_SelectionField>& lookFields(const DPX_SelectionObject& object) const {
+    return baseIsFile_ || !object.getSubsKey().empty() ? object.getSubsKey() : object.getKey();
   }
   // The field's element as a record holds it: quotation marks escaped (as
   // the reader keeps them) or not (as a host writes them).
@@ -327,9 +338,9 @@ dpx::HRESULT DPX_ConfigurationManager::writeBody(std::string& buffer, std::vecto
     if (read != dpx::S_OK) failureSeen = true;  // GetBOMFromDB named the category
     picked.look(text);
     if (read == dpx::S_OK) {
-      for (const std::string& missing : picked.missing())
-        leaveOutPart(key, fmt::sprintf("The record picked in %s with %s is not in the base; it is not copied", key,
-                                       missing));
+      for (const PickedRecords::Missing& missing : picked.missing())
+        leaveOutPart(key, "The picked record is not in the base; it is not copied", method, missing.code,
+                     missing.description);
     }
     if (!streamed && text.find("<BOM>") == std::string::npos) continue;
     text += "</OBJECT>\n";

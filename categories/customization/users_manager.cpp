@@ -1,10 +1,15 @@
-// Users with their departments, branches and additional authorizations.
+// Users with the departments and branches they name.
 #include "categories/customization/users_manager.h"
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+
+#include "categories/gathered_lines.h"
 #include "categories/key_by_name.h"
+#include "engine/company_transaction.h"
 #include "engine/connection_context.h"
+#include "engine/copy_log.h"
 #include "engine/di_record_support.h"
 #include "engine/operation_args.h"
 #include "engine/record_text.h"
@@ -17,7 +22,6 @@
 namespace {
 
 constexpr int32_t kUserType = 12;
-constexpr int32_t kPermissionType = 214;
 constexpr int32_t kDepartmentCounter = 119;
 constexpr int32_t kBranchCounter = 118;
 
@@ -75,6 +79,21 @@ std::string LastElementText(const std::string& xml, std::string_view name) {
   return text;
 }
 
+// The name of the department or branch a user's field names by its
+// dependency record; "" when it names none.
+std::string NamedRow(const std::string& xml, const std::string& field) {
+  namespace rt = dpx::recordtext;
+  const size_t row = rt::FindStartTag(xml, "row", 0, xml.size());
+  if (row == rt::npos) return {};
+  const size_t at = rt::FindChild(xml, row, field);
+  if (at == rt::npos || !rt::HasChildElement(xml, at)) return {};
+  std::string name;
+  rt::ElementValue(xml, field, 0, xml.size(), name);
+  return name;
+}
+
+using dpx::categories::GatheredLines;
+
 }  // namespace
 
 DPX_UsersManager::DPX_UsersManager(DPX_ConnectionContext* context, const std::string& categoryKey)
@@ -127,14 +146,13 @@ DPX_TableInfo* DPX_UsersManager::collectDetails() {
 
 int32_t DPX_UsersManager::readFromDB(std::vector<DPX_OperationArgs>& blocks, std::vector<DPX_DetailRecord> chosen) {
   dpx::DPX_LogScope scope("DPX_UsersManager::readFromDB");
-  // Departments, branches and additional authorizations travel whole, whatever users are chosen.
+  // Departments and branches travel whole, whatever users are chosen: the
+  // writer takes from them the ones its users name. The additional
+  // authorizations are a category of their own.
   for (const char* table : {"OUDP", "OUBR"}) {
     DPX_OperationArgs rows = readBaseTable(table, "", 0);
     if (!rows.dataItems.empty()) blocks.push_back(std::move(rows));
   }
-  DPX_OperationArgs permissions =
-      readBaseRecords(kPermissionType, "OUPT", {"AbsId"}, "SELECT AbsId FROM OUPT ORDER BY VisOrder");
-  if (!permissions.dataItems.empty()) blocks.push_back(std::move(permissions));
 
   DPX_OperationArgs users = chosen.empty() ? readBaseRecords(kUserType, "OUSR", m_keyColumns, "")
                                            : readBaseObjects(kUserType, "OUSR", chosen);
@@ -145,40 +163,106 @@ int32_t DPX_UsersManager::readFromDB(std::vector<DPX_OperationArgs>& blocks, std
   return 0;
 }
 
-void DPX_UsersManager::writeNamedRows(DPX_OperationArgs& block, int32_t counterObjectType) {
+void DPX_UsersManager::prepareNamedRows(DPX_OperationArgs& block) {
   m_logRecords = 0;
   const std::string table = block.tableName;
   block.setWithValues(m_categoryKey, table, m_context, 1, DPX_OperationArgs::kTableRows);
   buildObjectXml(block, "Name", {"Code", "Name"}, "Name", 4);
-  copyTableRecords(block, counterObjectType, "Code");
   m_logRecords = 1;
+}
+
+void DPX_UsersManager::addNamedRow(const DPX_OperationArgs::DataItem& user, const std::string& field,
+                                   DPX_OperationArgs& rows, int32_t counterObjectType, NamedRowsAdded& added) {
+  const std::string name = NamedRow(user.xml, field);
+  if (name.empty()) return;
+  // The row is the base's of that name that the target lacks; one the target
+  // has (or a name the base lacks) is left as it is.
+  auto row = std::find_if(rows.dataItems.begin(), rows.dataItems.end(), [&](const DPX_OperationArgs::DataItem& item) {
+    return !item.exists && item.baseDescription == name;
+  });
+  if (row == rows.dataItems.end()) return;
+  DPX_OperationArgs single;
+  single.setWithValues(m_categoryKey, rows.tableName, m_context, 1, DPX_OperationArgs::kTableRows);
+  single.dataItems.push_back(*row);
+  std::vector<DPX_CopyLogRecord> outcome;
+  {
+    GatheredLines gathering(dpx::records::CurrentCopyLog(m_context), outcome);
+    m_logRecords = 0;
+    copyTableRecords(std::move(single), counterObjectType, "Code");
+    m_logRecords = 1;
+  }
+  if (!outcome.empty() && outcome.back().get(DPX_CopyLogRecord::kResult) != "402") {
+    added.notes.push_back(field + " '" + name + "' could not be added to the target: " +
+                          outcome.back().get(DPX_CopyLogRecord::kError));
+    return;
+  }
+  added.notes.push_back(field + " '" + name + "' added to the target");
+  added.rows.push_back(&*row);
+}
+
+void DPX_UsersManager::writeUser(DPX_OperationArgs user, uint8_t method, DPX_OperationArgs& departments,
+                                 DPX_OperationArgs& branches) {
+  DPX_CopyLog* log = dpx::records::CurrentCopyLog(m_context);
+  // The departments and branches added for the user are written with it or
+  // not at all: a user the target refuses, or the method leaves alone,
+  // changes nothing.
+  dpx::CompanyTransaction transaction(dpx::records::TargetCompany(m_context));
+  NamedRowsAdded added;
+  if (method != 2) {
+    addNamedRow(user.dataItems.front(), "Department", departments, kDepartmentCounter, added);
+    addNamedRow(user.dataItems.front(), "Branch", branches, kBranchCounter, added);
+  }
+  std::vector<DPX_CopyLogRecord> lines;
+  {
+    GatheredLines gathering(log, lines);
+    mapDependencyToTarget(user, "Department", "row", {{"OUDP", "Code", {"Name"}}});
+    mapDependencyToTarget(user, "Branch", "row", {{"OUBR", "Code", {"Name"}}});
+    writeMainBlock(user, method);
+  }
+  const bool written = !log || std::any_of(lines.begin(), lines.end(), [](const DPX_CopyLogRecord& line) {
+    return line.get(DPX_CopyLogRecord::kResult) == "402";
+  });
+  if (written) {
+    transaction.commit();
+    for (DPX_OperationArgs::DataItem* row : added.rows) row->exists = true;
+  }
+  if (!log) return;
+  for (DPX_CopyLogRecord& line : lines) {
+    if (written && line.get(DPX_CopyLogRecord::kResult) == "402") {
+      std::string text = line.get(DPX_CopyLogRecord::kError);
+      for (const std::string& note : added.notes) text += (text.empty() ? "" : "; ") + note;
+      line.set(DPX_CopyLogRecord::kError, text);
+    }
+    log->writeGathered(line);
+  }
 }
 
 void DPX_UsersManager::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t method) {
   dpx::DPX_LogScope scope("DPX_UsersManager::writeData");
+  DPX_OperationArgs departments, branches;
   for (DPX_OperationArgs& block : blocks) {
     if (block.tableName == "OUDP" || block.tableName == "OUBR") {
-      if (method == 0) continue;  // the removal pass leaves them
-      writeNamedRows(block, block.tableName == "OUDP" ? kDepartmentCounter : kBranchCounter);
-    } else if (block.tableName == "OUPT") {
-      if (method == 0) continue;
-      // Matched by number, so that a second copy updates what the first added.
-      m_logRecords = 0;
-      block.context = m_context;
-      block.set(m_categoryKey, "OUPT", 0, kPermissionType);
-      compareWithTarget(block, "PermissionID", "AbsId", {"AbsId"}, {"PermissionID", "Name"}, 4);
-      copyRecords(std::move(block));
-      m_logRecords = 1;
+      // Kept for the users that name them; the removal pass leaves them.
+      if (method != 0) prepareNamedRows(block.tableName == "OUDP" ? (departments = std::move(block))
+                                                                  : (branches = std::move(block)));
     } else if (block.tableName == "OUSR") {
       m_logRecords = 1;
       block.context = m_context;
       block.set(m_categoryKey, "OUSR", 0, kUserType);
-      if (method != 0) {
-        mapDependencyToTarget(block, "Department", "row", {{"OUDP", "Code", {"Name"}}});
-        mapDependencyToTarget(block, "Branch", "row", {{"OUBR", "Code", {"Name"}}});
+      if (method == 0) {
+        writeMainBlock(block, method);
+        continue;
       }
-      writeMainBlock(block, method);
+      // One user at a time: the rows it names go with it.
+      std::vector<DPX_OperationArgs::DataItem> users = std::move(block.dataItems);
+      for (DPX_OperationArgs::DataItem& item : users) {
+        DPX_OperationArgs user = block;
+        user.dataItems.push_back(std::move(item));
+        writeUser(std::move(user), method, departments, branches);
+      }
     }
+    // A file's additional authorizations (OUPT) are their own category's:
+    // this one leaves them as the target has them.
   }
 }
 
@@ -186,7 +270,8 @@ void DPX_UsersManager::prepareObject(int32_t objectType, const std::shared_ptr<d
                                      int32_t operation) {
   if (objectType != kUserType || operation != 3 || !object) return;
   const dpx::HRESULT hr = object->put("Defaults", dpx::Variant(std::string()));
-  if (dpx::Failed(hr)) throw dpx::HostError(hr, "DPX_UsersManager", "No access to property DftlsGroup");
+  // A refusal told by its status alone: the host's last error says why.
+  if (dpx::Failed(hr)) throw dpx::records::FailedHostCall(hr, "DPX_UsersManager", "No access to property DftlsGroup");
   // The host's answer to the password does not stop the user.
   object->put("UserPassword", dpx::Variant(std::string(kNewUserPassword)));
 }

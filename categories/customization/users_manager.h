@@ -1,18 +1,23 @@
 // Users (table OUSR, business object 12), matched between companies by user
-// code, with what they refer to: departments (OUDP) and branches (OUBR),
-// plain rows matched by name, and the additional authorizations (OUPT,
-// business object 214), matched by their number. Those three travel whole,
-// whatever users are chosen, and are added or updated before the users
-// without copy-log lines; the removal pass removes users only, and only those
-// the base lacks (never a superuser), so a user both have keeps its password. A user's
-// department and branch become the target's codes of the same names. A user
-// added to the target gets the password "GARNET" and no defaults group; an
-// updated user takes the base's defaults group where the target has it, and
-// keeps its own otherwise, the line naming the group it went without.
+// code, with the departments (OUDP) and branches (OUBR) they name: plain
+// rows matched by name. A department or branch a written user names and the
+// target lacks is added with that user, in one transaction, and named on the
+// user's line; one the target has is left as it is, and none is written for
+// a user the copy does not write. The removal pass removes users only, and
+// only those the base lacks (never a superuser), so a user both have keeps
+// its password. A user's department and branch become the target's codes of
+// the same names. A user added to the target gets the password "GARNET" and
+// no defaults group; an updated user takes the base's defaults group where
+// the target has it, and keeps its own otherwise, the line naming the group
+// it went without. The additional authorizations (OUPT) are a category of
+// their own.
 // The user the copy runs as keeps its superuser right and stays unlocked,
 // whatever a record (an edited configuration file's) says: the record's line
 // fails naming the change, and the rest of the user is written.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "categories/object_category.h"
 
@@ -39,6 +44,16 @@ class DPX_UsersManager : public DPX_ObjectCategory {
   void refuseCompared(DPX_OperationArgs& block, uint8_t method) override;
 
  private:
-  // Departments or branches: every row added or updated by name, silently.
-  void writeNamedRows(DPX_OperationArgs& block, int32_t counterObjectType);
+  // The departments or branches of the base, each knowing whether the
+  // target has a row of its name.
+  void prepareNamedRows(DPX_OperationArgs& block);
+  struct NamedRowsAdded {
+    std::vector<std::string> notes;                 // for the user's line
+    std::vector<DPX_OperationArgs::DataItem*> rows;  // the target has them once the user is written
+  };
+  // Adds the row of `rows` that the user's `field` names, when the target lacks it.
+  void addNamedRow(const DPX_OperationArgs::DataItem& user, const std::string& field, DPX_OperationArgs& rows,
+                   int32_t counterObjectType, NamedRowsAdded& added);
+  // One user (a block of one record) with the rows it names, under its one line.
+  void writeUser(DPX_OperationArgs user, uint8_t method, DPX_OperationArgs& departments, DPX_OperationArgs& branches);
 };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "categories/category_support.h"
+#include "categories/gathered_lines.h"
 #include "engine/copy_log.h"
 #include "engine/di_record_support.h"
 #include "engine/left_out_field.h"
@@ -62,21 +63,7 @@ std::string RowName(const DPX_OperationArgs::DataItem& row, const DPX_UserRowTab
   return name;
 }
 
-// The lines of the rows written while it lives are gathered, not written.
-class GatheredLines {
- public:
-  GatheredLines(DPX_CopyLog* log, std::vector<DPX_CopyLogRecord>& into) : log_(log) {
-    if (log_) log_->gatherLines(&into);
-  }
-  ~GatheredLines() {
-    if (log_) log_->gatherLines(nullptr);
-  }
-  GatheredLines(const GatheredLines&) = delete;
-  GatheredLines& operator=(const GatheredLines&) = delete;
-
- private:
-  DPX_CopyLog* log_;
-};
+using dpx::categories::GatheredLines;
 
 DPX_ObjectCategoryDefinition UsersDefinition(bool withGroup, std::vector<DPX_DependentBlock> dependents) {
   DPX_ObjectCategoryDefinition d{kUserType, "OUSR", "", "UserCode", "USER_CODE", ""};

@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kCategories = "OACP";
 constexpr const char* kPeriods = "OFPR";
 constexpr const char* kSucceeded = "402";
+constexpr const char* kFailed = "403";
 
 // The category parameters kept in a category record's key values.
 enum CategoryValue { kCode, kName, kYearStart, kSubPeriodType, kPeriodCount, kTargetIndex, kValueCount };
@@ -191,86 +192,84 @@ void DPX_PostingPeriodsManager::writeCategories(DPX_OperationArgs& categories, c
   for (const DPX_OperationArgs::DataItem& item : categories.dataItems) {
     if (item.keyValues.size() != kValueCount) continue;  // not matched: nothing is known of it
     const int32_t count = std::max(0, item.keyValues[kPeriodCount].toInt32());
-    const size_t first = next;
-    next += static_cast<size_t>(count);
-    const bool create = !item.exists && method != 2;
-    if (!create && !(item.exists && method != 3)) continue;  // the method leaves this category alone
-
-    // One line per category: its periods' refusals are named on it.
-    LogLine line(dpx::records::CurrentCopyLog(m_context));
-    line.start(m_categoryKey, create ? 3 : 2, item.keyValues[kCode].toText(), item.keyValues[kName].toText());
     std::shared_ptr<dpx::host::ServiceList> targetPeriods;
-    try {
-      if (create) {
+    if (!item.exists && method != 2) {
+      LogLine line(dpx::records::CurrentCopyLog(m_context));
+      line.start(m_categoryKey, 3, item.keyValues[kCode].toText(), item.keyValues[kName].toText());
+      try {
         auto category = service->NewPeriodCategory(2);
         PutProperty(category, "PeriodCategory", item.keyValues[kCode], target.get());
         PutProperty(category, "PeriodName", item.keyValues[kName], target.get());
         PutProperty(category, "BeginningofFinancialYear", item.keyValues[kYearStart], target.get());
         PutProperty(category, "SubPeriodType", item.keyValues[kSubPeriodType], target.get());
-        targetPeriods = service->GetPeriodsList(service->CreatePeriodCategory(category));
-      } else {
-        // The matched category itself stays as the target has it; only its periods are written.
-        auto list = service->GetPeriodCategoryList();
-        auto matched = list->Item(item.keyValues[kTargetIndex].toInt32());
-        auto category = service->GetPeriodCategory(matched);
-        const std::string name = GetProperty(category, "PeriodName").toText();
-        line.targetCode(GetProperty(category, "PeriodCategory").toText());
-        line.targetFormerDescription(name);
-        line.targetDescription(name);
-        targetPeriods = service->GetPeriodsList(matched);
+        auto created = service->CreatePeriodCategory(category);
+        targetPeriods = service->GetPeriodsList(created);
+        line.result(kSucceeded);
+      } catch (const dpx::HostError& e) {
+        line.fail(ErrorText(e));
+        scope.LogError("Period category %s not created: %s", item.keyValues[kCode].toText(), e.what());
       }
-    } catch (const dpx::HostError& e) {
-      line.fail(ErrorText(e));
-      scope.LogError("Period category %s not written: %s", item.keyValues[kCode].toText(), e.what());
       line.write(true);
-      continue;
+    } else if (item.exists && method != 3) {
+      // The matched category itself stays as the target has it; only its periods are written.
+      try {
+        auto list = service->GetPeriodCategoryList();
+        targetPeriods = service->GetPeriodsList(list->Item(item.keyValues[kTargetIndex].toInt32()));
+      } catch (const dpx::HostError& e) {
+        // None of its periods can be written: the user learns which category.
+        scope.LogError("Periods of category %s not written: %s", item.keyValues[kCode].toText(), e.what());
+        LogLine line(dpx::records::CurrentCopyLog(m_context));
+        line.start(m_categoryKey, 2, item.keyValues[kCode].toText(), item.keyValues[kName].toText());
+        line.fail("The periods of the category are not written: " + ErrorText(e));
+        line.write(true);
+      }
     }
-    const std::string refused = writePeriods(targetPeriods, periods, first, count);
-    if (refused.empty()) line.result(kSucceeded);
-    else line.fail(refused);
-    line.write(true);
+    if (targetPeriods) writePeriods(targetPeriods, periods, next, count);
+    next += static_cast<size_t>(count);
   }
 }
 
-std::string DPX_PostingPeriodsManager::writePeriods(const std::shared_ptr<dpx::host::ServiceList>& targetPeriods,
-                                                    const DPX_OperationArgs& periods, size_t first, int32_t count) {
+void DPX_PostingPeriodsManager::writePeriods(const std::shared_ptr<dpx::host::ServiceList>& targetPeriods,
+                                             const DPX_OperationArgs& periods, size_t first, int32_t count) {
   dpx::DPX_LogScope scope("DPX_PostingPeriodsManager::writePeriods");
   auto target = dpx::records::TargetCompany(m_context);
   auto service = targetService();
   // The count is the file's word; the periods the block holds are the most
-  // there are, and the shortfall is named once, however large the count.
+  // there are, and the shortfall is one line, however large the count.
   const size_t wanted = static_cast<size_t>(std::max(0, count));
   const size_t held = first < periods.dataItems.size() ? periods.dataItems.size() - first : 0;
   const size_t written = std::min(wanted, held);
-  std::vector<std::string> refusals;
   for (size_t i = first; i < first + written; ++i) {
-    const int position = static_cast<int>(i - first);
-    std::string code = fmt::sprintf("%d", position + 1);  // the period's own code once it is read
+    LogLine line(dpx::records::CurrentCopyLog(m_context));
+    line.start(m_categoryKey, 2);
+    line.result(kFailed);
     try {
       std::string text = periods.dataItems[i].xml;
       for (const char* tag : {"<BOM>", "</BOM>"})
         for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag)) text.erase(at, std::string(tag).size());
       auto source = service->PeriodFromXml(text);
-      code = GetProperty(source, "Code").toText();
-      if (position >= targetPeriods->Count())
+      line.baseCode(GetProperty(source, "Code").toText());
+      line.baseDescription(GetProperty(source, "Name").toText());
+      if (static_cast<int>(i - first) >= targetPeriods->Count())
         throw dpx::HostError(dpx::E_INVALIDARG, "DPX_PostingPeriodsManager",
-                             fmt::sprintf("The target's category has no period %d", position + 1));
-      auto period = targetPeriods->Item(position);
+                             fmt::sprintf("The target's category has no period %d", static_cast<int>(i - first + 1)));
+      auto period = targetPeriods->Item(static_cast<int>(i - first));
+      line.targetCode(GetProperty(period, "Code").toText());
+      line.targetFormerDescription(GetProperty(period, "Name").toText());
+      line.targetDescription(GetProperty(source, "Name").toText());
       for (const char* property : kCopiedPeriodProperties) PutProperty(period, property, GetProperty(source, property), target.get());
-      if (service->UpdatePeriod(period) != 0) refusals.push_back("Period '" + code + "': " + dpx::records::LastErrorText(*target));
+      if (service->UpdatePeriod(period) == 0) line.result(kSucceeded);
+      else line.fail(dpx::records::LastErrorText(*target));
     } catch (const dpx::HostError& e) {
-      refusals.push_back("Period '" + code + "': " + ErrorText(e));
+      line.fail(ErrorText(e));
       scope.LogError("Period not written: %s", e.what());
     }
+    line.write(true);
   }
-  if (written < wanted)
-    refusals.push_back(fmt::sprintf("The configuration holds %d of the category's %d periods", static_cast<int>(written),
-                                    static_cast<int>(wanted)));
-  // A target that refuses every period of a long category would make a line
-  // of all of them: the first few stand for the rest.
-  constexpr size_t kNamed = 3;
-  std::string text;
-  for (size_t i = 0; i < refusals.size() && i < kNamed; ++i) text += (i ? "; " : "") + refusals[i];
-  if (refusals.size() > kNamed) text += fmt::sprintf("; and %d more", static_cast<int>(refusals.size() - kNamed));
-  return text;
+  if (written == wanted) return;
+  LogLine line(dpx::records::CurrentCopyLog(m_context));
+  line.start(m_categoryKey, 2);
+  line.fail(fmt::sprintf("The configuration holds %d of the category's %d periods", static_cast<int>(written),
+                         static_cast<int>(wanted)));
+  line.write(true);
 }

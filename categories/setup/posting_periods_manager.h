@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "engine/di_interface.h"
 
@@ -33,13 +32,12 @@ class DPX_PostingPeriodsManager : public DPX_DIInterface {
   // year start, sub-period type, number of periods, and the position of the
   // matching target category (-1). Returns true.
   bool matchTargetCategories(DPX_OperationArgs& categories, uint8_t method);
-  // Creates or finds each category and writes its share of the periods; one
-  // copy-log line per category, "403" naming the periods the target refused.
+  // Creates or finds each category and writes its share of the periods.
   void writeCategories(DPX_OperationArgs& categories, const DPX_OperationArgs& periods, uint8_t method);
   // Periods first .. first + count - 1 of the block over the target's periods
-  // 0 .. count - 1. Returns what was not written (the periods the target
-  // refused or lacks, the periods the block lacks), "" when all were.
-  std::string writePeriods(const std::shared_ptr<dpx::host::ServiceList>& targetPeriods, const DPX_OperationArgs& periods,
+  // 0 .. count - 1, one copy-log line each; a period the block or the target
+  // lacks gets "403".
+  void writePeriods(const std::shared_ptr<dpx::host::ServiceList>& targetPeriods, const DPX_OperationArgs& periods,
                     size_t first, int32_t count);
 
  private:

@@ -52,8 +52,9 @@ void AppendField(std::string& xml, const std::string& field, const std::string& 
 DPX_ReferencedFirstRow Row(const char* key, const char* className, int32_t type, const char* table,
                            const char* keyQuery, const char* keyColumn, const char* nameColumn,
                            const char* numberProperty, const char* nameProperty, const char* reference,
-                           DPX_MissingReference missing, const char* missingText) {
+                           DPX_MissingReference missing, const char* missingText, const char* listQuery = "") {
   DPX_ObjectCategoryDefinition d{type, table, keyQuery, nameProperty, nameColumn, ""};
+  d.listQuery = listQuery;
   d.references = {{reference, "", table, keyColumn, {nameColumn}, 2}};
   d.keyColumns = {keyColumn};
   d.keyProperties = {nameProperty};
@@ -74,7 +75,9 @@ const std::vector<DPX_ReferencedFirstRow>& ReferencedFirstCategories() {
           "The base price list '%s' is not in the target"),
       Row("DPX_TRN_TERRITORIES_100", "DPX_TerritoriesManager", 200, "OTER",
           "SELECT territryID FROM OTER ORDER BY parent", "territryID", "descript", "TerritoryID", "Description",
-          "Parent", DPX_MissingReference::kLeftOut, ""),
+          "Parent", DPX_MissingReference::kLeftOut, "",
+          // Listed as the server gives them: the parents-first order is the writer's, not the user's.
+          "SELECT territryID FROM OTER"),
   };
   return rows;
 }

@@ -375,7 +375,16 @@ std::string BusinessObject::GetAsXML() const {
   return xml;
 }
 
-void BusinessObject::ReadXml(const std::string& xml, int index) { ReadDocument(*RecordXml::Parse(xml), index); }
+void BusinessObject::ReadXml(const std::string& xml, int index) {
+  // A record the object cannot take is this call's refusal: its reason is
+  // the last error from now on, not the one of an earlier call.
+  try {
+    ReadDocument(*RecordXml::Parse(xml), index);
+  } catch (const HostError& e) {
+    company_->SetLastError(LastErrorCodeOf(e.code()), e.description());
+    throw;
+  }
+}
 
 void BusinessObject::ReadDocument(const XmlNode& doc, int index) {
   const ObjectTypeDef& t = *type_;

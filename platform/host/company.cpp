@@ -233,6 +233,17 @@ std::shared_ptr<HostObject> Company::GetBusinessObject(int type) {
 
 std::shared_ptr<BusinessObject> Company::GetBusinessObjectFromXML(const std::string& xml, int index) {
   RequireConnected("GetBusinessObjectFromXML");
+  // A record that makes no object is this call's refusal: its reason is the
+  // last error from now on, not the one of an earlier call.
+  try {
+    return ObjectFromXml(xml, index);
+  } catch (const HostError& e) {
+    SetLastError(LastErrorCodeOf(e.code()), e.description());
+    throw;
+  }
+}
+
+std::shared_ptr<BusinessObject> Company::ObjectFromXml(const std::string& xml, int index) {
   auto doc = RecordXml::Parse(xml);
   if (doc->name != "BOM") throw HostError(kHrInvalidXml, "Company", "Record XML has no BOM root element");
   int seen = 0;

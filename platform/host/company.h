@@ -171,6 +171,9 @@ class Company : public std::enable_shared_from_this<Company> {
   void RequireConnected(const char* operation) const;
 
  private:
+  // The object a record XML makes (GetBusinessObjectFromXML without its last error).
+  std::shared_ptr<BusinessObject> ObjectFromXml(const std::string& xml, int index);
+
   std::string server_, companyDb_, userName_, password_, dbUserName_, dbPassword_;
   int serverType_ = 0;
   bool useTrusted_ = false;

@@ -383,22 +383,43 @@ const char* kUserRows =
     "SELECT USER_CODE || ':' || U_NAME || ':' || IFNULL(Department, '') || ':' || IFNULL(Branch, '') FROM OUSR "
     "ORDER BY USER_CODE";
 
-const std::vector<MethodCase> kUserCases = {
+// bb names O'Brien's and Main, which the target lacks: they come with bb, on
+// its line, when bb is written and the method adds; aa's Sales is the
+// target's 4. General, which no user names, stays in the base.
+const std::string kBbWithRows = "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|Department 'O'Brien's' added "
+                                "to the target; Branch 'Main' added to the target";
+struct UserCase {
+  uint8_t method;
+  std::string rows;
+  Lines lines;
+  std::string departments;  // the target's, and the next department's number
+  std::string departmentKey;
+  std::string branches;
+};
+const std::vector<UserCase> kUserCases = {
     // The removal pass leaves the superuser and the user the base also has.
     {0, "bb:Beta old:9:,manager:Manager::",
-     {"DPX_TRN_USERSLEAF_100|404|402|||clerk|Clerk O'Hara||", "DPX_TRN_USERSLEAF_100|404|402|||cc|Gamma||"}},
-    {1, "aa:Alpha:4:,bb:Beta:11:1,cc:Gamma:9:,clerk:Clerk O'Hara::,manager:Manager::",
-     {"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||", "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|"}},
-    {2, "bb:Beta:11:1,cc:Gamma:9:,clerk:Clerk O'Hara::,manager:Manager::",
-     {"DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|"}},
+     {"DPX_TRN_USERSLEAF_100|404|402|||clerk|Clerk O'Hara||", "DPX_TRN_USERSLEAF_100|404|402|||cc|Gamma||"},
+     "4:Sales,9:Other", "5", ""},
+    {1, "aa:Alpha:4:,bb:Beta:10:1,cc:Gamma:9:,clerk:Clerk O'Hara::,manager:Manager::",
+     {"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||", kBbWithRows}, "4:Sales,9:Other,10:O'Brien's", "11", "1:Main"},
+    // Update Existing Records adds no department: bb keeps its own.
+    {2, "bb:Beta:9:,cc:Gamma:9:,clerk:Clerk O'Hara::,manager:Manager::",
+     {"DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|Written without Department 'O'Brien's': the target has "
+      "none; Written without Branch 'Main': the target has none"},
+     "4:Sales,9:Other", "5", ""},
+    // bb is left as the target has it, and so is what it names.
     {3, "aa:Alpha:4:,bb:Beta old:9:,cc:Gamma:9:,clerk:Clerk O'Hara::,manager:Manager::",
-     {"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||"}},
-    {4, "aa:Alpha:4:,bb:Beta:11:1,cc:Gamma:9:,clerk:Clerk O'Hara::,manager:Manager::",
-     {"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||", "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|"}},
+     {"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||"}, "4:Sales,9:Other", "5", ""},
+    {4, "aa:Alpha:4:,bb:Beta:10:1,cc:Gamma:9:,clerk:Clerk O'Hara::,manager:Manager::",
+     {"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||", kBbWithRows}, "4:Sales,9:Other,10:O'Brien's", "11", "1:Main"},
 };
 
+// Every row the copy changes has its line: the users', and the departments'
+// and branches' on the line of the user they came with. The additional
+// authorizations are their own category's.
 TEST_P(CustomizationObjects, UsersByCopyMethodWithTheirDepartmentsAndBranches) {
-  for (const MethodCase& c : kUserCases) {
+  for (const UserCase& c : kUserCases) {
     SCOPED_TRACE("method " + std::to_string(c.method));
     CopyFixture fx(GetParam());
     SeedUsers(fx);
@@ -406,13 +427,30 @@ TEST_P(CustomizationObjects, UsersByCopyMethodWithTheirDepartmentsAndBranches) {
     EXPECT_EQ(CopyFixture::Column(*fx.target, kUserRows), c.rows);
     EXPECT_EQ(fx.logLines(), c.lines);
     // Departments by name, new ones under MAX + 1; never removed.
-    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OUDP ORDER BY Code"),
-              c.method == 0 ? "4:Sales,9:Other" : "4:Sales,9:Other,10:General,11:O'Brien's");
-    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT AutoKey FROM ONNM WHERE ObjectCode = '119'"),
-              c.method == 0 ? "5" : "12");
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OUDP ORDER BY Code"), c.departments);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT AutoKey FROM ONNM WHERE ObjectCode = '119'"), c.departmentKey);
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OUBR ORDER BY Code"), c.branches);
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT AbsId || ':' || Name FROM OUPT ORDER BY AbsId"),
-              c.method == 0 ? "1:Reports (old)" : "1:Reports,2:Fleet & <cars>");
+              "1:Reports (old)");
   }
+}
+
+// A user the target refuses takes nothing with it: the department it names
+// is not added, and the only line is the user's.
+TEST_P(CustomizationObjects, ARefusedUserAddsNoDepartmentOrBranch) {
+  CopyFixture fx(GetParam());
+  SeedUsers(fx);
+  fx.target->InjectFault("Update", 1, -5, "Users are locked");
+  DPX_DetailRecord chosen;
+  chosen.addKeyValue("INTERNAL_K", dpx::Variant(int32_t{4}));
+  dpx::test::CopyCategory(fx, kUsersKey, 4, {chosen});
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USERSLEAF_100|213|403|bb|Beta|bb||Beta old|Users are locked"}));
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OUDP ORDER BY Code"), "4:Sales,9:Other");
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OUBR"), "0");
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT AutoKey FROM ONNM WHERE ObjectCode = '119'"), "5");
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT USER_CODE || ':' || U_NAME || ':' || Department FROM OUSR "
+                                            "WHERE USER_CODE = 'bb'"),
+            "bb:Beta old:9");
 }
 
 TEST_P(CustomizationObjects, NewUsersGetThePasswordAndNoDefaultsUpdatedUsersKeepTheirs) {
@@ -426,11 +464,11 @@ TEST_P(CustomizationObjects, NewUsersGetThePasswordAndNoDefaultsUpdatedUsersKeep
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT USER_CODE || ':' || PASSWORD || ':' || IFNULL(DfltsGroup, '') "
                                             "FROM OUSR WHERE USER_CODE IN ('aa', 'bb') ORDER BY 1"),
             "aa:GARNET:,bb:secret:GRP");
-  // A second copy adds no department, branch or authorization twice.
+  // A second copy adds no department or branch twice.
   dpx::test::CopyCategory(fx, kUsersKey, 4);
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT (SELECT COUNT(*) FROM OUDP) || ':' || (SELECT COUNT(*) FROM OUBR) "
                                             "|| ':' || (SELECT COUNT(*) FROM OUPT)"),
-            "4:1:2");
+            "3:1:1");
 }
 
 TEST_P(CustomizationObjects, ReplaceAllOfUsersKeepsThePasswordsOfUsersBothHaveAndFailsNone) {
@@ -448,7 +486,7 @@ TEST_P(CustomizationObjects, ReplaceAllOfUsersKeepsThePasswordsOfUsersBothHaveAn
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT USER_CODE FROM OUSR WHERE SUPERUSER = 'Y'"), superusers);
 }
 
-TEST_P(CustomizationObjects, OneChosenUserBringsEveryDepartmentBranchAndAuthorization) {
+TEST_P(CustomizationObjects, OneChosenUserBringsTheDepartmentAndBranchItNames) {
   CopyFixture fx(GetParam());
   SeedUsers(fx);
   DPX_DetailRecord chosen;
@@ -456,11 +494,11 @@ TEST_P(CustomizationObjects, OneChosenUserBringsEveryDepartmentBranchAndAuthoriz
   const std::vector<DPX_OperationArgs> blocks = dpx::test::CopyCategory(fx, kUsersKey, 4, {chosen});
   std::string tables;
   for (const DPX_OperationArgs& block : blocks) tables += (tables.empty() ? "" : ",") + block.tableName;
-  EXPECT_EQ(tables, "OUDP,OUBR,OUPT,OUSR");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|"}));
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Name FROM OUDP ORDER BY Code"), "Sales,Other,General,O'Brien's");
+  EXPECT_EQ(tables, "OUDP,OUBR,OUSR");
+  EXPECT_EQ(fx.logLines(), (Lines{kBbWithRows}));
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Name FROM OUDP ORDER BY Code"), "Sales,Other,O'Brien's");
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OUBR"), "1:Main");
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OUPT"), "2");
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OUPT"), "1");
 }
 
 TEST_P(CustomizationObjects, ARefusedDefaultsGroupFailsThatUserOnly) {
@@ -489,7 +527,8 @@ TEST_P(CustomizationObjects, ADefaultsGroupTheTargetLacksIsLeftOutAndNamedOnEver
   dpx::test::CopyCategory(fx, kUsersKey, 2);
   const std::string without = "Written without Defaults 'BASE'S': the target has none";
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USERSLEAF_100|212|402|aa|Alpha||||" + without,
-                                  "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|" + without,
+                                  "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta old|" + without +
+                                      "; Department 'O'Brien's' added to the target; Branch 'Main' added to the target",
                                   "DPX_TRN_USERSLEAF_100|213|402|aa|Alpha|aa|Alpha|Alpha|" + without,
                                   "DPX_TRN_USERSLEAF_100|213|402|bb|Beta|bb|Beta|Beta|" + without}));
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT USER_CODE || ':' || IFNULL(DfltsGroup, '') FROM OUSR "

@@ -141,6 +141,39 @@ TEST_P(JournalEntries, EntriesAreNotAddedWhenTheTargetsEntriesCannotBeRead) {
             1);
 }
 
+// Each line tells its own record's refusal: an entry the host cannot read
+// (a debit that is no amount) after one it refused for another reason, or
+// one it did not find, never reads the reason of the record before it.
+TEST_P(JournalEntries, ALineCarriesItsOwnRecordsError) {
+  CopyFixture fx(GetParam());
+  SeedAccountsAndSeries(fx);
+  CopyFixture::Exec(*fx.target, "INSERT INTO NNM1 (ObjectCode, Series, SeriesName, NextNumber) VALUES "
+                                "('30', 8, 'S', 1);");
+  AddEntry(*fx.base, 1, "30", "Refused", "3");
+  AddEntry(*fx.base, 2, "30", "Unreadable", "3", 300, 300);
+  std::vector<DPX_OperationArgs> blocks = dpx::test::ReadCategory(fx, kEntriesKey);
+  bool changed = false;
+  for (DPX_OperationArgs& block : blocks)
+    for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+      const size_t debit = item.xml.find("<Debit>300");
+      if (debit == std::string::npos) continue;
+      item.xml.replace(debit, 10, "<Debit>three hundred");
+      changed = true;
+    }
+  ASSERT_TRUE(changed);
+  fx.target->InjectFault("Add", 1, -10, "Item 'I002' does not exist");
+  dpx::test::WriteCategory(fx, kEntriesKey, std::move(blocks), 4);
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "DPX_TRN_MANUALJOURNALENTRIES_100|212|403|1|Refused||||Item 'I002' does not exist");
+  EXPECT_EQ(lines[1].rfind("DPX_TRN_MANUALJOURNALENTRIES_100|212|403|2|Unreadable||||Value 'three hundred' does not "
+                           "fit property 'Debit'",
+                           0),
+            0u)
+      << lines[1];
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OJDT"), "0");
+}
+
 // The target's series counter of entries says nothing about the entries'
 // keys: only the entries this copy added take the kind's type, never the
 // target's own entry above the counter, never an entry the host refused.

@@ -1,8 +1,8 @@
 // Posting periods between two simulated companies: categories matched by
 // their year start and sub-period type, created where the target lacks them,
-// and their periods overwritten position by position, with one copy-log line
-// per category that names the periods the target did not take. Each case
-// runs with the target as server type 5 and with the default dialect.
+// and their periods overwritten position by position, with a copy-log line
+// per created category and per period. Each case runs with the target as
+// server type 5 and with the default dialect.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,8 +89,12 @@ TEST_P(PostingPeriods, AMissingCategoryIsCreatedAndAMatchedOneKeepsItsOwnCodeAnd
   EXPECT_EQ(Periods(fx, "FY24"), "2024-Q1:b0:20240101,2024-Q2:b1:20240401,2024-Q3:b2:20240701,2024-Q4:b3:20241001");
   EXPECT_EQ(Periods(fx, "ZZ24"), "ZZ24-Q1:z0:20240101,ZZ24-Q2:z1:20240401,ZZ24-Q3:z2:20240701,ZZ24-Q4:z3:20241001");
   EXPECT_EQ(Periods(fx, "2025"), "2025:y0:20250101");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_POSTPER_100|213|402|2024|Year 2024|FY24|Fiscal|Fiscal|",
-                                  "DPX_TRN_POSTPER_100|212|402|2025|2025||||"}));
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_POSTPER_100|213|402|2024-Q1|b0|FY24-Q1|b0|t0|",
+                                  "DPX_TRN_POSTPER_100|213|402|2024-Q2|b1|FY24-Q2|b1|t1|",
+                                  "DPX_TRN_POSTPER_100|213|402|2024-Q3|b2|FY24-Q3|b2|t2|",
+                                  "DPX_TRN_POSTPER_100|213|402|2024-Q4|b3|FY24-Q4|b3|t3|",
+                                  "DPX_TRN_POSTPER_100|212|402|2025|2025||||",
+                                  "DPX_TRN_POSTPER_100|213|402|2025|y0|2025|y0|2025|"}));
 }
 
 // Update only writes the periods of matched categories; add only creates.
@@ -104,56 +108,45 @@ TEST_P(PostingPeriods, UpdateAndAddOnlyLeaveTheOtherKindAlone) {
     Copy(fx, method);
     if (method == 2) {
       EXPECT_EQ(Categories(fx), "FY24:Fiscal:20240101:1");
-      EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_POSTPER_100|213|402|2024|Year 2024|FY24|Fiscal|Fiscal|"});
+      EXPECT_EQ(fx.logLines().size(), 4u);
     } else {
       EXPECT_EQ(Categories(fx), "2026:Year 2026:20260101:0,FY24:Fiscal:20240101:1");
       EXPECT_EQ(Periods(fx, "FY24"), "FY24-Q1:t0:20240101,FY24-Q2:t1:20240401,FY24-Q3:t2:20240701,FY24-Q4:t3:20241001");
       EXPECT_EQ(Periods(fx, "2026"), "2026:n0:20260101");
-      EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_POSTPER_100|212|402|2026|Year 2026||||"});
+      EXPECT_EQ(fx.logLines().size(), 2u);
     }
   }
 }
 
-// A period the target lacks or refuses fails its category's line, which names
-// it; the category's other periods are written.
-TEST_P(PostingPeriods, PeriodsTheTargetDoesNotTakeAreNamedOnTheirCategorysLine) {
-  struct Case {
-    const char* what;
-    const char* fault;  // an UpdatePeriod refusal, nth call; "" for none
-    int nth;
-    const char* periods;
-    const char* line;
-  } cases[] = {
-      {"the target lacks periods 3 and 4", "", 0, "2025-Q1:b0:20250101,2025-Q2:b1:20250401",
-       "DPX_TRN_POSTPER_100|213|403|2025|Quarters|2025|Quarters|Quarters|Period '2025-Q3': The target's category has "
-       "no period 3; Period '2025-Q4': The target's category has no period 4"},
-      {"the target refuses period 2", "UpdatePeriod", 2,
-       "2025-Q1:b0:20250101,2025-Q2:t1:20250401,2025-Q3:b2:20250701,2025-Q4:b3:20251001",
-       "DPX_TRN_POSTPER_100|213|403|2025|Quarters|2025|Quarters|Quarters|Period '2025-Q2': Periods are locked"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CopyFixture fx(GetParam());
-    Category(*fx.base, "2025", "Quarters", "20250101", 1, "b");
-    Category(*fx.target, "2025", "Quarters", "20250101", 1, "t");
-    if (*c.fault) fx.target->InjectFault(c.fault, c.nth, -71, "Periods are locked");
-    else CopyFixture::Exec(*fx.target, "DELETE FROM OFPR WHERE PeriodCat = '2025' AND PeriodIndex >= 2;");
-    Copy(fx, 4);
-    EXPECT_EQ(Periods(fx, "2025"), c.periods);
-    EXPECT_EQ(fx.logLines(), Lines{c.line});
+TEST_P(PostingPeriods, ATargetCategoryWithFewerPeriodsFailsTheSurplusPeriods) {
+  CopyFixture fx(GetParam());
+  Category(*fx.base, "2025", "Quarters", "20250101", 1, "b");
+  Category(*fx.target, "2025", "Quarters", "20250101", 1, "t");
+  CopyFixture::Exec(*fx.target, "DELETE FROM OFPR WHERE PeriodCat = '2025' AND PeriodIndex >= 2;");
+  Copy(fx, 4);
+  EXPECT_EQ(Periods(fx, "2025"), "2025-Q1:b0:20250101,2025-Q2:b1:20250401");
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[1].find("|402|"), std::string::npos) << lines[1];
+  for (size_t i : {2u, 3u}) {
+    EXPECT_EQ(lines[i].rfind("DPX_TRN_POSTPER_100|213|403|2025-Q", 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find("has no period"), std::string::npos) << lines[i];
   }
 }
 
-// A target that refuses every period of a long category: the line names the
-// first few and counts the rest.
-TEST_P(PostingPeriods, ALineNamesTheFirstRefusedPeriodsAndCountsTheRest) {
+// A period the target refuses fails its own line; the category's other
+// periods are written, each on its line.
+TEST_P(PostingPeriods, ARefusedPeriodFailsItsOwnLine) {
   CopyFixture fx(GetParam());
-  Category(*fx.base, "2024", "Months", "20240101", 2, "b");
-  Category(*fx.target, "2024", "Months", "20240101", 2, "t");
-  for (int nth = 1; nth <= 12; ++nth) fx.target->InjectFault("UpdatePeriod", nth, -71, "Locked");
+  Category(*fx.base, "2025", "Quarters", "20250101", 1, "b");
+  Category(*fx.target, "2025", "Quarters", "20250101", 1, "t");
+  fx.target->InjectFault("UpdatePeriod", 2, -71, "Periods are locked");
   Copy(fx, 4);
-  EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_POSTPER_100|213|403|2024|Months|2024|Months|Months|Period '2024-01': "
-                                 "Locked; Period '2024-02': Locked; Period '2024-03': Locked; and 9 more"});
+  EXPECT_EQ(Periods(fx, "2025"), "2025-Q1:b0:20250101,2025-Q2:t1:20250401,2025-Q3:b2:20250701,2025-Q4:b3:20251001");
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_POSTPER_100|213|402|2025-Q1|b0|2025-Q1|b0|t0|",
+                                  "DPX_TRN_POSTPER_100|213|403|2025-Q2|b1|2025-Q2|b1|t1|Periods are locked",
+                                  "DPX_TRN_POSTPER_100|213|402|2025-Q3|b2|2025-Q3|b2|t2|",
+                                  "DPX_TRN_POSTPER_100|213|402|2025-Q4|b3|2025-Q4|b3|t3|"}));
 }
 
 // Three chosen categories, in another order than the base lists them: each
@@ -174,9 +167,7 @@ TEST_P(PostingPeriods, ChosenCategoriesKeepTheirPeriodsAligned) {
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT COUNT(*) FROM OFPR WHERE PeriodCat = 'A'"), "12");
   EXPECT_EQ(Periods(fx, "B"), "B:b0:20240101");
   EXPECT_EQ(Periods(fx, "C"), "C-Q1:c0:20250101,C-Q2:c1:20250401,C-Q3:c2:20250701,C-Q4:c3:20251001");
-  // One line per chosen category the base has.
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_POSTPER_100|212|402|C|C||||", "DPX_TRN_POSTPER_100|212|402|A|A||||",
-                                  "DPX_TRN_POSTPER_100|213|402|B|B|B|B|B|"}));
+  EXPECT_EQ(fx.logLines().size(), 2u + 4 + 12 + 1);
 }
 
 // A configuration without the periods, or with fewer periods than its
@@ -193,8 +184,9 @@ TEST_P(PostingPeriods, MissingBlocksAndPeriodsWriteNothingAndFailThePeriodsThatA
 
   blocks[1].dataItems.resize(3);
   DPX_PostingPeriodsManager(&fx.context, kKey).writeData(blocks, 4);
-  EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_POSTPER_100|213|403|2024|Year 2024|FY24|Fiscal|Fiscal|The configuration "
-                                 "holds 3 of the category's 4 periods"});
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "DPX_TRN_POSTPER_100|213|403||||||The configuration holds 3 of the category's 4 periods");
   EXPECT_EQ(Periods(fx, "FY24"), "2024-Q1:b0:20240101,2024-Q2:b1:20240401,2024-Q3:b2:20240701,FY24-Q4:t3:20241001");
 }
 
@@ -213,9 +205,10 @@ TEST_P(PostingPeriods, AHugePeriodCountGivesOneLineForTheShortfall) {
     ASSERT_NE(record.find(from), std::string::npos);
     record.replace(record.find(from), from.size(), std::string("<NumberOfPeriods>") + count + "</NumberOfPeriods>");
     DPX_PostingPeriodsManager(&fx.context, kKey).writeData(blocks, 4);
-    EXPECT_EQ(fx.logLines(), Lines{std::string("DPX_TRN_POSTPER_100|213|403|2024|Year 2024|FY24|Fiscal|Fiscal|The "
-                                               "configuration holds 4 of the category's ") +
-                                   count + " periods"});
+    const Lines lines = fx.logLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], std::string("DPX_TRN_POSTPER_100|213|403||||||The configuration holds 4 of the category's ") +
+                            count + " periods");
     EXPECT_EQ(Periods(fx, "FY24"), "2024-Q1:b0:20240101,2024-Q2:b1:20240401,2024-Q3:b2:20240701,2024-Q4:b3:20241001");
   }
 }
@@ -228,7 +221,8 @@ TEST_P(PostingPeriods, ACategoryTheTargetRefusesFailsAndItsPeriodsAreSkipped) {
   Copy(fx, 4);
   EXPECT_EQ(Categories(fx), "2024:Year 2024:20240101:0");
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_POSTPER_100|212|403|2023|Old||||Periods are locked",
-                                  "DPX_TRN_POSTPER_100|212|402|2024|Year 2024||||"}));
+                                  "DPX_TRN_POSTPER_100|212|402|2024|Year 2024||||",
+                                  "DPX_TRN_POSTPER_100|213|402|2024|b0|2024|b0|2024|"}));
 }
 
 TEST_P(PostingPeriods, TheRecordListShowsTheCategoryCodes) {

@@ -732,6 +732,25 @@ TEST_P(RecordFaults, RowsLookedUpTogetherFindWhatTheirOwnLookupsFind) {
   }
 }
 
+// A file may hold a table block a category has no table for. Replace All
+// hands it to the removal pass and to the write pass; the user reads of it
+// once, on the write pass's line.
+TEST_P(RecordFaults, ATableTheCategoryLacksGetsOneLineUnderReplaceAll) {
+  RegisterCategoryClasses();
+  for (const char* key : {"DPX_TRN_GLBANKSETTINGS_100", "DPX_TRN_FINANCIALREPORTTMPL_100"}) {
+    SCOPED_TRACE(key);
+    CopyFixture fx(GetParam());
+    DPX_OperationArgs stray;
+    stray.set(key, "ZZZZ", 1, DPX_OperationArgs::kTableRows);
+    DPX_OperationArgs::DataItem record;
+    record.xml = "<BOM><BO><ZZZZ><row><A>1</A></row></ZZZZ></BO></BOM>";
+    stray.dataItems.push_back(record);
+    for (uint8_t method : {0, 1}) DPX_CategoryFactory(&fx.context).createManager(key)->writeData({stray}, method);
+    EXPECT_EQ(fx.logLines(), Lines{std::string(key) + "|212|403||||||The category has no table 'ZZZZ'; its records "
+                                                      "are not written"});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordFaults, RecordFaults, ::testing::ValuesIn(dpx::test::kServerTypes),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "ServerType" + std::to_string(info.param);

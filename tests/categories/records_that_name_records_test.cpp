@@ -465,6 +465,22 @@ TEST_P(NamedRecords, EveryTerritoryFindsItsParentWhateverTheirNumbers) {
   EXPECT_EQ(fx.logLines().size(), 4u);
 }
 
+// The record list shows the territories as the server gives them, not in
+// the parents-first order the writer takes them in.
+TEST_P(NamedRecords, TerritoriesAreListedInTheServersOrder) {
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.base, "INSERT INTO OTER (territryID, descript, parent) VALUES (1, 'Dublin', 3),"
+                              " (2, 'Cork', 3), (3, 'Ireland', -1)");
+  RegisterCategoryClasses();
+  auto manager = DPX_CategoryFactory(&fx.context).createManager(kTerritories);
+  std::string listed;
+  for (const DPX_DetailRecord& record : manager->collectDetails()->getDetailRecords())
+    listed += (listed.empty() ? "" : ",") + record.getKeyValue(0).toText();
+  // Parents first would list Ireland (3) first.
+  EXPECT_EQ(listed, CopyFixture::Column(*fx.base, "SELECT territryID FROM OTER"));
+  EXPECT_NE(listed.rfind("3,", 0), 0u) << listed;
+}
+
 TEST_P(NamedRecords, APriceListIsBasedOnItselfOrOnAListTheTargetHas) {
   CopyFixture fx(GetParam());
   // Wholesale is based on Dealer, Dealer on Own, Own on itself; Missing is not chosen.

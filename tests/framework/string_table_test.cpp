@@ -36,7 +36,7 @@ TEST(StringTable, ShippedEnglishTexts) {
       {147, "User-Defined Fields"},
       {10018, "Operation completed successfully"},
       {10035, "User '%s' is not a superuser. Access is denied."},
-      {10060, "Reading the base company"},
+      {10060, "Reading configuration from company database"},
       {166,
        "The content of this category includes:\r\n- Tables column header descriptions\r\n- Font size settings\r\n"
        "- Certain fields from the 'Display' tab located in Administration ---> System Initialization --> General "
@@ -45,6 +45,8 @@ TEST(StringTable, ShippedEnglishTexts) {
   for (const auto& c : cases) EXPECT_EQ(StringTable::Load(c.id), c.text) << c.id;
   // Any host language reads English where it has no text of its own.
   EXPECT_EQ(StringTable::Load(2041, 7), "Vorn Quillon Duplora");
+  // The progress text of a worksheet opened on a base company, in both languages.
+  EXPECT_EQ(StringTable::Load(10060, kHostLanguageGerman), "Konfiguration wird aus der Mandantendatenbank gelesen");
   EXPECT_EQ(StringTable::Load(2041, -1), "Vorn Quillon Duplora");
   EXPECT_EQ(StringTable::Load(0), "");
   EXPECT_EQ(StringTable::Load(4294967295u), "");

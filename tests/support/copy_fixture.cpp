@@ -9,7 +9,7 @@
 
 namespace dpx::test {
 
-CopyFixture::CopyFixture(int serverType) : server_(serverType, false) {
+CopyFixture::CopyFixture(int serverType, bool demoRows) : server_(serverType, demoRows) {
   base = server_.base();
   target = server_.target();
   context.setCompany(base);  // the company the add-on runs in: field lists and headings

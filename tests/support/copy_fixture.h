@@ -16,7 +16,8 @@ namespace dpx::test {
 
 class CopyFixture {
  public:
-  explicit CopyFixture(int serverType);
+  // With demoRows the companies hold the demo's rows.
+  explicit CopyFixture(int serverType, bool demoRows = false);
   ~CopyFixture();
 
   // Runs SQLite SQL directly in a company's database (fixture set-up).

@@ -781,7 +781,7 @@ TEST(DuploraClientWorksheet, APickTheBaseNoLongerHasGetsAFailedLine) {
     int missing = 0;
     for (const auto& line : LogLines(LogPath(run.out)))
       missing += line.rfind(std::string(kIndexes) + "|", 0) == 0 && line.find("|403|") != std::string::npos &&
-                 line.find("IdexCode = 'GONE' is not in the base") != std::string::npos;
+                 line.find("|403|GONE|||||The picked record is not in the base") != std::string::npos;
     EXPECT_EQ(missing, 1) << run.err;
   }
 }
@@ -1534,8 +1534,8 @@ TEST(DuploraClient, NumberingPeriodsAndTaxDefinitionsCopyUnderEveryMethod) {
   struct Expect {
     int method;
     bool adds;       // new series, period categories and tax records reach the target
-    int periodLines; // one per category: 2024 (the target's FY24), 2025Q, BASE26
-  } cases[] = {{1, true, 3}, {2, false, 2}, {3, true, 1}, {4, true, 3}};
+    int periodLines; // 12 periods of FY24, 4 of 2025Q, BASE26 and its period
+  } cases[] = {{1, true, 18}, {2, false, 16}, {3, true, 2}, {4, true, 18}};
   for (int serverType : {5, 6}) {
     for (const Expect& c : cases) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(c.method));

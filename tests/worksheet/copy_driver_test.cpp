@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/category_factory.h"
 #include "engine/connection_context.h"
@@ -323,8 +324,10 @@ TEST_F(CopyFixture, APickedRecordTheBaseLacksGetsALine) {
     node("B").setSelected(DPX_WorksheetNode::kNotSelected);
     EXPECT_EQ(copy(4, fileBase), dpx::S_OK);
     EXPECT_EQ(journal.calls, (std::vector<std::string>{"C 4 1"}));
-    EXPECT_EQ(logLines(), std::vector<std::string>{Key('C') + "|212|403||||||The record picked in " + Key('C') +
-                                                   " with Code = '9' is not in the base; it is not copied"});
+    // The line names the pick by the value the record list showed, not by the category's keys.
+    EXPECT_EQ(logLines(), std::vector<std::string>{Key('C') +
+                                                   "|212|403|9|||||The picked record is not in the base; it is not "
+                                                   "copied"});
   }
 }
 
@@ -375,17 +378,22 @@ TEST_F(CopyFixture, ACategoryTheBaseCompanyCannotGiveDoesNotStopTheCopy) {
 // before the first record, or right after the first record that found it so.
 TEST_F(CopyFixture, ATargetThatCannotBeWrittenStopsTheCopyWithOneLine) {
   const std::string stopped = "|212|403||||||The target company 'DEMO_TARGET' cannot be written (The company database ";
-  {
-    SCOPED_TRACE("held by another connection from the start");
+  // Held from the start: the line names the category the copy would have
+  // started with (Replace All empties C first, the others write A first).
+  for (const auto& [method, first] : {std::pair<int, char>{1, 'C'}, {4, 'A'}}) {
+    SCOPED_TRACE("held by another connection from the start, method " + std::to_string(method));
+    ASSERT_TRUE(log.openIn(dir.path().string(), "HELD" + std::to_string(method), true));
     auto other = server.target();
     other->StartTransaction();
     other->store().exec("UPDATE OADM SET CompnyName = CompnyName");
-    EXPECT_EQ(copy(1), DPX_E_COPY_STOPPED);
+    EXPECT_EQ(copy(method), DPX_E_COPY_STOPPED);
     other->EndTransaction(dpx::host::kEndRollback);
     EXPECT_TRUE(journal.calls.empty());  // not even Replace All's removal ran
     const auto lines = logLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind(stopped + "DEMO_TARGET is locked by another connection); the copy stopped here", 0), 0u)
+    EXPECT_EQ(lines[0].rfind(Key(first) + stopped + "DEMO_TARGET is locked by another connection); the copy stopped here",
+                             0),
+              0u)
         << lines[0];
   }
   {
