@@ -66,9 +66,11 @@ std::string TargetHasNoSuch(const std::string& what) {
   return what.empty() ? std::string(dpx::records::kTargetHasNone) : "the target has no such " + what;
 }
 
-void RefuseUnmatched(DPX_ConnectionContext* context, const std::string& categoryKey, DPX_OperationArgs& block) {
+void RefuseUnmatched(DPX_ConnectionContext* context, const std::string& categoryKey, DPX_OperationArgs& block,
+                     uint8_t method) {
   std::erase_if(block.dataItems, [&](const DPX_OperationArgs::DataItem& item) {
     if (item.exists) return false;
+    if (!OwesLineForAbsent(method)) return true;
     dpx::records::LogLine line(dpx::records::CurrentCopyLog(context));
     line.start(categoryKey, 2, item.baseCode, item.baseDescription);
     line.fail("The target has no such record to update; this category adds none");
@@ -101,6 +103,12 @@ void WriteObjectsByMethod(DPX_DIInterface& manager, DPX_OperationArgs& block, ui
       break;
     case 3:
       manager.addTargetRecords(std::move(block));
+      break;
+    case 1:
+      // The removal pass left the target's records the base has: each is
+      // replaced by its base record, or stays when the target refuses that.
+      for (DPX_OperationArgs::DataItem& item : block.dataItems) item.replaces = item.exists;
+      manager.copyRecords(std::move(block));
       break;
     default:
       manager.copyRecords(std::move(block));

@@ -49,10 +49,16 @@ std::vector<DPX_DIInterface::DroppedRow> NoteOnMainRows(DPX_OperationArgs& main,
 // The reason of a row whose reference names a record the target lacks:
 // "the target has no such user", or without `what` "the target has none".
 std::string TargetHasNoSuch(const std::string& what);
-// Takes out of a block compared as add-or-update, each with a "403" line of
-// its own, the records the target has no counterpart for: a category that
-// only updates what the target has still owes every record its line.
-void RefuseUnmatched(DPX_ConnectionContext* context, const std::string& categoryKey, DPX_OperationArgs& block);
+// Whether a base record the target lacks, which the category cannot add,
+// gets a "403" line under the method. Update Existing Records (2) leaves such
+// a record alone without a line, in every category; a method that adds owes
+// it the line that says why it was not added.
+inline bool OwesLineForAbsent(uint8_t method) { return method != 2; }
+// Takes out of a block compared as add-or-update the records the target has
+// no counterpart for, each with a "403" line of its own where the method owes
+// one (OwesLineForAbsent).
+void RefuseUnmatched(DPX_ConnectionContext* context, const std::string& categoryKey, DPX_OperationArgs& block,
+                     uint8_t method);
 
 // A property by name; a read the host refuses raises HostError.
 dpx::Variant GetProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std::string& property);
@@ -63,7 +69,8 @@ void PutProperty(const std::shared_ptr<dpx::host::HostObject>& object, const std
 
 // Writes a block that the comparison with the target has marked: 2 updates
 // the records the target has, 3 adds the others, any other method adds or
-// updates. The removal pass (0) is the caller's. The block's records are
+// updates; under Replace All (1) the line of an update the target refuses
+// says that the target's record stays. The removal pass (0) is the caller's. The block's records are
 // handed on to the write: it is left empty.
 void WriteObjectsByMethod(DPX_DIInterface& manager, DPX_OperationArgs& block, uint8_t method);
 

@@ -334,8 +334,6 @@ bool DPX_ObjectCategory::writesInSlices() const {
   // A record that names another record of its own table must meet the
   // target as the whole category's comparison met it, before any of them
   // was written.
-  // So must a removal pass that keeps the records the base has: it needs all of them.
-  if (m_definition.removalKeepsMatched) return false;
   return std::none_of(m_definition.references.begin(), m_definition.references.end(),
                       [this](const DPX_ReferenceField& ref) { return ref.table == m_definition.table; });
 }
@@ -388,25 +386,7 @@ void DPX_ObjectCategory::writeMainBlock(DPX_OperationArgs& block, uint8_t method
   block.context = m_context;
   block.set(m_categoryKey, m_definition.table, 0, m_definition.objectType);
   if (method == 0) {
-    if (block.continuesTable) return;  // the first slice emptied the table
-    if (!m_definition.removalKeepsMatched) {
-      removeTargetRecords(block, m_keyColumns, m_listColumns, m_definition.removalSql);
-      afterRemoval();
-      return;
-    }
-    const std::set<std::vector<std::string>> matched = matchTexts(block);
-    auto target = dpx::records::TargetCompany(m_context);
-    auto existing = target->NewBusinessObject(m_definition.objectType);
-    const std::vector<std::string> properties = matchProperties();
-    removeTargetRecords(block, m_keyColumns, m_listColumns, m_definition.removalSql,
-                        [&](const std::vector<dpx::Variant>& keys) {
-                          if (!dpx::records::GetByKey(*existing, keys)) return false;
-                          std::vector<std::string> texts;
-                          for (const std::string& p : properties)
-                            texts.push_back(dpx::records::PropertyText(*existing, p));
-                          return matched.count(texts) > 0;
-                        });
-    afterRemoval();
+    removeUnmatched(block);
     return;
   }
   orderParentsFirst(block);
@@ -426,22 +406,50 @@ std::vector<std::string> DPX_ObjectCategory::matchProperties() const {
   return m_definition.matchProperties;
 }
 
-std::set<std::vector<std::string>> DPX_ObjectCategory::matchTexts(const DPX_OperationArgs& block) {
-  std::set<std::vector<std::string>> texts;
+void DPX_ObjectCategory::removeUnmatched(const DPX_OperationArgs& block) {
   auto target = dpx::records::TargetCompany(m_context);
   const std::vector<std::string> properties = matchProperties();
-  for (const DPX_OperationArgs::DataItem& item : block.dataItems) {
+  // A match property that names another record (a house bank account's
+  // bank) is matched by the target's key of it, as the write's comparison
+  // matches it. Only those are translated here; nothing is refused for them.
+  std::vector<DPX_ReferenceField> references;
+  for (const DPX_ReferenceField& ref : m_definition.references)
+    if (ref.enclosing.empty() && std::find(properties.begin(), properties.end(), ref.field) != properties.end()) {
+      references.push_back(ref);
+      references.back().condition = DPX_ReferenceCondition::kAlways;
+    }
+  DPX_OperationArgs mapped;
+  if (!references.empty()) {
+    mapped = block;
+    dpx::categories::MapReferencesToTarget(*this, m_context, mapped, references);
+  }
+  for (const DPX_OperationArgs::DataItem& item : references.empty() ? block.dataItems : mapped.dataItems) {
     try {
       // Read as the comparison reads it: values only, no dependency records.
       auto object = target->GetBusinessObjectFromXML(dpx::recordtext::WithoutDependencyRecords(item.xml), 0);
-      std::vector<std::string> values;
-      for (const std::string& p : properties) values.push_back(dpx::records::PropertyText(*object, p));
-      texts.insert(std::move(values));
+      m_baseMatches.insert(matchKeyOf(*object, properties));
     } catch (const dpx::HostError&) {
       // A record the host cannot read matches nothing: the write reports it.
     }
   }
-  return texts;
+  if (!block.endsTable) return;  // a later slice brings more of the base's records
+  // A target record the base has goes only once the base's record is
+  // written in its place: removed now, it would be lost for good when the
+  // target then refuses the base's record (a warehouse it lacks).
+  auto existing = target->NewBusinessObject(m_definition.objectType);
+  removeTargetRecords(block, m_keyColumns, m_listColumns, m_definition.removalSql,
+                      [&](const std::vector<dpx::Variant>& keys) {
+                        return dpx::records::GetByKey(*existing, keys) &&
+                               m_baseMatches.count(matchKeyOf(*existing, properties)) > 0;
+                      });
+  m_baseMatches.clear();
+  afterRemoval();
+}
+
+std::string DPX_ObjectCategory::matchKeyOf(dpx::host::HostObject& object, const std::vector<std::string>& properties) {
+  std::string key;
+  for (const std::string& p : properties) dpx::records::AppendMatchValue(key, dpx::records::PropertyText(object, p));
+  return key;
 }
 
 void DPX_ObjectCategory::adjustXml(int32_t objectType, std::string& xml) {

@@ -18,6 +18,7 @@
 #include <set>
 #include <utility>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "categories/list_text.h"
@@ -86,11 +87,6 @@ struct DPX_ObjectCategoryDefinition {
   std::vector<DPX_ReferenceField> references = {};   // read and translated in this order
   std::vector<DPX_DependentBlock> dependents = {};   // written before the main table, in this order
   std::vector<DPX_ListText> listTexts = {};          // shown as text; their columns sort as text
-  // The removal pass removes only the target's records the base has no
-  // match for: a record both have is updated in place by the write pass and
-  // keeps what hangs on it (a table's rows, a field's column data, a
-  // user's password).
-  bool removalKeepsMatched = false;
 
   // The manager's lists; a class that fills them itself leaves these empty.
   std::vector<std::string> keyColumns{};
@@ -141,9 +137,15 @@ class DPX_ObjectCategory : public DPX_DIInterface {
   // Dependency records of the reference fields (read) and the target's keys (write).
   void resolveReferences(DPX_OperationArgs& block);
   virtual void mapReferencesToTarget(DPX_OperationArgs& block);
-  // The block's records as the write matches them in the target: the texts
-  // of their match properties.
-  std::set<std::vector<std::string>> matchTexts(const DPX_OperationArgs& block);
+  // The removal pass of Replace All, a slice of the base's records at a
+  // time: once the table's last slice is in, the target's records that none
+  // of the base's records matches are removed. A record both have is left
+  // for the write pass, which replaces it in place (keeping what hangs on it:
+  // a table's rows, a field's column data, a user's password), or leaves it
+  // as it was when the target refuses the base's record.
+  void removeUnmatched(const DPX_OperationArgs& block);
+  // A record as the write matches it in the target: the texts of its match properties.
+  static std::string matchKeyOf(dpx::host::HostObject& object, const std::vector<std::string>& properties);
   // The properties that identify a record in any company.
   std::vector<std::string> matchProperties() const;
   // Takes out of a compared block, each with its own line, the records the
@@ -167,4 +169,6 @@ class DPX_ObjectCategory : public DPX_DIInterface {
   void orderParentsFirst(DPX_OperationArgs& block) const;
 
   DPX_ObjectCategoryDefinition m_definition;
+  // The removal pass: the match keys of the base's records handed so far.
+  std::unordered_set<std::string> m_baseMatches;
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,12 @@ class DPX_ConnectionContext {
   // The log of the copy under way (not owned; null outside a copy). The copy
   // command sets it once the log is open and clears it after the log is closed.
   DPX_CopyLog* copyLog = nullptr;
+
+  // The copy method by which the copy under way writes each category it
+  // writes, as the copy driver settles them before the first record; a
+  // category it does not write is not in it. Empty outside the driver's copy.
+  // A category may ask whether a later one will put right what it leaves.
+  std::map<std::string, int32_t> writeMethods;
 
   // A new, unconnected host company object. 0, or the failing status (logged;
   // company stays null).

@@ -66,6 +66,7 @@ int32_t DPX_DIInterface::UpdateDataSetFromDI(int32_t objectType, DPX_OperationAr
   LogLine line(dpx::records::CurrentCopyLog(m_context));
   line.start(m_categoryKey, 2, item.baseCode, item.baseDescription);
   line.leftOut(item.leftOut);
+  if (item.replaces) line.noteOnFailure("; the target's record stays as it was");
 
   std::shared_ptr<dpx::host::Company> target;
   try {

@@ -203,7 +203,7 @@ void LogLine::start(const std::string& categoryKey, int32_t action, const std::s
 void LogLine::leftOut(const std::vector<DPX_LeftOutField>& fields) { NoteLeftOut(log_, fields); }
 void LogLine::fail(const std::string& text) {
   result("403");
-  error(text);
+  error(failureNote_.empty() ? text : text + failureNote_);
 }
 void LogLine::result(const std::string& result) {
   if (unlogged_) failed_ = result == "403";

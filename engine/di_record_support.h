@@ -166,8 +166,10 @@ class LogLine {
              const std::string& baseDescription);
   // The fields the record is written without: named in Error when the line succeeds.
   void leftOut(const std::vector<DPX_LeftOutField>& fields);
-  // Result "403" with the reason.
+  // Result "403" with the reason, and the note given before, if any.
   void fail(const std::string& text);
+  // What every failure of the line adds to its reason.
+  void noteOnFailure(const std::string& note) { failureNote_ = note; }
   void result(const std::string& result);
   void error(const std::string& text);
   void baseCode(const std::string& text);
@@ -182,6 +184,7 @@ class LogLine {
   UnloggedFailures* unlogged_;
   UnloggedFailures::Line pending_;  // the line, kept only without a log
   bool failed_ = false;
+  std::string failureNote_;
 };
 
 }  // namespace dpx::records

@@ -31,6 +31,9 @@ class DPX_OperationArgs {
     std::string targetFormerDescription;
     // The fields the record goes to the target without (engine/left_out_field.h).
     std::vector<DPX_LeftOutField> leftOut;
+    // Replace All's write pass: the record replaces the target's record it
+    // matched, which stays as it was when the target refuses the record.
+    bool replaces = false;
     // A table row: `keyValues` are those of the one target row its match
     // values find, which no other row of its block can name or write.
     bool soleMatch = false;
@@ -106,4 +109,7 @@ class DPX_OperationArgs {
   // same write handed over (a category written a slice at a time): what is
   // done once for a table, such as the removal pass, was done with the first.
   bool continuesTable = false;
+  // No later block of the same write continues the table: what is done once
+  // the whole table was seen, such as the removal pass, is done with this one.
+  bool endsTable = true;
 };

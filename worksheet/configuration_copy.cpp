@@ -411,13 +411,16 @@ void DPX_ConfigurationManager::writeSlices(const Object& object, const std::stri
     DPX_OperationArgs slice;
     size_t bytes = 0;
     bool handed = false;
+    bool full = false;
     auto start = [&] {
       slice = DPX_OperationArgs();
       slice.set(key, tableName, 1, DPX_OperationArgs::kTableRows);
       slice.continuesTable = handed;
       bytes = 0;
+      full = false;
     };
-    auto handOn = [&] {
+    auto handOn = [&](bool last) {
+      slice.endsTable = last;
       std::vector<DPX_OperationArgs> blocks;
       blocks.push_back(std::move(slice));
       manager.writeData(std::move(blocks), method);
@@ -432,15 +435,22 @@ void DPX_ConfigurationManager::writeSlices(const Object& object, const std::stri
       for (size_t end = cutRecords(text, from, std::string::npos, slice, 1, &searched); end != from;
            end = cutRecords(text, from, std::string::npos, slice, 1, &searched)) {
         from = end;
+        if (full) {
+          // A full slice goes on once a record follows it, so that the
+          // manager learns which slice ends the table.
+          DPX_OperationArgs::DataItem next = std::move(slice.dataItems.back());
+          slice.dataItems.pop_back();
+          handOn(false);
+          slice.dataItems.push_back(std::move(next));
+        }
         bytes += slice.dataItems.back().xml.size();
-        if (bytes >= DPX_OperationArgs::kSliceBytes || slice.dataItems.size() >= DPX_OperationArgs::kSliceRecords)
-          handOn();
+        full = bytes >= DPX_OperationArgs::kSliceBytes || slice.dataItems.size() >= DPX_OperationArgs::kSliceRecords;
       }
       text.erase(0, from);
       searched = searched > from ? searched - from : 0;
     });
     // A table without records is handed on all the same: Replace All empties it.
-    if (!handed || !slice.dataItems.empty()) handOn();
+    if (!handed || !slice.dataItems.empty()) handOn(true);
   }
 }
 
@@ -571,6 +581,18 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
         });
       }
 
+      // Every category learns by which method each of the copy's categories
+      // is written, so that one can tell whether a later one will replace
+      // what it leaves for it.
+      context_->writeMethods.clear();
+      for (auto it = objects_.cbegin(); it != objects_.cend(); ++it) {
+        std::string key;
+        if (!getObjectStringId(it, key)) continue;
+        if (findNode(worksheet.getNodes(), key) == DPX_WorksheetNode::kNotSelected) continue;
+        const int method = getCopyMethodForObject(worksheet, key, chosen);
+        if (method >= 1 && method <= 4) context_->writeMethods[key] = method;
+      }
+
       // Removal pass: the Replace All categories, last category first.
       DPX_Util::SetProgress(creating, 0, ProgressSteps(objects_.size()));
       progressShown = true;
@@ -642,6 +664,7 @@ dpx::HRESULT DPX_ConfigurationManager::writeConfiguration(DPX_Worksheet& workshe
     result = dpx::E_FAIL;
   }
   if (copyLog) copyLog->setRecordCheck({});
+  context_->writeMethods.clear();
   echo_.reset();
   if (progressShown) DPX_Util::ResetProgress();
   context_->setBaseFile(keptBaseFile);

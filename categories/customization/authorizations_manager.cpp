@@ -1,11 +1,13 @@
 // Authorizations through the company's bridge.
 #include "categories/customization/authorizations_manager.h"
 
+#include "categories/category_support.h"
 #include "engine/configuration_source.h"
 #include "engine/connection_context.h"
 #include "engine/di_record_support.h"
 #include "engine/dom_parser.h"
 #include "engine/operation_args.h"
+#include "engine/sql_statement.h"
 #include "engine/util.h"
 #include "platform/framework/log_scope.h"
 #include "platform/host/bridge.h"
@@ -151,7 +153,8 @@ DPX_TableInfo* DPX_AuthorizationsManager::readFromFile(dpx::ConfigurationSource*
   return &m_tableInfo;
 }
 
-void DPX_AuthorizationsManager::writeUser(dpx::host::Company& target, const DPX_OperationArgs::DataItem& item) {
+void DPX_AuthorizationsManager::writeUser(dpx::host::Company& target, const DPX_OperationArgs::DataItem& item,
+                                          uint8_t method) {
   dpx::DPX_LogScope scope("DPX_AuthorizationsManager::writeUser");
   DPX_DOMParser parser;
   dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
@@ -165,11 +168,21 @@ void DPX_AuthorizationsManager::writeUser(dpx::host::Company& target, const DPX_
   const std::string name = getChildText(parser, "U_NAME");
   line.baseCode(code);
   line.baseDescription(name);
+  DPX_SqlStatement select(target.DbServerType());
+  select.setTable("OUSR");
+  select.addColumn("SUPERUSER");
+  select.addValue("USER_CODE", code, DPX_SqlStatement::kAlpha);
+  auto user = target.NewRecordset();
+  user->DoQuery(select.buildSelect());
+  // Nothing is made for a user the target lacks.
+  if (user->RecordCount() == 0) {
+    if (!dpx::categories::OwesLineForAbsent(method)) return;
+    line.fail(dpx::categories::NoTargetUser(code));
+    line.write(true);
+    return;
+  }
   // A superuser of the target keeps every permission it has; the line says why none was written.
-  auto superuser = target.NewRecordset();
-  superuser->DoQuery("SELECT USER_CODE FROM OUSR WHERE SUPERUSER = 'Y' AND USER_CODE = " +
-                     std::string(target.DbServerType() == 5 ? "'" : "N'") + DPX_Util::EscapeSqlText(code) + "'");
-  if (superuser->RecordCount() > 0) {
+  if (user->Field(0).toText() == "Y") {
     line.targetCode(code);
     line.result("402");
     line.error("Not written: a superuser in the target, who has every permission");
@@ -203,5 +216,5 @@ void DPX_AuthorizationsManager::writeData(std::vector<DPX_OperationArgs> blocks,
   dpx::DPX_LogScope scope("DPX_AuthorizationsManager::writeData");
   if (blocks.empty() || method == 0) return;
   auto target = dpx::records::TargetCompany(m_context);
-  for (const DPX_OperationArgs::DataItem& item : blocks.front().dataItems) writeUser(*target, item);
+  for (const DPX_OperationArgs::DataItem& item : blocks.front().dataItems) writeUser(*target, item, method);
 }

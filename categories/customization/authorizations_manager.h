@@ -25,5 +25,5 @@ class DPX_AuthorizationsManager : public DPX_DIInterface {
 
  private:
   // One user's permissions into the target; its line is "402" only when no update was refused.
-  void writeUser(dpx::host::Company& target, const DPX_OperationArgs::DataItem& item);
+  void writeUser(dpx::host::Company& target, const DPX_OperationArgs::DataItem& item, uint8_t method);
 };

@@ -23,8 +23,7 @@ DPX_UserDefinedTablesManager::DPX_UserDefinedTablesManager(DPX_ConnectionContext
                           .matchProperty = "TableName",
                           .matchColumn = "TableName",
                           .removalSql = listSql(),
-                          .listTexts = {kTypeText},
-                          .removalKeepsMatched = true}) {
+                          .listTexts = {kTypeText}}) {
   m_keyColumns = {"TableName"};
   m_keyProperties = {"TableName"};
   m_columns = {"TableName", "Descr", "ObjectType"};

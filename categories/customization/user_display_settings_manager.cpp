@@ -210,6 +210,7 @@ void DPX_UserDisplaySettingsManager::writeData(std::vector<DPX_OperationArgs> bl
     const std::string code = userCodeOf(item.xml);
     DPX_UserColumnsPreferences preferences{TargetUserId(m_context, code), "", extractFormId(item.xml)};
     if (preferences.user == -1) {
+      if (!dpx::categories::OwesLineForAbsent(method)) continue;
       dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
       line.start(m_categoryKey, 2, code, preferences.form);
       line.fail(dpx::categories::NoTargetUser(code));

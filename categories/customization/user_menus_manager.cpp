@@ -106,6 +106,7 @@ void DPX_UserMenusManager::writeData(std::vector<DPX_OperationArgs> blocks, uint
     const std::string code = userCodeOf(item.xml);
     const int64_t id = getUserId(code);
     if (id == -1) {
+      if (!dpx::categories::OwesLineForAbsent(method)) continue;
       dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
       line.start(m_categoryKey, 2, code, code);
       line.fail(dpx::categories::NoTargetUser(code));

@@ -106,8 +106,7 @@ DPX_UsersManager::DPX_UsersManager(DPX_ConnectionContext* context, const std::st
                           .removalSql = "SELECT INTERNAL_K FROM OUSR WHERE SUPERUSER <> 'Y'",
                           // A defaults group the target lacks is left out and
                           // named: the user is written all the same.
-                          .references = {{"Defaults", "", "OUDG", "Code", {"Code"}, 0}},
-                          .removalKeepsMatched = true}) {
+                          .references = {{"Defaults", "", "OUDG", "Code", {"Code"}, 0}}}) {
   m_keyColumns = {"INTERNAL_K"};
   m_keyProperties = {"UserCode", "UserName"};
   m_columns = {"USER_CODE", "U_NAME", "SUPERUSER", "E_Mail", "PortNum", "Fax", "Department", "Branch"};

@@ -52,7 +52,7 @@ void DPX_DefaultReportLayoutManager::writeData(std::vector<DPX_OperationArgs> bl
   if (method == 0) return;
   // The users' rows first, each user with its one line; then the document
   // types' rows, without lines.
-  writeUsersRows(blocks, UserReports(), 4);
+  writeUsersRows(blocks, UserReports(), 4, method);
   for (DPX_OperationArgs& block : blocks) {
     if (block.tableName == TypeReports().table) {
       m_logRecords = 0;

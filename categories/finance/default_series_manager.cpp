@@ -35,7 +35,7 @@ void DPX_DefaultSeriesManager::writeData(std::vector<DPX_OperationArgs> blocks, 
   dpx::DPX_LogScope scope("DPX_DefaultSeriesManager::writeData");
   if (method == 0) return;
   // Whatever the method: the rows the target has are updated, no row is added.
-  writeUsersRows(blocks, UserSeries(), 2);
+  writeUsersRows(blocks, UserSeries(), 2, method);
   for (const DPX_OperationArgs& block : blocks)
     if (block.tableName != m_definition.table && block.tableName != UserSeries().table)
       logUnknownTable(block.tableName, method);

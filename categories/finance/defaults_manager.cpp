@@ -33,20 +33,21 @@ void DPX_DefaultsManager::writeData(std::vector<DPX_OperationArgs> blocks, uint8
   if (method == 0) return;
   for (DPX_OperationArgs& block : blocks) {
     if (block.tableName == m_definition.table)
-      writeUsersGroups(block);
+      writeUsersGroups(block, method);
     else if (!writeDependentBlocks(block, method))
       logUnknownTable(block.tableName, method);
   }
   m_logRecords = 1;
 }
 
-void DPX_DefaultsManager::writeUsersGroups(DPX_OperationArgs& block) {
+void DPX_DefaultsManager::writeUsersGroups(DPX_OperationArgs& block, uint8_t method) {
   dpx::DPX_LogScope scope("DPX_DefaultsManager::writeUsersGroups");
   m_logRecords = 1;
   block.context = m_context;
   block.set(m_categoryKey, m_definition.table, 0, kUserType);
   // Compared as for adding and updating, so that a user the target lacks
-  // stays in the block and gets its line: nothing is made for it.
+  // stays in the block and gets its line where the method owes one: nothing
+  // is made for it.
   compareWithTarget(block, m_definition.matchProperty, m_definition.matchColumn, m_keyColumns, m_listColumns, 4);
   auto target = dpx::records::TargetCompany(m_context);
   auto user = target->GetBusinessObject(kUserType);
@@ -59,6 +60,7 @@ void DPX_DefaultsManager::writeUsersGroups(DPX_OperationArgs& block) {
       const std::string code = dpx::records::PropertyText(*record, "UserCode");
       line.baseCode(code);
       line.baseDescription(group);
+      if (!item.exists && !dpx::categories::OwesLineForAbsent(method)) continue;
       if (!item.exists) {
         line.fail(dpx::categories::NoTargetUser(code));
       } else if (item.keyValues.empty() || !dpx::records::GetByKey(*user, item.keyValues)) {

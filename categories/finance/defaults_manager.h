@@ -18,5 +18,5 @@ class DPX_DefaultsManager : public DPX_UserDefaultsCategory {
   bool writesInSlices() const override { return false; }
 
  private:
-  void writeUsersGroups(DPX_OperationArgs& block);
+  void writeUsersGroups(DPX_OperationArgs& block, uint8_t method);
 };

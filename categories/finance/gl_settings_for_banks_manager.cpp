@@ -91,7 +91,7 @@ void DPX_GLSettingsForBanksManager::writeData(std::vector<DPX_OperationArgs> blo
       dpx::categories::MapReferencesToTarget(*this, m_context, block, AccountReferences());
       compareRecordsWithTarget(block, {"BankKey", "AccNo"}, {"BankKey", "Account"}, {"AbsEntry"},
                                {"BankCode", "AccNo"}, 4);
-      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block);
+      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block, method);
       updateTargetRecords(block);
     } else if (block.tableName == "ODSC") {
       block.set(m_categoryKey, "ODSC", 0, 3);
@@ -99,7 +99,7 @@ void DPX_GLSettingsForBanksManager::writeData(std::vector<DPX_OperationArgs> blo
       // A bank is its country and code, as the banks category finds it.
       compareRecordsWithTarget(block, m_definition.matchProperties, m_definition.matchColumns, m_keyColumns,
                                m_listColumns, 4);
-      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block);
+      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block, method);
       updateTargetRecords(block);
     } else if (block.tableName == "OADM") {
       dpx::categories::WriteAdminSettings(m_context, m_categoryKey, block, kRoot, BankSettings());

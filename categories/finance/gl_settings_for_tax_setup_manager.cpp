@@ -89,11 +89,12 @@ void DPX_GLSettingsForTaxSetupManager::writeData(std::vector<DPX_OperationArgs> 
       continue;
     }
     // Only what the target has is written, whatever the method; the rest is
-    // compared as add-or-update only to be refused on lines of its own.
+    // compared as add-or-update only to be refused on lines of its own
+    // (none under Update Existing Records, which leaves it alone anyway).
     if (tax->objectType == DPX_OperationArgs::kTableRows) {
       block.setWithValues(m_categoryKey, tax->table, m_context, 1, DPX_OperationArgs::kTableRows);
       buildTableXml(block, tax->matchColumns, tax->listProperties, tax->matchColumns, 4);
-      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block);
+      dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block, method);
       updateTargetRows(block);
       continue;
     }
@@ -101,7 +102,7 @@ void DPX_GLSettingsForTaxSetupManager::writeData(std::vector<DPX_OperationArgs> 
     dpx::categories::MapReferencesToTarget(*this, m_context, block, tax->references);
     if (std::string(tax->table) == "OWHT") mapDependencyToTarget(block, "Account", "row", DPX_AccountByCodeOrName());
     compareRecordsWithTarget(block, tax->matchProperties, tax->matchColumns, tax->keyColumns, tax->listProperties, 4);
-    dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block);
+    dpx::categories::RefuseUnmatched(m_context, m_categoryKey, block, method);
     updateTargetRecords(block);
   }
   deleteTransportAccount();

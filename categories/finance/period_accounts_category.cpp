@@ -167,7 +167,7 @@ void DPX_PeriodAccountsCategory::writeData(std::vector<DPX_OperationArgs> blocks
   m_accountFlag = DPX_Util::QueryHostFlag(dpx::records::TargetCompany(m_context));
   for (const DPX_OperationArgs& block : blocks) {
     if (block.tableName == kCategories) {
-      for (const DPX_OperationArgs::DataItem& item : block.dataItems) writeCategory(item.xml);
+      for (const DPX_OperationArgs::DataItem& item : block.dataItems) writeCategory(item.xml, method);
     } else if (block.tableName == kSettings && !m_definition.settings.empty()) {
       dpx::categories::WriteAdminSettings(m_context, m_categoryKey, block, m_definition.root, m_definition.settings);
     } else {
@@ -176,7 +176,7 @@ void DPX_PeriodAccountsCategory::writeData(std::vector<DPX_OperationArgs> blocks
   }
 }
 
-void DPX_PeriodAccountsCategory::writeCategory(const std::string& xml) {
+void DPX_PeriodAccountsCategory::writeCategory(const std::string& xml, uint8_t method) {
   dpx::DPX_LogScope scope("DPX_PeriodAccountsCategory::writeCategory");
   DPX_DOMParser parser;
   dpx::DateTime start;
@@ -232,7 +232,8 @@ void DPX_PeriodAccountsCategory::writeCategory(const std::string& xml) {
     return;  // a record updates the first category of its start only
   }
   // No category is ever added: a base category the target has no
-  // counterpart for is refused on a line of its own.
+  // counterpart for is refused on a line of its own, where the method owes one.
+  if (!dpx::categories::OwesLineForAbsent(method)) return;
   dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
   const std::string begins = getChildText(parser, kStart);
   line.start(m_categoryKey, 2);

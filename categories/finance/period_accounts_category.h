@@ -94,5 +94,5 @@ class DPX_PeriodAccountsCategory : public DPX_DIInterface {
 
  private:
   std::string buildCategory(const std::shared_ptr<dpx::host::ServiceObject>& category) const;
-  void writeCategory(const std::string& xml);
+  void writeCategory(const std::string& xml, uint8_t method);
 };

@@ -171,7 +171,7 @@ void DPX_UserDefaultsCategory::writeUserRows(DPX_OperationArgs& block, const DPX
 }
 
 void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& blocks, const DPX_UserRowTable& rows,
-                                              uint8_t method) {
+                                              uint8_t method, uint8_t copyMethod) {
   dpx::DPX_LogScope scope("DPX_UserDefaultsCategory::writeUsersRows");
   DPX_OperationArgs users, block;
   for (DPX_OperationArgs& from : blocks) {
@@ -201,6 +201,7 @@ void DPX_UserDefaultsCategory::writeUsersRows(std::vector<DPX_OperationArgs>& bl
     }
     codes.insert(code);
     const TargetUser found = FindTargetUser(*target, code);
+    if (!found.exists && !dpx::categories::OwesLineForAbsent(copyMethod)) continue;
     std::vector<size_t> own;
     for (size_t i = 0; found.exists && i < block.dataItems.size(); ++i)
       if (!claimed[i] && RowUser(block.dataItems[i], rows) == found.number) {

@@ -47,8 +47,11 @@ class DPX_UserDefaultsCategory : public DPX_ObjectCategory {
   void writeUserRows(DPX_OperationArgs& block, const DPX_UserRowTable& rows, uint8_t method);
   // Each user of the category's users' blocks with its rows of the blocks
   // of `rows` (none when the category carries no row): one line per user.
-  // The blocks of other tables are left to the caller.
-  void writeUsersRows(std::vector<DPX_OperationArgs>& blocks, const DPX_UserRowTable& rows, uint8_t method);
+  // The blocks of other tables are left to the caller. The rows are written
+  // by `method`; a user the target lacks has its line where the copy's own
+  // method owes one (`copyMethod`).
+  void writeUsersRows(std::vector<DPX_OperationArgs>& blocks, const DPX_UserRowTable& rows, uint8_t method,
+                      uint8_t copyMethod);
 
  private:
   // The rows translated into the target's keys and matched there, one data

@@ -8,6 +8,7 @@
 
 #include "categories/category_support.h"
 #include "categories/reference_field.h"
+#include "engine/connection_context.h"
 #include "engine/di_record_support.h"
 #include "engine/operation_args.h"
 #include "engine/record_text.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr const char* kIndicators = "OIND";
+// The category that puts the base's accounts in place of the transport account.
+constexpr const char* kTaxSettingsCategory = "DPX_TRN_GLTAXDEFSETTINGS_100";
 constexpr int32_t kIndicatorsObjectCode = 135;
 
 // A reference a record carries to another table.
@@ -84,14 +87,16 @@ bool HoldsDependency(const std::string& xml, const char* field) {
 // accounts by format code) stays as it is, so that the transport account
 // stands in for one the target lacks (authorities, VAT groups) and a
 // withholding tax naming one is refused, as the removal pass foresaw.
+// Without the transport account (nothing of the copy would replace it)
+// every record follows the rule.
 void MapAccount(DPX_DIInterface& manager, DPX_ConnectionContext* context, DPX_OperationArgs& block,
-                const TaxReference& ref) {
+                const TaxReference& ref, bool transportStandsIn) {
   std::vector<DPX_OperationArgs::DataItem> all = std::move(block.dataItems);
   block.dataItems.clear();
   DPX_OperationArgs mapped = block;
   std::vector<size_t> taken;
   for (size_t i = 0; i < all.size(); ++i)
-    if (all[i].exists || HoldsDependency(all[i].xml, ref.field)) {
+    if (!transportStandsIn || all[i].exists || HoldsDependency(all[i].xml, ref.field)) {
       taken.push_back(i);
       mapped.dataItems.push_back(std::move(all[i]));
     }
@@ -227,6 +232,24 @@ void RemoveUnlessRefused(DPX_DIInterface& manager, DPX_OperationArgs& block, con
   });
 }
 
+// Whether the target's record of the keys names the transport account in the property.
+bool NamesTransportAccount(dpx::host::Company& target, int32_t objectType, const std::vector<dpx::Variant>& keys,
+                           const char* property) {
+  auto object = target.NewBusinessObject(objectType);
+  return !keys.empty() && dpx::records::GetByKey(*object, keys) &&
+         dpx::records::PropertyText(*object, property) == DPX_TaxDefinitionManager::kTransportAccount;
+}
+
+// Whether a later category of the copy puts the base's accounts into the
+// tax records in place of the transport account: the G/L settings for tax
+// setup, written by a method that runs them. A category written on its own,
+// outside the copy driver, follows the plain rule and lets it stand in.
+bool TransportAccountReplacedLater(DPX_ConnectionContext* context) {
+  if (!context || context->writeMethods.empty()) return true;
+  const auto settings = context->writeMethods.find(kTaxSettingsCategory);
+  return settings != context->writeMethods.end() && settings->second != 3;
+}
+
 }  // namespace
 
 DPX_TaxDefinitionManager::DPX_TaxDefinitionManager(DPX_ConnectionContext* context, const std::string& categoryKey)
@@ -284,6 +307,7 @@ void DPX_TaxDefinitionManager::writeData(std::vector<DPX_OperationArgs> blocks, 
   // Removing in reading order would remove tax types while authorities and
   // codes still name them, and the target refuses that.
   if (method == 0) std::reverse(blocks.begin(), blocks.end());
+  m_transportStandsIn = TransportAccountReplacedLater(m_context);
 
   for (DPX_OperationArgs& block : blocks) {
     if (block.tableName == kIndicators) {
@@ -300,7 +324,7 @@ void DPX_TaxDefinitionManager::writeData(std::vector<DPX_OperationArgs> blocks, 
     };
     auto mapAccounts = [&] {
       for (const TaxReference& ref : t->references)
-        if (ref.accountFormatOnly) MapAccount(*this, m_context, block, ref);
+        if (ref.accountFormatOnly) MapAccount(*this, m_context, block, ref, m_transportStandsIn);
     };
     if (method == 0) {
       RemoveUnlessRefused(*this, block, *t, [&] {
@@ -319,17 +343,29 @@ void DPX_TaxDefinitionManager::writeData(std::vector<DPX_OperationArgs> blocks, 
     mapAccounts();
     // An account the base leaves empty is filled on an add (the transport
     // account); an update keeps what the target's record has there, so that
-    // a second copy does not empty what the first one filled.
-    if (const auto filled = FilledWhenEmpty(t->objectType); !filled.empty())
-      for (DPX_OperationArgs::DataItem& item : block.dataItems)
-        if (item.exists) LeaveOutEmpty(item.xml, filled);
+    // a second copy does not empty what the first one filled. The transport
+    // account an earlier copy left, which nothing of this copy replaces,
+    // gives way to the base's value.
+    if (const auto filled = FilledWhenEmpty(t->objectType); !filled.empty()) {
+      auto target = dpx::records::TargetCompany(m_context);
+      for (DPX_OperationArgs::DataItem& item : block.dataItems) {
+        if (!item.exists) continue;
+        std::vector<const char*> kept;
+        for (const char* property : filled)
+          if (m_transportStandsIn || !NamesTransportAccount(*target, t->objectType, item.keyValues, property))
+            kept.push_back(property);
+        LeaveOutEmpty(item.xml, kept);
+      }
+    }
     dpx::categories::WriteObjectsByMethod(*this, block, method);
   }
 }
 
 void DPX_TaxDefinitionManager::prepareObject(int32_t objectType, const std::shared_ptr<dpx::host::BusinessObject>& object,
                                              int32_t operation) {
-  if (operation == 2) return;  // an update keeps the accounts it has
+  // An update keeps the accounts it has; without a later category to put
+  // the real accounts in, an added record keeps the base's, as mapped.
+  if (operation == 2 || !m_transportStandsIn) return;
   createTransportAccount();
   for (const TransportAccounts& rule : TransportRules()) {
     if (rule.objectType != objectType) continue;

@@ -9,8 +9,12 @@
 // added authority or VAT group names the transport account "DXTRANSACCT" in
 // place of each account of the base's that the target does not hold yet, and
 // an added withholding tax in place of the account it lacks; the
-// chart-of-accounts categories remove it again later. An update keeps the
-// account a withholding tax has where the base's names none.
+// chart-of-accounts categories remove it again later. Where no later
+// category of the copy would put the base's accounts in (the G/L settings
+// for tax setup are not copied, or not by a method that runs them), the
+// transport account stands in for nothing: the record is written as the
+// base has it. An update keeps the account a withholding tax has where the
+// base's names none.
 #pragma once
 
 #include "engine/di_interface.h"
@@ -46,4 +50,11 @@ class DPX_TaxDefinitionManager : public DPX_DIInterface {
 
  private:
   void writeIndicators(DPX_OperationArgs& block, uint8_t method);
+
+  // Whether an added record gets the transport account where the target
+  // lacks the base's account: only when a later category of the copy puts
+  // the base's accounts in and takes it away again. Otherwise the record is
+  // written as the base has it (an account the target lacks left out and
+  // named on its line), so that no copy leaves the transport account behind.
+  bool m_transportStandsIn = true;
 };

@@ -199,7 +199,10 @@ TEST_P(AccountSettings, AnAccountsRecordUpdatesTheFirstTargetCategoryOfItsStart)
       SeedPeriods(fx);
       Copy(fx, c.key, method);
       EXPECT_EQ(Target(fx, kPeriodAccounts), c.rows);
-      EXPECT_EQ(fx.logLines(), c.lines);
+      // Update Existing Records leaves the category the target lacks alone, without a line.
+      Lines lines = c.lines;
+      if (method == 2) std::erase(lines, No2023Category(c.key));
+      EXPECT_EQ(fx.logLines(), lines);
     }
   }
 }
@@ -337,16 +340,19 @@ TEST_P(AccountSettings, TaxRecordsTheTargetHasGetTheBasesAccountsAndNothingIsAdd
               "W1:Ten:T2,WT:Target:");
     EXPECT_EQ(Target(fx, "SELECT Code || ':' || Name FROM OIND ORDER BY Code"), "I1:Index & <1>,IT:Target");
     EXPECT_EQ(Target(fx, "SELECT AbsId || Name FROM OSTT"), "7State");
-    // A record the target lacks is refused on a line of its own.
+    // A record the target lacks is refused on a line of its own by a method
+    // that adds; Update Existing Records leaves it alone, without a line.
     const std::string none = "||||The target has no such record to update; this category adds none";
-    EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_GLTAXDEFSETTINGS_100|213|403|IB|Base" + none,
-                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|I1|Index & <1>|I1|Index & <1>|Old|",
-                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|2|County" + none,
-                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|1|State|7|State|State|",
-                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|BO|" + none,
-                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|NY|7|NY|7|7|",
-                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|WB|Base" + none,
-                                    "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|W1|Ten|W1|Ten|Old|"}));
+    Lines lines = {"DPX_TRN_GLTAXDEFSETTINGS_100|213|403|IB|Base" + none,
+                   "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|I1|Index & <1>|I1|Index & <1>|Old|",
+                   "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|2|County" + none,
+                   "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|1|State|7|State|State|",
+                   "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|BO|" + none,
+                   "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|NY|7|NY|7|7|",
+                   "DPX_TRN_GLTAXDEFSETTINGS_100|213|403|WB|Base" + none,
+                   "DPX_TRN_GLTAXDEFSETTINGS_100|213|402|W1|Ten|W1|Ten|Old|"};
+    if (method == 2) std::erase_if(lines, [](const std::string& line) { return line.find("|403|") != std::string::npos; });
+    EXPECT_EQ(fx.logLines(), lines);
   }
 }
 

@@ -240,7 +240,7 @@ TEST_P(ChartOfAccounts, TheRemovalPassAddsNoAccountAndKeepsCategoriesInUse) {
 }
 
 // The titles' removal pass removes titles only: neither the top level nor
-// postable accounts, and a title an account still names stays.
+// postable accounts, and a title the base has too stays for the write pass.
 TEST_P(ChartOfAccounts, TheTitlesRemovalPassRemovesTitlesOnly) {
   CopyFixture fx(GetParam());
   SeedCharts(fx);
@@ -251,7 +251,7 @@ TEST_P(ChartOfAccounts, TheTitlesRemovalPassRemovesTitlesOnly) {
   EXPECT_EQ(Target(fx, "SELECT AcctCode FROM OACT ORDER BY AcctCode"), "A10,T1,T101,T900");
   const Lines lines = fx.logLines();
   EXPECT_EQ(Count(lines, "|404|402|"), 2) << ::testing::PrintToString(lines);
-  EXPECT_EQ(Count(lines, "|404|403|||A10|"), 1) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
 }
 
 // A new father and its new child, chosen child first: the father is written first.
@@ -439,10 +439,12 @@ TEST_P(ChartOfAccounts, BudgetsAreFoundByScenarioAndAccountAndReplaceAllRemovesB
   EXPECT_EQ(Target(fx, "SELECT AbsId || ':' || Name FROM OBGS ORDER BY AbsId"),
             "1:Target's,3:Main & <plan>,9:Kept,10:Forecast's");
   EXPECT_EQ(Target(fx, kBudgetRows), "3:T1:2:100.0,10:T2:3:200.0");
+  // The budget of the same scenario and account is replaced where it stands.
   const Lines lines = fx.logLines();
-  EXPECT_EQ(Count(lines, "|404|402|"), 2) << ::testing::PrintToString(lines);
-  EXPECT_EQ(Count(lines, "|212|402|"), 2) << ::testing::PrintToString(lines);
-  EXPECT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Count(lines, "|404|402|"), 1) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Count(lines, "|213|402|"), 1) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Count(lines, "|212|402|"), 1) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
   // Under Add New Records and Update, the budget of the same scenario and account is updated.
   CopyFixture again(GetParam());
   SeedBudgets(again);

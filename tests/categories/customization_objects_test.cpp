@@ -48,7 +48,8 @@ const char* kSearchRows =
     "SELECT IndexID || ':' || FormID || ':' || ItemID || ':' || ColID || ':' || QueryId FROM CSHS ORDER BY IndexID";
 
 const std::vector<MethodCase> kSearchCases = {
-    {0, "7:139:38:1:4", {"DPX_TRN_FSUDF_100|404|402|||U_BB|134||", "DPX_TRN_FSUDF_100|404|402|||U_CC|150||"}},
+    // The removal pass keeps U_BB, which the base has too, for the write pass to replace.
+    {0, "5:134:U_BB:-1:4,7:139:38:1:4", {"DPX_TRN_FSUDF_100|404|402|||U_CC|150||"}},
     {1, "5:134:U_BB:-1:5,6:150:U_CC:-1:4,7:139:38:1:4,8:134:U_AA:-1:4",
      {"DPX_TRN_FSUDF_100|212|402|U_AA|134||||", "DPX_TRN_FSUDF_100|213|402|U_BB|134|U_BB|134|134|"}},
     {2, "5:134:U_BB:-1:5,6:150:U_CC:-1:4,7:139:38:1:4", {"DPX_TRN_FSUDF_100|213|402|U_BB|134|U_BB|134|134|"}},
@@ -111,8 +112,9 @@ TEST_P(CustomizationObjects, ASearchWhoseQueryTheTargetLacksFailsNamingTheQueryW
 TEST_P(CustomizationObjects, StandardSearchesLeaveTheUserFieldSearches) {
   CopyFixture fx(GetParam());
   SeedSearches(fx);
+  // The standard search the base has too stays for the write pass to replace.
   dpx::test::CopyCategory(fx, "DPX_TRN_FSSTDF_100", 0);
-  EXPECT_EQ(CopyFixture::Column(*fx.target, kSearchRows), "5:134:U_BB:-1:4,6:150:U_CC:-1:4");
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kSearchRows), "5:134:U_BB:-1:4,6:150:U_CC:-1:4,7:139:38:1:4");
   dpx::test::CopyCategory(fx, "DPX_TRN_FSSTDF_100", 1);
   EXPECT_EQ(CopyFixture::Column(*fx.target, kSearchRows), "5:134:U_BB:-1:4,6:150:U_CC:-1:4,7:139:38:1:4");
 }

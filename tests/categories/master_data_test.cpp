@@ -536,7 +536,8 @@ TEST_P(MasterData, CardTypesShowAsCustomerVendorOrLead) {
   EXPECT_EQ(stored[2][1], "Lead");
 }
 
-// --- Item groups: found by name; the history is emptied only by the removal pass.
+// --- Item groups: found by name; the history of a group goes only with the
+// group, which the removal pass removes when the base has none of its name.
 
 struct GroupCase {
   uint8_t method;
@@ -547,7 +548,7 @@ struct GroupCase {
 
 TEST_P(MasterData, ItemGroupsByNameAndTheirHistoryOnlyByTheRemovalPass) {
   const std::vector<GroupCase> cases = {
-      {0, "", 0, {"DPX_TRN_ITEMGROUPS_100|404|402|||7|X||", "DPX_TRN_ITEMGROUPS_100|404|402|||8|T||"}},
+      {0, "7:X:", 1, {"DPX_TRN_ITEMGROUPS_100|404|402|||8|T||"}},
       {1, "7:X:4,8:T:", 2, {"DPX_TRN_ITEMGROUPS_100|213|402|3|X|7|X|X|"}},
       {2, "7:X:4,8:T:", 2, {"DPX_TRN_ITEMGROUPS_100|213|402|3|X|7|X|X|"}},
       {3, "7:X:,8:T:", 2, {}},
@@ -571,8 +572,9 @@ TEST_P(MasterData, ItemGroupsByNameAndTheirHistoryOnlyByTheRemovalPass) {
 }
 
 // A group the host will not remove (an item or a discount group still names
-// it) stays with its history; the group removed takes its history along. A
-// discount group of another kind with the same key names something else.
+// it) stays with its history; the group the base has too stays for the write
+// pass to replace. A discount group of another kind with the same key names
+// something else.
 TEST_P(MasterData, ReplaceAllKeepsTheHistoryOfAGroupTheHostKeeps) {
   const struct {
     const char* namer;
@@ -594,15 +596,14 @@ TEST_P(MasterData, ReplaceAllKeepsTheHistoryOfAGroupTheHostKeeps) {
                                       c.namer);
     Copy(fx, kGroupsKey, 0);
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsGrpCod || ':' || ItmsGrpNam FROM OITB ORDER BY ItmsGrpCod"),
-              "8:T");
+              "7:X,8:T");
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsGrpCod || ':' || LogInstanc || ':' || ItmsGrpNam FROM AITB "
                                               "ORDER BY ItmsGrpCod, LogInstanc"),
-              "8:1:T,8:2:T & <old>");
+              "7:1:X,8:1:T,8:2:T & <old>");
     const Lines lines = fx.logLines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "DPX_TRN_ITEMGROUPS_100|404|402|||7|X||");
-    EXPECT_EQ(lines[1].rfind("DPX_TRN_ITEMGROUPS_100|404|403|||8|T||", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find(c.why), std::string::npos) << lines[1];
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("DPX_TRN_ITEMGROUPS_100|404|403|||8|T||", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
   }
 }
 

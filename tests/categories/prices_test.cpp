@@ -331,9 +331,10 @@ TEST_P(Prices, DiscountGroupsFromAConfigurationFileHaveKeysAndAPartialSelectionC
 
 TEST_P(Prices, CatalogNumbersDifferingInTheirNumberAreTwoRecords) {
   const std::vector<MethodCase> cases = {
-      // Replace All removes the target's numbers one by one.
+      // Replace All removes the target's numbers the base lacks one by one;
+      // I1's A, which the base has too, stays for the write pass to replace.
       // Each line carries the catalog number, so the two of I1 and C1 can be told apart.
-      {0, "", {"DPX_TRN_BPCATALOGNUMBERS_100|404|402|||I1|C1, A||", "DPX_TRN_BPCATALOGNUMBERS_100|404|402|||I2|C1, Z||"}},
+      {0, "I1:C1:A", {"DPX_TRN_BPCATALOGNUMBERS_100|404|402|||I2|C1, Z||"}},
       {3, "I1:C1:A,I1:C1:A & <b>'s,I2:C1:Z", {"DPX_TRN_BPCATALOGNUMBERS_100|212|402|I1|C1, A & <b>'s||||"}},
       {4, "I1:C1:A,I1:C1:A & <b>'s,I2:C1:Z",
        {"DPX_TRN_BPCATALOGNUMBERS_100|213|402|I1|C1, A|I1|C1, A|C1, A|",

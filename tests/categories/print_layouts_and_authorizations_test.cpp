@@ -235,13 +235,18 @@ TEST_P(UserCategories, AuthorizationRecordsOfSuperusersUnknownUsersAndRefusals) 
     item.xml = AuthorizationRecord(user, "<A142>1</A142>");
     block.dataItems.push_back(item);
   }
+  const Lines superuser = {"DPX_TRN_AUTHORIZATIONSLEAF_100|213|402|manager|manager|manager|||Not written: a "
+                           "superuser in the target, who has every permission"};
+  // Update Existing Records leaves the user the target lacks alone, without a line.
+  DPX_AuthorizationsManager(&fx.context, kAuthorizations).writeData({block}, 2);
+  EXPECT_EQ(fx.logLines(), superuser);
   DPX_AuthorizationsManager(&fx.context, kAuthorizations).writeData({block}, 4);
   EXPECT_EQ(Permissions(*fx.target, "manager"), "142=3");
-  // The target's superuser keeps its permissions, and its line says why.
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_AUTHORIZATIONSLEAF_100|213|402|manager|manager|manager|||Not written: a "
-                                  "superuser in the target, who has every permission",
-                                  "DPX_TRN_AUTHORIZATIONSLEAF_100|213|403|nobody|nobody|nobody|nobody|nobody|User "
-                                  "'nobody' does not exist"}));
+  // The target's superuser keeps its permissions, and its line says why; the
+  // user the target lacks is named as such, with no target record.
+  EXPECT_EQ(fx.logLines(), (Lines{superuser[0], superuser[0],
+                                  "DPX_TRN_AUTHORIZATIONSLEAF_100|213|403|nobody|nobody||||The target has no user "
+                                  "'nobody'"}));
 
   // A missing element writes 0; one refused update fails the user's line.
   block.dataItems.resize(1);

@@ -176,8 +176,8 @@ TEST_P(ServerTypes, TransactionCodesReplaceAllEmptiesTheTableFirst) {
 constexpr const char* kCurrencyKey = "DPX_TRN_CURRENCYSETTINGS_100";
 
 const std::vector<MethodCase> kCurrencyCases = {
-    {0, "", {"DPX_TRN_CURRENCYSETTINGS_100|404|402|||BBB|Beta-old||",
-             "DPX_TRN_CURRENCYSETTINGS_100|404|402|||CCC|Gamma||"}},
+    // The removal pass keeps BBB, which the base has too, for the write pass to replace.
+    {0, "BBB:Beta-old", {"DPX_TRN_CURRENCYSETTINGS_100|404|402|||CCC|Gamma||"}},
     {1, "AAA:Alpha,BBB:Beta,CCC:Gamma",
      {"DPX_TRN_CURRENCYSETTINGS_100|212|402|AAA|Alpha||||",
       "DPX_TRN_CURRENCYSETTINGS_100|213|402|BBB|Beta|BBB|Beta|Beta-old|"}},
@@ -257,7 +257,8 @@ const char* kQueryRows =
     "SELECT IntrnalKey || ':' || QCategory || ':' || QName || ':' || QString FROM OUQR ORDER BY IntrnalKey";
 
 const std::vector<MethodCase> kQueryCases = {
-    {0, "11:-2:QS:SELECT sys", {"DPX_TRN_QUERIES_100|404|402|||9|QB||", "DPX_TRN_QUERIES_100|404|402|||10|QC||"}},
+    // The removal pass keeps QB, which the base has too, for the write pass to replace.
+    {0, "9:7:QB:SELECT old,11:-2:QS:SELECT sys", {"DPX_TRN_QUERIES_100|404|402|||10|QC||"}},
     {1, "9:7:QB:SELECT 2,10:7:QC:SELECT 3,11:-2:QS:SELECT sys,12:7:QA:SELECT 1",
      {"DPX_TRN_QUERIES_100|212|402|1|QA||||", "DPX_TRN_QUERIES_100|213|402|2|QB|9|QB|QB|"}},
     {2, "9:7:QB:SELECT 2,10:7:QC:SELECT 3,11:-2:QS:SELECT sys", {"DPX_TRN_QUERIES_100|213|402|2|QB|9|QB|QB|"}},

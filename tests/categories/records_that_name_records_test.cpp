@@ -372,13 +372,15 @@ TEST_P(NamedRecords, TheRemovalPassRemovesTheAccountsAndKeepsFormatsAndBanks) {
       "INSERT INTO DSC1 (AbsEntry, BankCode, Account, BankKey) VALUES (1, 'BK', '11', 1)";
   CopyFixture::Exec(*fx.base, rows);
   CopyFixture::Exec(*fx.target, rows);
-  CopyFixture::Exec(*fx.target, "INSERT INTO OFRM VALUES (2, 'Target''s', 1)");
+  CopyFixture::Exec(*fx.target, "INSERT INTO OFRM VALUES (2, 'Target''s', 1);"
+                                "INSERT INTO DSC1 (AbsEntry, BankCode, Account, BankKey) VALUES (2, 'BK', '22', 1)");
   const auto blocks = Copy(fx, kHouseBankAccounts, 0);
   ASSERT_EQ(blocks.size(), 3u);
   EXPECT_EQ(blocks[0].tableName + blocks[1].tableName + blocks[2].tableName, "OFRMDSC1ODSC");
-  EXPECT_EQ(Target(fx, "SELECT COUNT(*) FROM DSC1"), "0");
+  // The account the base has too stays for the write pass to replace.
+  EXPECT_EQ(Target(fx, "SELECT AbsEntry || ':' || Account FROM DSC1"), "1:11");
   EXPECT_EQ(Target(fx, "SELECT COUNT(*) FROM OFRM") + Target(fx, "SELECT COUNT(*) FROM ODSC"), "21");
-  EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_HOUSEBANKACCOUNTS_100|404|402|||BK|11||"});
+  EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_HOUSEBANKACCOUNTS_100|404|402|||BK|22||"});
 
   // A configuration file lists its accounts (by the bank their key names), not the payment formats before them.
   RegisterCategoryClasses();

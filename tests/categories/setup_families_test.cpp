@@ -606,16 +606,16 @@ TEST_P(SetupRules, APartnerWithQuotesAndMarkupIsUpdatedInPlace) {
 
 // --- Dunning levels and payment terms: plain tables first, then the records.
 
-TEST_P(SetupRules, TheRemovalPassRemovesEveryDunningLevelHighestFirst) {
+TEST_P(SetupRules, TheRemovalPassRemovesTheDunningLevelsTheBaseLacksHighestFirst) {
   CopyFixture fx(GetParam());
   CopyFixture::Exec(*fx.base, "INSERT INTO ODUN VALUES (1, 10); INSERT INTO ODUT VALUES (1, 'Net 30')");
   CopyFixture::Exec(*fx.target, "INSERT INTO ODUN VALUES (1, 11), (2, 21), (3, 31); INSERT INTO ODUT VALUES (1, 'Old')");
   Copy(fx, "DPX_TRN_DUNNINGLEVELS_100", 0);
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT LineNum FROM ODUN"), "");
+  // Level 1, which the base has too, stays for the write pass to replace.
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT LineNum FROM ODUN"), "1");
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT TermCode || ':' || TermName FROM ODUT"), "1:Old");
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_DUNNINGLEVELS_100|404|402|||3|31||",
-                                  "DPX_TRN_DUNNINGLEVELS_100|404|402|||2|21||",
-                                  "DPX_TRN_DUNNINGLEVELS_100|404|402|||1|11||"}));
+                                  "DPX_TRN_DUNNINGLEVELS_100|404|402|||2|21||"}));
 }
 
 TEST_P(SetupRules, AccompanyingRowsAreOverwrittenWithoutALineEvenByAddOnly) {

@@ -5,7 +5,7 @@
 // rows, the same lines in the same order, a refusal in a later slice costing
 // only its record, a name given twice meeting the same refusal whichever
 // slices the two records fall in (queries, and the manufacturers of the
-// setup families), and Replace All emptying the target once.
+// setup families), and Replace All removing once what the base lacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,7 +209,7 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
        queryRows, "Q04333", "", queryLines},
       {"queries, Replace All", queries, "DPX_QueryManager", wholeQueries, 1, [](CopyFixture& fx) { SeedQueries(fx); },
        queryRows, "", "",
-       queryLines + kQueries / 10},
+       queryLines},  // the target's queries are all the base's: each is replaced where it stands
       // The last query of the first slice and the one after it; two in one slice.
       {"queries, a name twice beside the slice boundary", queries, "DPX_QueryManager", wholeQueries, 4,
        SeedDuplicatedName(2001, 2001), queryRows, "2001", duplicate, 2001},
@@ -218,7 +218,7 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
       {"queries, a name twice beside the slice boundary, Add New", queries, "DPX_QueryManager", wholeQueries, 3,
        SeedDuplicatedName(2001, 2001), queryRows, "2001", duplicate, 2001 - 199},  // Q02000 is no longer in the base
       {"queries, a name twice beside the slice boundary, Replace All", queries, "DPX_QueryManager", wholeQueries, 1,
-       SeedDuplicatedName(2001, 2001), queryRows, "2001", duplicate, 2001 + 2001 / 10},
+       SeedDuplicatedName(2001, 2001), queryRows, "2001", duplicate, 2001 + 1},  // Q02000 goes
       // A setup family: the records of both slices are compared with the
       // target as it was before the first was written.
       {"manufacturers, a name twice beside the slice boundary", manufacturers, "DPX_ManufacturersManager",
@@ -227,7 +227,7 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
        SeedManufacturers(1999, 1999), manufacturerRows, "Dup", duplicate, 1999},
       {"manufacturers, a name twice beside the slice boundary, Replace All", manufacturers,
        "DPX_ManufacturersManager", WholeManufacturers, 1, SeedManufacturers(2001, 2001), manufacturerRows, "Dup",
-       duplicate, 2001 + 2001 / 10},
+       duplicate, 2001 + 1},  // M02000 goes
       {"indexes, a rejected row in a later slice", indexes, "DPX_IndexesManager", wholeIndexes, 4,
        [](CopyFixture& fx) {
          SeedIndexes(fx);

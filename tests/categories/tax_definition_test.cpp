@@ -6,14 +6,19 @@
 // default dialect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "categories/category_classes.h"
 #include "categories/setup/tax_definition_manager.h"
 #include "platform/host/host.h"
 #include "tests/categories/category_copy.h"
 #include "tests/support/copy_fixture.h"
+#include "tests/support/test_dir.h"
+#include "worksheet/configuration_manager.h"
+#include "worksheet/worksheet.h"
 
 namespace {
 
@@ -288,6 +293,100 @@ TEST_P(TaxDefinitions, ARefusedAccountPutFailsOnlyItsRecord) {
   EXPECT_EQ(Count(lines, "Account fields are locked"), 1) << ::testing::PrintToString(lines);
   EXPECT_EQ(Column(fx, "SELECT Code FROM OVTG ORDER BY Code"), "V1");
   EXPECT_EQ(Column(fx, "SELECT WTCode FROM OWHT ORDER BY WTCode"), "W1,W2,W3");
+}
+
+// --- The transport account at the end of a whole copy, through the copy driver.
+
+constexpr const char* kTaxSettingsKey = "DPX_TRN_GLTAXDEFSETTINGS_100";
+
+// The target's tax records that name the transport account, as "<table> <code>".
+std::vector<std::string> RecordsNamingTheTransportAccount(CopyFixture& fx) {
+  std::vector<std::string> named;
+  for (const auto& row : CopyFixture::Rows(
+           *fx.target,
+           "SELECT 'OSTA', Code FROM OSTA WHERE 'DXTRANSACCT' IN (IFNULL(AOrPTaxAccount, ''), IFNULL(AOrRTaxAccount, ''), "
+           "IFNULL(DeferredTaxAccount, ''), IFNULL(NonDeductibleAccount, ''), IFNULL(UseTaxAccount, '')) "
+           "UNION ALL SELECT 'OVTG', Code FROM OVTG WHERE 'DXTRANSACCT' IN (IFNULL(AquisitionTax, ''), "
+           "IFNULL(DeferredTaxAcc, ''), IFNULL(NonDeductAcc, ''), IFNULL(TaxAccount, '')) "
+           "UNION ALL SELECT 'OWHT', WTCode FROM OWHT WHERE Account = 'DXTRANSACCT'"))
+    named.push_back(row[0] + " " + row[1]);
+  return named;
+}
+
+// The tax definitions, and the G/L settings for tax setup after them where
+// asked, copied by the driver as a worksheet of the template has them: the
+// settings are not copied by Add New Records Without Updating (3).
+void CopyThroughDriver(CopyFixture& fx, uint8_t method, bool withSettings) {
+  RegisterCategoryClasses();
+  dpx::test::TestDir dir;
+  fx.context.setTargetFile((dir / "DPX_Config.xml").string());
+  fx.context.setCopyMethod(method);
+  std::vector<std::string> keys = {kKey};
+  if (withSettings) keys.push_back(kTaxSettingsKey);
+  DPX_Worksheet worksheet = dpx::test::WholeCategoryWorksheet(keys, method);
+  for (DPX_WorksheetNode& node : worksheet.getNodes())
+    if (node.getStringKey() == kTaxSettingsKey) {
+      node.addProhibitedCopyMethod(3);
+      node.setSubstituteCopyMethod(33);
+    }
+  EXPECT_EQ(DPX_ConfigurationManager(&fx.context).writeConfiguration(worksheet, false), dpx::S_OK);
+  // The lines held for the end of the copy (the transport account kept while used).
+  fx.log->writeEndMarker();
+}
+
+// No copy leaves a tax record naming the transport account without a line
+// that says so. Where no later category of the copy puts the base's
+// accounts in, an added record is written as the base has it: a withholding
+// tax without an account has none, an authority's account the target lacks
+// is left out and named on its line. A transport account an earlier copy
+// left in a withholding tax gives way to the base's value.
+TEST_P(TaxDefinitions, NoCopyLeavesTheTransportAccountInARecordWithoutALineSayingSo) {
+  const char* dirty = "INSERT INTO OACT (AcctCode, AcctName) VALUES ('DXTRANSACCT', 'Duplora transport account');"
+                      "INSERT INTO OWHT (WTCode, WTName, Account) VALUES ('W2', 'Earlier', 'DXTRANSACCT');";
+  struct Case {
+    const char* name;
+    uint8_t method;
+    bool withSettings;
+    const char* target;       // run on the target before the copy
+    const char* withholding;  // the target's withholding taxes afterwards
+  };
+  const std::vector<Case> cases = {
+      {"alone, method 3", 3, false, "", "W1:_T03,W2:,W3:_SYS004"},
+      {"alone, method 4", 4, false, "", "W1:_SYS004,W2:,W3:_SYS004"},
+      {"settings not copied by method 3", 3, true, "", "W1:_T03,W2:,W3:_SYS004"},
+      {"an earlier copy's transport account, method 4", 4, false, dirty, "W1:_SYS004,W2:,W3:_SYS004"},
+      // The settings put the base's accounts in, withholding accounts by
+      // name (Withheld is _T03 in the target): W2 has none.
+      {"with the settings, method 4", 4, true, "", "W1:_T03,W2:,W3:_T03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyFixture fx(GetParam());
+    Seed(fx);
+    CopyFixture::Exec(*fx.target, c.target);
+    CopyThroughDriver(fx, c.method, c.withSettings);
+    EXPECT_EQ(Column(fx, "SELECT WTCode || ':' || IFNULL(Account, '') FROM OWHT ORDER BY WTCode"), c.withholding);
+    const Lines lines = fx.logLines();
+    for (const std::string& record : RecordsNamingTheTransportAccount(fx)) {
+      const std::string code = "'" + record.substr(5);
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("|403|") != std::string::npos && line.find("DXTRANSACCT") != std::string::npos &&
+               line.find(record.substr(0, 4) + " " + code) != std::string::npos;
+      })) << record << " names the transport account without a line: " << ::testing::PrintToString(lines);
+    }
+    if (c.withSettings && c.method != 3) continue;
+    // Nothing replaces the transport account: no record names it, and the
+    // added authority's account the target lacks is named on its line.
+    EXPECT_EQ(RecordsNamingTheTransportAccount(fx), std::vector<std::string>{});
+    if (std::string(c.target).empty()) {
+      EXPECT_EQ(Column(fx, "SELECT COUNT(*) FROM OACT WHERE AcctCode = 'DXTRANSACCT'"), "0");
+    }
+    EXPECT_EQ(Column(fx, "SELECT IFNULL(AOrPTaxAccount, '') || ':' || IFNULL(UseTaxAccount, '') FROM OSTA "
+                         "WHERE Code = 'OWN'"),
+              ":_SYS004");
+    EXPECT_EQ(Count(lines, "|402|OWN|"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Count(lines, "_SYS001"), c.method == 3 ? 1 : 2) << ::testing::PrintToString(lines);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerTypes, TaxDefinitions, ::testing::ValuesIn(dpx::test::kServerTypes),

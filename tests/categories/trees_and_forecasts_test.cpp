@@ -40,8 +40,9 @@ TEST_P(TreesAndForecasts, TreesByMethodWithTheProfitCentresAlways) {
   const Lines updated = {"DPX_TRN_BILLOFMATERIALS_100|213|402|I1|2.00|I1|2.00|5.00|"};
   const Lines added = {"DPX_TRN_BILLOFMATERIALS_100|212|402|I2|1.00||||"};
   const std::vector<MethodCase> cases = {
-      // The removal pass removes trees only: the profit centres neither go nor come.
-      {0, "", {"DPX_TRN_BILLOFMATERIALS_100|404|402|||I1|5.00||", "DPX_TRN_BILLOFMATERIALS_100|404|402|||I9|1.00||"}},
+      // The removal pass removes trees only: the profit centres neither go nor
+      // come, and I1, which the base has too, stays for the write pass to replace.
+      {0, "I1:4:5.0", {"DPX_TRN_BILLOFMATERIALS_100|404|402|||I9|1.00||"}},
       {1, "I1:1:2.0,I2:3:1.0,I9:2:1.0", {updated[0], added[0]}},
       {2, "I1:1:2.0,I9:2:1.0", updated},
       {3, "I1:4:5.0,I2:3:1.0,I9:2:1.0", added},
@@ -125,9 +126,10 @@ TEST_P(TreesAndForecasts, TheListShowsATreesTypeAsItsText) {
 
 TEST_P(TreesAndForecasts, ForecastsByMethodFoundByCode) {
   const std::vector<MethodCase> cases = {
-      {0, "", {"DPX_TRN_FORECASTS_100|404|402|||F1|Old||"}},
-      {1, "1:F1:Alpha,2:F2:Beta & <b>",
-       {"DPX_TRN_FORECASTS_100|212|402|F1|Alpha||||", "DPX_TRN_FORECASTS_100|212|402|F2|Beta & <b>||||"}},
+      // The removal pass keeps F1, which the base has too, for the write pass to replace.
+      {0, "5:F1:Old", {}},
+      {1, "5:F1:Alpha,6:F2:Beta & <b>",
+       {"DPX_TRN_FORECASTS_100|213|402|F1|Alpha|F1|Alpha|Old|", "DPX_TRN_FORECASTS_100|212|402|F2|Beta & <b>||||"}},
       {2, "5:F1:Alpha", {"DPX_TRN_FORECASTS_100|213|402|F1|Alpha|F1|Alpha|Old|"}},
       {3, "5:F1:Old,6:F2:Beta & <b>", {"DPX_TRN_FORECASTS_100|212|402|F2|Beta & <b>||||"}},
       {4, "5:F1:Alpha,6:F2:Beta & <b>",
@@ -146,9 +148,7 @@ TEST_P(TreesAndForecasts, ForecastsByMethodFoundByCode) {
     CopyCategory<DPX_ForecastsManager>(fx, kForecastsKey, c.method);
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT AbsID || ':' || Code || ':' || Name FROM OFCT ORDER BY AbsID"),
               c.rows);
-    Lines lines = fx.logLines();
-    if (c.method == 1) lines.erase(lines.begin());
-    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(fx.logLines(), c.lines);
   }
 }
 

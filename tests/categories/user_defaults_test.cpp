@@ -51,7 +51,8 @@ const char* kGroups = "SELECT Code || ':' || Name FROM OUDG ORDER BY Code";
 TEST_P(UserDefaults, DefaultsChangeOnlyTheGroupsOfTheTargetsUsers) {
   const std::string groups = "G1:Sales & <Desk>,G2:O'Brien's,G9:Target's";
   const std::string users = "auditor:G2,clerk:G1,manager:,temp:G9";
-  // oneil, whom the target lacks, gets a line that says so, and no user.
+  // oneil, whom the target lacks, gets a line that says so, and no user;
+  // Update Existing Records leaves oneil alone, without a line.
   const Lines lines = {"DPX_TRN_DEFAULTS_100|213|402|manager||manager|||", "DPX_TRN_DEFAULTS_100|213|402|clerk|G1|clerk|||",
                        "DPX_TRN_DEFAULTS_100|213|402|auditor|G2|auditor|G9||",
                        "DPX_TRN_DEFAULTS_100|213|403|oneil|G1||||The target has no user 'oneil'"};
@@ -60,7 +61,7 @@ TEST_P(UserDefaults, DefaultsChangeOnlyTheGroupsOfTheTargetsUsers) {
     std::string groups, users;
     Lines lines;
   } cases[] = {{0, "G1:Old,G9:Target's", "auditor:G9,clerk:,manager:,temp:G9", {}},
-               {2, groups, users, lines},
+               {2, groups, users, Lines(lines.begin(), lines.end() - 1)},
                {3, groups, users, lines},
                {4, groups, users, lines}};
   for (const Case& c : cases) {
@@ -121,12 +122,14 @@ const char* kUserReports = "SELECT DoumntDode || ':' || UserId || ':' || CardCod
                            "ORDER BY UserId";
 
 // Each user the list shows has one line for its rows, also a user without
-// any; the document types' row has none.
-const Lines kUsersLines(const std::string& key) {
-  return {key + "|213|402|manager|Manager|manager|Manager||",
-          key + "|213|402|clerk|Clerk O'Hara|clerk|Clerk O'Hara||",
-          key + "|213|402|auditor|Auditor & <Reviews>|auditor|Auditor||",
-          key + "|213|403|oneil|O'Neil||||The target has no user 'oneil'"};
+// any; the document types' row has none. oneil, whom the target lacks, has
+// none under Update Existing Records (2), which leaves such a user alone.
+const Lines kUsersLines(const std::string& key, uint8_t method = 4) {
+  Lines lines = {key + "|213|402|manager|Manager|manager|Manager||",
+                 key + "|213|402|clerk|Clerk O'Hara|clerk|Clerk O'Hara||",
+                 key + "|213|402|auditor|Auditor & <Reviews>|auditor|Auditor||"};
+  if (method != 2) lines.push_back(key + "|213|403|oneil|O'Neil||||The target has no user 'oneil'");
+  return lines;
 }
 
 TEST_P(UserDefaults, LayoutsLandUnderTheTargetsUsersAndReports) {
@@ -139,7 +142,7 @@ TEST_P(UserDefaults, LayoutsLandUnderTheTargetsUsersAndReports) {
     EXPECT_EQ(CopyFixture::Column(*fx.target, kUserReports), method == 0 ? "INV1:4:C1:R1" : "INV1:2:C1:R7,INV1:4:C1:R7");
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT CODE || ':' || DEFLT_REP FROM RTYP"),
               method == 0 ? "INV1:R1" : "INV1:R7");
-    EXPECT_EQ(fx.logLines(), method == 0 ? Lines{} : kUsersLines(kLayoutsKey));
+    EXPECT_EQ(fx.logLines(), method == 0 ? Lines{} : kUsersLines(kLayoutsKey, method));
   }
 }
 
@@ -187,7 +190,7 @@ TEST_P(UserDefaults, SeriesUpdateOnlyTheRowsTheTargetHas) {
     CopyFixture::Exec(*fx.target, "UPDATE NNM2 SET Series = 7 WHERE ObjectCode = '22';");
     CopyCategory<DPX_DefaultSeriesManager>(fx, kSeriesKey, method);
     EXPECT_EQ(CopyFixture::Column(*fx.target, kUserSeries), method == 0 ? "13:3:1,22:4:7" : "13:3:1,22:4:2");
-    EXPECT_EQ(fx.logLines(), method == 0 ? Lines{} : kUsersLines(kSeriesKey));
+    EXPECT_EQ(fx.logLines(), method == 0 ? Lines{} : kUsersLines(kSeriesKey, method));
   }
 }
 

@@ -59,10 +59,12 @@ TEST_P(UserSettings, PreferencesGoToTheTargetUserOfTheSameCodeFormByForm) {
     CopyFixture::Exec(*fx.target, "INSERT INTO CPRF VALUES ('134', 20, '7', '-1', 10), ('150', 20, '5', '-1', 55);");
     dpx::test::CopyCategory<DPX_UserDisplaySettingsManager>(fx, kPreferences, method);
     EXPECT_EQ(Preferences(*fx.target), "2:139:38:1:120,2:139:38:3:80,20:134:5:-1:60,20:150:5:-1:55");
-    // oneil, whom the target lacks, gets a line that says so.
-    EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USRDSPSETTINGS_100|213|402|" + kOdd + "|134|" + kOdd + "|||",
-                                    "DPX_TRN_USRDSPSETTINGS_100|213|402|clerk|139|clerk|||",
-                                    "DPX_TRN_USRDSPSETTINGS_100|213|403|oneil|150||||The target has no user 'oneil'"}));
+    // oneil, whom the target lacks, gets a line that says so, but under
+    // Update Existing Records, which leaves such a record alone.
+    Lines lines = {"DPX_TRN_USRDSPSETTINGS_100|213|402|" + kOdd + "|134|" + kOdd + "|||",
+                   "DPX_TRN_USRDSPSETTINGS_100|213|402|clerk|139|clerk|||"};
+    if (method != 2) lines.push_back("DPX_TRN_USRDSPSETTINGS_100|213|403|oneil|150||||The target has no user 'oneil'");
+    EXPECT_EQ(fx.logLines(), lines);
   }
   CopyFixture fx(GetParam());
   SeedUsers(fx);

@@ -1850,7 +1850,8 @@ TEST(DuploraClientAccountSettings, EveryCategoryCopiesUnderEveryMethod) {
       const auto before = Rows(target, "ODSC", "AbsEntry");
       const auto run = CopyDemoCategories(server, keys, method);
       // The base's records the target has no counterpart for are refused,
-      // each on a line of its own that says so; nothing else fails.
+      // each on a line of its own that says so, by a method that adds;
+      // Update Existing Records leaves them alone. Nothing else fails.
       std::vector<std::string> failed;
       size_t refusedAsMissing = 0;
       for (const auto& line : LogLines(LogPath(run.out))) {
@@ -1862,8 +1863,8 @@ TEST(DuploraClientAccountSettings, EveryCategoryCopiesUnderEveryMethod) {
           failed.push_back(line);
       }
       EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
-      EXPECT_GT(refusedAsMissing, 0u);
-      ASSERT_EQ(run.code, 3) << run.err << run.out;
+      EXPECT_EQ(refusedAsMissing > 0, method != 2);
+      ASSERT_EQ(run.code, method == 2 ? 0 : 3) << run.err << run.out;
       for (const auto& key : keys) {
         const auto lines = LogLines(LogPath(run.out));
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -1926,7 +1927,8 @@ TEST(DuploraClient, CopiesTreesAndForecasts) {
 // defaults and layouts are not copied under Add New Records Without Updating
 // (3), the series always as Update Existing Records, the initial quantities
 // never. Users and reports travel by code and by name; the base-only user
-// oneil gets nothing but a line in each category copied, which says so.
+// oneil gets nothing but a line in each category copied by a method that
+// adds, which says so: Update Existing Records leaves him alone, no line.
 TEST(DuploraClient, CopiesTheUsersDefaults) {
   const std::vector<std::string> keys = {"DPX_TRN_DEFAULTS_100", "DPX_TRN_DEFAULTLAYOUTS_100",
                                          "DPX_TRN_DEFAULTSERIES_100", "DPX_TRN_INITIALQUANTITIES_100"};
@@ -1936,7 +1938,11 @@ TEST(DuploraClient, CopiesTheUsersDefaults) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(method));
       DemoServerFixture server(serverType);
       const auto run = CopyDemoCategories(server, keys, method);
-      ASSERT_EQ(run.code, 3) << run.err << run.out;
+      // The series are always copied as Update Existing Records.
+      const auto oneilLined = [method, &keys](const std::string& key) {
+        return key != keys[2] && (method == 1 || method == 4);
+      };
+      ASSERT_EQ(run.code, oneilLined(keys[0]) ? 3 : 0) << run.err << run.out;
       const auto target = server.target();
       const bool copied = method != 3;
       EXPECT_EQ(Rows(target, "OUDG", "Code, Name"),
@@ -1955,6 +1961,8 @@ TEST(DuploraClient, CopiesTheUsersDefaults) {
           copied ? std::vector<std::string>(keys.begin(), keys.begin() + 3) : std::vector<std::string>{keys[2]};
       // One line per user the list shows: oneil's says the target has no such user.
       for (const std::string& key : copiedKeys) {
+        Texts expected = {"auditor", "clerk", "manager"};
+        if (oneilLined(key)) expected.push_back("oneil");
         SCOPED_TRACE(key);
         Texts users;
         for (const auto& line : LogLines(LogPath(run.out))) {
@@ -1966,7 +1974,7 @@ TEST(DuploraClient, CopiesTheUsersDefaults) {
           users.push_back(line.substr(key.size() + 9, line.find('|', key.size() + 9) - key.size() - 9));
         }
         std::sort(users.begin(), users.end());
-        EXPECT_EQ(users, (Texts{"auditor", "clerk", "manager", "oneil"}));
+        EXPECT_EQ(users, expected);
       }
       for (const auto& line : LogLines(LogPath(run.out))) EXPECT_NE(line.rfind(keys[3], 0), 0u) << line;
     }
