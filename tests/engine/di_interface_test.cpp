@@ -41,7 +41,11 @@ class StoredBlocks : public dpx::ConfigurationSource {
 DPX_OperationArgs Block(std::vector<std::string> xmls) {
   DPX_OperationArgs block;
   block.set("DPX_TRN_TEST_100", "OTST", 1, 300);
-  for (auto& xml : xmls) block.dataItems.push_back({xml, false, {}, "", "", "", "", {}, false, nullptr, {}, nullptr, nullptr});
+  for (auto& xml : xmls) {
+    DPX_OperationArgs::DataItem item;
+    item.xml = xml;
+    block.dataItems.push_back(item);
+  }
   return block;
 }
 

@@ -146,12 +146,14 @@ TEST(SortRules, TheComparatorReadsNumbersDatesTextAndTicks) {
     view.setSort(0, c.ascending);
     view.sortRules[0].decimalSeparator = '.';
     view.sortRules[0].thousandsSeparator = ',';
-    EXPECT_EQ(DPX_TableView::compareItems({{c.a}, 0}, {{c.b}, 1}, view.sortRules), c.expected);
+    view.setRows({{c.a}, {c.b}});
+    EXPECT_EQ(view.compareItems(view.rows[0], view.rows[1], view.sortRules), c.expected);
   }
   DPX_TableView view = View(kAlpha);
   view.setSort(DPX_TableView::kCheckColumn, true);
-  DPX_TableRow ticked{{"x"}, 0, true}, clear{{"x"}, 1, false};
-  EXPECT_GT(DPX_TableView::compareItems(ticked, clear, view.sortRules), 0) << "ascending puts unticked rows first";
+  view.setRows({{"x"}, {"x"}});
+  view.rows[0].selected = true;
+  EXPECT_GT(view.compareItems(view.rows[0], view.rows[1], view.sortRules), 0) << "ascending puts unticked rows first";
   EXPECT_EQ(view.sortColumn, DPX_TableView::kCheckColumn);
 }
 
