@@ -94,7 +94,8 @@ void SeedSegments(CopyFixture& fx) {
 }
 
 const std::vector<MethodCase> kSegmentCases = {
-    {0, "", {"DPX_TRN_ACCTSEGMENTATION_100|404|402|||Branch|2||", "DPX_TRN_ACCTSEGMENTATION_100|404|402|||Main & <acct>|4||"}},
+    // The removal pass keeps the segment the base has too, for the write pass to replace.
+    {0, "3:Main & <acct>:4", {"DPX_TRN_ACCTSEGMENTATION_100|404|402|||Branch|2||"}},
     {2, "1:Branch:2,3:Main & <acct>:2", {"DPX_TRN_ACCTSEGMENTATION_100|213|402|Main & <acct>|2|Main & <acct>|2|4|"}},
     {3, "1:Branch:2,3:Main & <acct>:4,4:Cost's:3", {"DPX_TRN_ACCTSEGMENTATION_100|212|402|Cost's|3||||"}},
     {4, "1:Branch:2,3:Main & <acct>:2,4:Cost's:3",
@@ -367,7 +368,8 @@ TEST_P(ChartOfAccounts, ACardsAccountTravelsByFormatCodeWhenBothChartsSaySo) {
 
 TEST_P(ChartOfAccounts, CardsByCopyMethod) {
   const std::vector<MethodCase> cases = {
-      {0, "", {"DPX_TRN_CREDITCARDS_100|404|402|||Visa|T||"}},
+      // The removal pass keeps the card the base has too, for the write pass to replace.
+      {0, "5:Visa:T", {}},
       {2, "5:Visa:V", {"DPX_TRN_CREDITCARDS_100|213|402|Visa|V|Visa|V|T|"}},
       {3, "5:Visa:T,6:Amex:A", {"DPX_TRN_CREDITCARDS_100|212|402|Amex|A||||"}},
   };

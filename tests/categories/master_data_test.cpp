@@ -62,7 +62,8 @@ struct MethodCase {
 // --- Credit card payments: due dates found by name.
 
 const std::vector<MethodCase> kPaymentCases = {
-    {0, "", {"DPX_TRN_CCPAYMENTS_100|404|402|||5|B||", "DPX_TRN_CCPAYMENTS_100|404|402|||6|C||"}},
+    // The removal pass keeps the due date the base has too, for the write pass to replace.
+    {0, "5:B", {"DPX_TRN_CCPAYMENTS_100|404|402|||6|C||"}},
     {1, "5:B,6:C,7:A", {"DPX_TRN_CCPAYMENTS_100|212|402|1|A||||", "DPX_TRN_CCPAYMENTS_100|213|402|2|B|5|B|B|"}},
     {2, "5:B,6:C", {"DPX_TRN_CCPAYMENTS_100|213|402|2|B|5|B|B|"}},
     {3, "5:B,6:C,7:A", {"DPX_TRN_CCPAYMENTS_100|212|402|1|A||||"}},
@@ -378,9 +379,11 @@ TEST_P(MasterData, IndicatorCodesAndFormsAreWrittenByNameAndNeverLogged) {
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OIDC ORDER BY Code"), c.indicators);
     EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT FormCode || ':' || Form1099 FROM OTNN ORDER BY FormCode"),
               c.forms);
-    // Only the partner has a line (none under method 3, which leaves it alone); the rows have none.
+    // Only the partner has a line (none under method 3, which leaves it alone,
+    // nor in the removal pass, which keeps a partner the base has too for the
+    // write pass to replace); the rows have none.
     const Lines lines = fx.logLines();
-    ASSERT_EQ(lines.size(), c.method == 3 ? 0u : 1u);
+    ASSERT_EQ(lines.size(), c.method == 3 || c.method == 0 ? 0u : 1u);
     for (const std::string& line : lines) EXPECT_NE(line.find("|C1|"), std::string::npos) << line;
   }
 }
