@@ -101,7 +101,8 @@ const char* kMethodRows =
     "SELECT CrTypeCode || ':' || CrTypeName || ':' || CreditCard || ':' || DueTerms FROM OCRP ORDER BY CrTypeCode";
 
 const std::vector<MethodCase> kMethodCases = {
-    {0, "", {"DPX_TRN_CCPAYMNTMETHODS_100|404|402|||B|6||", "DPX_TRN_CCPAYMNTMETHODS_100|404|402|||C|8||"}},
+    // The removal pass keeps the method the base has too, for the write pass to replace.
+    {0, "5:B:4:6", {"DPX_TRN_CCPAYMNTMETHODS_100|404|402|||C|8||"}},
     {1, "5:B:9:8,6:C:9:8,7:Zero:9:8,8:A:4:6",
      {"DPX_TRN_CCPAYMNTMETHODS_100|212|402|Zero|8||||", "DPX_TRN_CCPAYMNTMETHODS_100|213|402|B|8|B|8|6|",
       "DPX_TRN_CCPAYMNTMETHODS_100|212|402|A|6||||"}},
@@ -633,8 +634,9 @@ TEST_P(MasterData, LocationsOfAMatchingNameAreUpdatedNoneAddedNoneLogged) {
     const Lines lines = fx.logLines();
     switch (method) {
       case 0:
-        EXPECT_EQ(warehouses, "");
-        EXPECT_EQ(lines, (Lines{"DPX_TRN_WAREHOUSES_100|404|402|||01|Old||"}));
+        // The removal pass keeps the warehouse the base has too, for the write pass to replace.
+        EXPECT_EQ(warehouses, "01:Old:4");
+        EXPECT_EQ(lines, Lines{});
         break;
       case 2:
         EXPECT_EQ(warehouses, "01:General:3");
