@@ -42,7 +42,9 @@ std::string Target(CopyFixture& fx, const std::string& sql) { return CopyFixture
 
 // One category: the rows of both companies (A only in the base, B in both
 // under other keys or with other texts, C only in the target), how the
-// target's rows read, and what each copy method leaves behind.
+// target's rows read, and what each copy method leaves behind. Replace All's
+// removal pass removes C alone: B stays for the write pass to replace (a
+// price list or territory of B still names C until then).
 struct CategoryCase {
   const char* key;
   const char* base;
@@ -65,19 +67,19 @@ const std::vector<CategoryCase> kCases = {
      "INSERT INTO OSLP (SlpCode, SlpName, Memo) VALUES (-1, 'None', NULL), (1, 'A', 'ma'), (2, 'B', 'mb')",
      "INSERT INTO OSLP (SlpCode, SlpName, Memo) VALUES (-1, 'None', NULL), (5, 'B', 'old'), (6, 'C', 'mc')",
      "SELECT SlpCode || ':' || SlpName || ':' || IFNULL(Memo, '') FROM OSLP ORDER BY SlpCode",
-     "-1:None:", "-1:None:,5:B:mb,6:C:mc,7:A:ma", "-1:None:,5:B:mb,6:C:mc", "-1:None:,5:B:old,6:C:mc,7:A:ma",
+     "-1:None:,5:B:old", "-1:None:,5:B:mb,6:C:mc,7:A:ma", "-1:None:,5:B:mb,6:C:mc", "-1:None:,5:B:old,6:C:mc,7:A:ma",
      "DPX_TRN_SALESEMPLOYEES_100|212|402|A|ma||||",
      "DPX_TRN_SALESEMPLOYEES_100|213|402|B|mb|B|mb|old|",
-     {"DPX_TRN_SALESEMPLOYEES_100|404|402|||B|old||", "DPX_TRN_SALESEMPLOYEES_100|404|402|||C|mc||"}},
+     {"DPX_TRN_SALESEMPLOYEES_100|404|402|||C|mc||"}},
     // A bank is its country and code.
     {kBanks,
      "INSERT INTO ODSC (AbsEntry, CountryCod, BankCode, BankName) VALUES (1, 'US', 'A', 'Alpha'), (2, 'IE', 'B', 'Beta')",
      "INSERT INTO ODSC (AbsEntry, CountryCod, BankCode, BankName) VALUES (5, 'IE', 'B', 'Beta old'), (6, 'FR', 'C', 'Gamma')",
      "SELECT AbsEntry || ':' || BankCode || ':' || BankName FROM ODSC ORDER BY AbsEntry",
-     "", "5:B:Beta,6:C:Gamma,7:A:Alpha", "5:B:Beta,6:C:Gamma", "5:B:Beta old,6:C:Gamma,7:A:Alpha",
+     "5:B:Beta old", "5:B:Beta,6:C:Gamma,7:A:Alpha", "5:B:Beta,6:C:Gamma", "5:B:Beta old,6:C:Gamma,7:A:Alpha",
      "DPX_TRN_BANKSANDBRANCHES_100|212|402|A|Alpha||||",
      "DPX_TRN_BANKSANDBRANCHES_100|213|402|B|Beta|B|Beta|Beta old|",
-     {"DPX_TRN_BANKSANDBRANCHES_100|404|402|||B|Beta old||", "DPX_TRN_BANKSANDBRANCHES_100|404|402|||C|Gamma||"}},
+     {"DPX_TRN_BANKSANDBRANCHES_100|404|402|||C|Gamma||"}},
     // An account is its bank and number; the bank is 1 in the base and 4 in the target.
     {kHouseBankAccounts,
      "INSERT INTO ODSC (AbsEntry, CountryCod, BankCode, BankName) VALUES (1, 'IE', 'BK', 'Bank');"
@@ -85,28 +87,28 @@ const std::vector<CategoryCase> kCases = {
      "INSERT INTO ODSC (AbsEntry, CountryCod, BankCode, BankName) VALUES (4, 'IE', 'BK', 'Bank');"
      "INSERT INTO DSC1 (AbsEntry, BankCode, Account, Branch, BankKey) VALUES (5, 'BK', 'B', 'old', 4), (6, 'BK', 'C', 'bc', 4)",
      "SELECT AbsEntry || ':' || Account || ':' || Branch || ':' || BankKey FROM DSC1 ORDER BY AbsEntry",
-     "", "5:B:bb:4,6:C:bc:4,7:A:ba:4", "5:B:bb:4,6:C:bc:4", "5:B:old:4,6:C:bc:4,7:A:ba:4",
+     "5:B:old:4", "5:B:bb:4,6:C:bc:4,7:A:ba:4", "5:B:bb:4,6:C:bc:4", "5:B:old:4,6:C:bc:4,7:A:ba:4",
      "DPX_TRN_HOUSEBANKACCOUNTS_100|212|402|BK|A||||",
      "DPX_TRN_HOUSEBANKACCOUNTS_100|213|402|BK|B|BK|B|B|",
-     {"DPX_TRN_HOUSEBANKACCOUNTS_100|404|402|||BK|B||", "DPX_TRN_HOUSEBANKACCOUNTS_100|404|402|||BK|C||"}},
+     {"DPX_TRN_HOUSEBANKACCOUNTS_100|404|402|||BK|C||"}},
     // Each list is based on itself; a new one on the number the target gives it.
     {kPriceLists,
      "INSERT INTO OPLN (ListNum, ListName, BASE_NUM) VALUES (1, 'A', 1), (2, 'B', 2)",
      "INSERT INTO OPLN (ListNum, ListName, BASE_NUM) VALUES (5, 'B', 6), (6, 'C', 6)",
      "SELECT ListNum || ':' || ListName || ':' || IFNULL(BASE_NUM, '') FROM OPLN ORDER BY ListNum",
-     "", "5:B:5,6:C:6,7:A:7", "5:B:5,6:C:6", "5:B:6,6:C:6,7:A:7",
+     "5:B:6", "5:B:5,6:C:6,7:A:7", "5:B:5,6:C:6", "5:B:6,6:C:6,7:A:7",
      "DPX_TRN_PRICELISTDEFS_100|212|402|A|A||||",
      "DPX_TRN_PRICELISTDEFS_100|213|402|B|B|B|B|B|",
-     {"DPX_TRN_PRICELISTDEFS_100|404|402|||B|B||", "DPX_TRN_PRICELISTDEFS_100|404|402|||C|C||"}},
+     {"DPX_TRN_PRICELISTDEFS_100|404|402|||C|C||"}},
     // B lies in A; without A in the target B keeps the parent it has.
     {kTerritories,
      "INSERT INTO OTER (territryID, descript, parent) VALUES (1, 'A', -1), (2, 'B', 1)",
      "INSERT INTO OTER (territryID, descript, parent) VALUES (5, 'B', 6), (6, 'C', -1)",
      "SELECT territryID || ':' || descript || ':' || IFNULL(parent, '') FROM OTER ORDER BY territryID",
-     "", "5:B:7,6:C:-1,7:A:-1", "5:B:6,6:C:-1", "5:B:6,6:C:-1,7:A:-1",
+     "5:B:6", "5:B:7,6:C:-1,7:A:-1", "5:B:6,6:C:-1", "5:B:6,6:C:-1,7:A:-1",
      "DPX_TRN_TERRITORIES_100|212|402|A|A||||",
      "DPX_TRN_TERRITORIES_100|213|402|B|B|B|B|B|",
-     {"DPX_TRN_TERRITORIES_100|404|402|||B|B||", "DPX_TRN_TERRITORIES_100|404|402|||C|C||"},
+     {"DPX_TRN_TERRITORIES_100|404|402|||C|C||"},
      "DPX_TRN_TERRITORIES_100|213|402|B|B|B|B|B|Written without Parent 'A': the target has none"},
 };
 
