@@ -88,6 +88,17 @@ void RemoveElements(DPX_DOMParser& parser, const std::string& name) {
   }
 }
 
+// Properties the target's host gives an added series of its own when the
+// base's series holds none (no lock state: not locked; no group: group 1).
+constexpr const char* kHostFilled[] = {"GroupCode", "Locked"};
+
+// True when the series at the cursor holds no value for `name`: absent, NULL
+// or an empty text, all of which the host fills in on an add.
+bool HoldsNoValue(DPX_DOMParser& parser, const std::string& name) {
+  const dpx::Variant value = DPX_DIInterface::getChildValue(parser, name);
+  return value.isEmpty() || value.toText().empty();
+}
+
 // The record's "Series" element, cursor on it; false when it has none.
 bool LoadSeries(DPX_DOMParser& parser, const std::string& xml) {
   return parser.loadXML(xml) && parser.getNodeName() == "BOM" && parser.findElement("Series") > 0;
@@ -331,6 +342,8 @@ int32_t DPX_DocumentNumberingManager::addSeries(const DPX_OperationArgs::DataIte
     else
       line.leftOut(PrefixAndSuffix(parser));
     put("Remarks", getChildValue(parser, "Remarks"));
+    for (const char* filled : kHostFilled)
+      if (!HoldsNoValue(parser, filled)) put(filled, getChildValue(parser, filled));
 
     // The default follows the number the host gave the series, and only a
     // series that was really added can become a default.
@@ -378,6 +391,11 @@ int32_t DPX_DocumentNumberingManager::updateSeries(const DPX_OperationArgs::Data
     const std::string baseNumber = getChildText(parser, "Series");
     line.baseCode(baseNumber.empty() ? std::to_string(number) : baseNumber);
     SetElementText(parser, "Series", std::to_string(number));
+    // Where the base's series holds none of what the host fills in on an
+    // add, the target's value stays: otherwise a second copy would wipe what
+    // the first one's add left, and every copy would change the series again.
+    for (const char* filled : kHostFilled)
+      if (HoldsNoValue(parser, filled)) RemoveElements(parser, filled);
     std::vector<DPX_LeftOutField> leftOut;
     if (prefixCheck()) {
       leftOut = PrefixAndSuffix(parser);

@@ -110,22 +110,27 @@ TEST_P(DocumentNumbering, SeriesByCopyMethod) {
 }
 
 // An added series holds what the base's holds: no value where the base's
-// has none, an empty text where it has one. The next copy then finds the
+// has none, an empty text where it has one. Its lock state and group come
+// from the base's series, or are the target's own ('N', 1) where the base's
+// has none; an update keeps those then. The next copy then finds the
 // target's series as it left them, and changes nothing.
 TEST_P(DocumentNumbering, AnAddedSeriesKeepsNoValueApartFromAnEmptyTextAndARerunChangesNothing) {
   const char* added = "SELECT SeriesName || ' ' || quote(Remarks) || ' ' || quote(DocumentSubType) || ' ' || "
-                      "quote(Prefix) || ' ' || quote(Suffix) FROM NNM1 WHERE Series > 7 ORDER BY Series";
+                      "quote(Prefix) || ' ' || quote(Suffix) || ' ' || quote(Locked) || ' ' || quote(GroupCode) "
+                      "FROM NNM1 WHERE Series > 7 ORDER BY Series";
   const char* all = "SELECT quote(Series) || quote(SeriesName) || quote(InitialNum) || quote(NextNumber) || "
-                    "quote(Remarks) || quote(DocumentSubType) || quote(Prefix) || quote(Suffix) || quote(Locked) "
+                    "quote(Remarks) || quote(DocumentSubType) || quote(Prefix) || quote(Suffix) || quote(Locked) || "
+                    "quote(GroupCode) "
                     "FROM NNM1 ORDER BY Series";
   for (uint8_t method : {uint8_t{3}, uint8_t{4}}) {
     SCOPED_TRACE("method " + std::to_string(method));
     CopyFixture fx(GetParam());
     Seed(fx);
-    CopyFixture::Exec(*fx.base, "UPDATE NNM1 SET Remarks = '', Suffix = '', DocumentSubType = 'x' WHERE Series = 4;");
+    CopyFixture::Exec(*fx.base, "UPDATE NNM1 SET Remarks = '', Suffix = '', DocumentSubType = 'x', Locked = 'Y', GroupCode = 2 "
+                      "WHERE Series = 4;");
     Copy(fx, method);
     EXPECT_EQ(CopyFixture::Column(*fx.target, added),
-              "Export NULL NULL NULL NULL,O'Brien & <Co> '' 'x' NULL ''");
+              "Export NULL NULL NULL NULL 'N' 1,O'Brien & <Co> '' 'x' NULL '' 'Y' 2");
     const std::string first = CopyFixture::Column(*fx.target, all);
     Copy(fx, method);
     EXPECT_EQ(CopyFixture::Column(*fx.target, all), first);
