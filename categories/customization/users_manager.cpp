@@ -212,6 +212,7 @@ void DPX_UsersManager::writeUser(DPX_OperationArgs user, uint8_t method, DPX_Ope
     addNamedRow(user.dataItems.front(), "Branch", branches, kBranchCounter, added);
   }
   std::vector<DPX_CopyLogRecord> lines;
+  m_refusedRight = false;
   {
     GatheredLines gathering(log, lines);
     mapDependencyToTarget(user, "Department", "row", {{"OUDP", "Code", {"Name"}}});
@@ -231,6 +232,9 @@ void DPX_UsersManager::writeUser(DPX_OperationArgs user, uint8_t method, DPX_Ope
       std::string text = line.get(DPX_CopyLogRecord::kError);
       for (const std::string& note : added.notes) text += (text.empty() ? "" : "; ") + note;
       line.set(DPX_CopyLogRecord::kError, text);
+      // Written without a right the running user keeps: the change the
+      // record asked for did not happen.
+      if (m_refusedRight) line.set(DPX_CopyLogRecord::kResult, "403");
     }
     log->writeGathered(line);
   }
@@ -303,7 +307,11 @@ void DPX_UsersManager::refuseCompared(DPX_OperationArgs& block, uint8_t method) 
       if (!right.heldBy(dpx::records::PropertyText(*held, right.property)) ||
           right.heldBy(dpx::records::PropertyText(*asked, right.property)))
         continue;
-      item.leftOut.push_back({0, right.property, LastElementText(item.xml, right.property), right.reason, true});
+      // Noted as any field left out: the line fails for it only once the
+      // rest of the user is written (writeUser), for the departments and
+      // branches the user brings stand or fall with that write.
+      item.leftOut.push_back({0, right.property, LastElementText(item.xml, right.property), right.reason});
+      m_refusedRight = true;
       item.xml = WithEveryElement(item.xml, right.property, right.kept());
     }
   }

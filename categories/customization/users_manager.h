@@ -56,4 +56,7 @@ class DPX_UsersManager : public DPX_ObjectCategory {
                    int32_t counterObjectType, NamedRowsAdded& added);
   // One user (a block of one record) with the rows it names, under its one line.
   void writeUser(DPX_OperationArgs user, uint8_t method, DPX_OperationArgs& departments, DPX_OperationArgs& branches);
+  // The user being written keeps a right its record would take from it:
+  // its line fails once the rest of it is written.
+  bool m_refusedRight = false;
 };

@@ -600,6 +600,30 @@ TEST_P(CustomizationObjects, TheUserTheCopyRunsAsIsNeverDemotedOrLocked) {
   }
 }
 
+// The running user refused only its demotion is written all the same, so
+// the department it names comes with it and stays: the line fails for the
+// demotion and names the department beside it.
+TEST_P(CustomizationObjects, TheRunningUserRefusedItsDemotionStillBringsItsDepartment) {
+  CopyFixture fx(GetParam());
+  SeedUsers(fx);
+  const std::string self = std::to_string(fx.target->UserSignature());
+  CopyFixture::Exec(*fx.target, "UPDATE OUSR SET Locked = 'N' WHERE USER_CODE = 'manager'");
+  CopyFixture::Exec(*fx.base, "INSERT INTO OUSR (INTERNAL_K, USERID, USER_CODE, U_NAME, SUPERUSER, Locked, Department) "
+                              "VALUES (9, 9, 'manager', 'Renamed', 'N', 'N', 3)");
+  dpx::test::CopyCategory(fx, kUsersKey, 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT U_NAME || ':' || SUPERUSER || ':' || IFNULL(Department, 'NULL') "
+                                            "FROM OUSR WHERE INTERNAL_K = " + self),
+            "Renamed:Y:10");
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT Code || ':' || Name FROM OUDP ORDER BY Code"),
+            "4:Sales,9:Other,10:O'Brien's");
+  std::vector<std::string> own;
+  for (const std::string& line : fx.logLines())
+    if (line.find("|manager|") != std::string::npos) own.push_back(line);
+  EXPECT_EQ(own, (Lines{"DPX_TRN_USERSLEAF_100|213|403|manager|Renamed|manager|Renamed|Manager|Written without "
+                        "Superuser '0': the user the copy runs as keeps its superuser right; Department 'O'Brien's' "
+                        "added to the target"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Customization, CustomizationObjects, ::testing::ValuesIn(dpx::test::kServerTypes),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "ServerType" + std::to_string(info.param);
