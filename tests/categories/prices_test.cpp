@@ -14,7 +14,9 @@
 #include "categories/finance/price_hierarchies_manager.h"
 #include "categories/finance/price_list_manager.h"
 #include "categories/finance/special_prices_manager.h"
+#include "platform/framework/host_error.h"
 #include "platform/host/company_store.h"
+#include "platform/host/recordset.h"
 #include "platform/host/reference_check.h"
 #include "tests/categories/category_copy.h"
 
@@ -336,6 +338,14 @@ TEST_P(Prices, AnItemPropertyIsNotRenamedAwayFromTheBasePropertyFoundAsIt) {
                    "DPX_TRN_ITEMPROPERTIES_100|213|402|3|Y|3|Y|Z|",
                    "DPX_TRN_ITEMPROPERTIES_100|213|403|4|W|4|||The target's row 4 is the base's row 2 by its name: "
                    "written over by this row it would be renamed 'W'"}));
+  // The host itself refuses a second property of one name, by SQL too, and
+  // a property keeps its own name.
+  auto recordset = fx.target->NewRecordset();
+  EXPECT_THROW(recordset->DoQuery("INSERT INTO OITG (ItmsTypCod, ItmsGrpNam) VALUES (7, 'X')"), dpx::HostError);
+  EXPECT_THROW(recordset->DoQuery("UPDATE OITG SET ItmsGrpNam = 'Y' WHERE ItmsTypCod = 4"), dpx::HostError);
+  EXPECT_NE(fx.target->GetLastErrorDescription().find("already exists"), std::string::npos);
+  EXPECT_NO_THROW(recordset->DoQuery("UPDATE OITG SET ItmsGrpNam = 'X' WHERE ItmsTypCod = 4"));
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsTypCod || ':' || ItmsGrpNam FROM OITG ORDER BY 1"), "3:Y,4:X");
 }
 
 TEST_P(Prices, DiscountGroupListShowsKindsAndNames) {
