@@ -264,6 +264,89 @@ bool DPX_TableCategory::writesInSlices() const {
 
 void DPX_TableCategory::writeRows(DPX_OperationArgs& block, const std::vector<std::string>& match, uint8_t method) {
   buildTableXml(block, match, m_listColumns, match, method);
+  if (m_definition.uniqueNameColumn.empty() || m_definition.counterKeyColumn.empty()) {
+    writeMatchedRows(block, method);
+    return;
+  }
+  // A row at a time: each meets the target as the rows before it left it (a
+  // row may rename the row whose name the next one is found by).
+  std::vector<DPX_OperationArgs::DataItem> rows;
+  rows.swap(block.dataItems);
+  for (DPX_OperationArgs::DataItem& row : rows) {
+    if (!mayWriteUnderItsKey(row)) continue;
+    DPX_OperationArgs one = block;
+    one.dataItems.push_back(std::move(row));
+    writeMatchedRows(one, method);
+  }
+}
+
+bool DPX_TableCategory::mayWriteUnderItsKey(const DPX_OperationArgs::DataItem& item) {
+  const std::string& keyColumn = m_definition.counterKeyColumn;
+  std::string key, name;
+  if (!FirstRowValue(item.xml, keyColumn, key) || !FirstRowValue(item.xml, m_definition.uniqueNameColumn, name) ||
+      name.empty())
+    return true;
+  const auto sameKey = [](const std::string& a, const std::string& b) {
+    int64_t x = 0, y = 0;
+    if (dpx::records::ReadIntegerKey(dpx::Variant(a), x) && dpx::records::ReadIntegerKey(dpx::Variant(b), y))
+      return x == y;
+    return a == b;
+  };
+  dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+  line.start(m_categoryKey, 2, item.baseCode, item.baseDescription);
+  try {
+    auto target = dpx::records::TargetCompany(m_context);
+    DPX_SqlStatement select(target->DbServerType());
+    select.setTable(m_definition.table);
+    select.addColumn(keyColumn);
+    select.addValue(m_definition.uniqueNameColumn, name, DPX_SqlStatement::kAlpha);
+    auto recordset = target->NewRecordset();
+    recordset->DoQuery(select.buildSelect());
+    bool own = false;
+    std::vector<std::string> others;
+    for (; !recordset->EoF(); recordset->MoveNext()) {
+      std::string held = DPX_Util::VariantToDisplayText(recordset->Field(0));
+      if (sameKey(held, key)) own = true;
+      else others.push_back(std::move(held));
+    }
+    if (!own && others.size() == 1) {
+      // The row is the target's row of its name: nothing in the target changes.
+      line.targetCode(others.front());
+      line.targetDescription(name);
+      line.result("402");
+      line.error("Found by its name under " + others.front() + ": not written again under " + key);
+      line.write(m_logRecords != 0);
+      m_foundByName.emplace(others.front(), key);
+      return false;
+    }
+    if (!own && others.size() > 1) {
+      std::string keys;
+      for (const std::string& other : others) keys += (keys.empty() ? "" : ", ") + other;
+      line.fail("The target holds the name '" + name + "' under more than one key (" + keys +
+                "): the row is not written");
+      line.write(m_logRecords != 0);
+      return false;
+    }
+    // Written over a target row that an earlier row was found as, the row
+    // would rename it: that row's counterpart would be gone.
+    const auto found = std::find_if(m_foundByName.begin(), m_foundByName.end(),
+                                    [&](const auto& known) { return sameKey(known.first, key); });
+    if (item.exists && !own && found != m_foundByName.end()) {
+      line.targetCode(found->first);
+      line.fail("The target's row " + found->first + " is the base's row " + found->second +
+                " by its name: written over by this row it would be renamed '" + name + "'");
+      line.write(m_logRecords != 0);
+      return false;
+    }
+  } catch (const dpx::HostError& e) {
+    line.fail(e.what());
+    line.write(m_logRecords != 0);
+    return false;
+  }
+  return true;
+}
+
+void DPX_TableCategory::writeMatchedRows(DPX_OperationArgs& block, uint8_t method) {
   switch (method) {
     case 2:
       updateTargetRows(std::move(block));

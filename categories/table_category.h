@@ -55,6 +55,11 @@ struct DPX_TableCategoryDefinition {
   // Before a write the row takes the key of its counterpart in the target
   // (update) or the target's highest key + 1 (insert), in counterKeyColumn.
   bool newKeys = false;
+  // The column whose value the target holds once, where rows are matched by
+  // their key: a row whose value the target holds under another key is that
+  // target row. It is not written again under its own key (that would leave
+  // two rows of one name); its line names the target's row.
+  std::string uniqueNameColumn{};
   std::vector<DPX_ListText> listTexts{};  // record-list cells shown as texts
   // Fields of the rows that name rows of other tables, translated into the target's keys.
   std::vector<DPX_ReferenceField> references{};
@@ -107,6 +112,14 @@ class DPX_TableCategory : public DPX_DIInterface {
   void readDependents(std::vector<DPX_OperationArgs>& blocks, size_t mainBlock);
   // Matches one slice of the main table's rows with the target and writes it by the method.
   void writeRows(DPX_OperationArgs& block, const std::vector<std::string>& match, uint8_t method);
+  // Writes the matched rows of a slice by the method.
+  void writeMatchedRows(DPX_OperationArgs& block, uint8_t method);
+  // Whether a matched row may be written under its own key, checked against
+  // the target as the rows before it left it. A row whose unique name the
+  // target holds under another key is that row: it gets its line naming it
+  // and is not written; so is a row that would rename a target row an
+  // earlier row was found as, or whose name the target holds more than once.
+  bool mayWriteUnderItsKey(const DPX_OperationArgs::DataItem& item);
   void writeDependent(DPX_OperationArgs& block, const DPX_DependentBlock& dependent);
   // Names, on the lines of the main rows about to be written, their rows in
   // `blocks` that a record they name keeps out of the target.
@@ -143,5 +156,8 @@ class DPX_TableCategory : public DPX_DIInterface {
     std::string name;
   };
   std::optional<PendingKey> m_pendingKey;
+  // The target keys of the rows found by their unique name, with the base
+  // key of the row found as each.
+  std::map<std::string, std::string> m_foundByName;
   void keepPendingKey();
 };

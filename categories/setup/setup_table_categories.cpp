@@ -56,6 +56,11 @@ DPX_TableCategoryRow KeptWhileNamed(DPX_TableCategoryRow row, std::vector<DPX_Na
   row.definition.keptWhileNamed = std::move(naming);
   return row;
 }
+// The row's name is unique in the target.
+DPX_TableCategoryRow UniqueName(DPX_TableCategoryRow row, const char* column) {
+  row.definition.uniqueNameColumn = column;
+  return row;
+}
 // A number of the listed row (at `index`) shows as string-table text number + base.
 DPX_TableCategoryRow ListText(DPX_TableCategoryRow row, int32_t index, int32_t base) {
   row.definition.listTexts = {DPX_ListText::StringOffset(static_cast<size_t>(index), base)};
@@ -114,12 +119,16 @@ std::vector<DPX_TableCategoryRow> BuildRows() {
                                   {"Name"}, "Code", 146, true),
                               1, 21),
                      {{"Code", "OITB", "CycleCode"}, {"Code", "OITM", "OrderIntervals"}, {"Code", "ITM5", "CycleCode"}}),
-      // Discount groups name item properties under object type 8.
-      KeptWhileNamed(Row("DPX_TRN_ITEMPROPERTIES_100", "DPX_ItemPropertiesManager", "OITG",
-                         "SELECT ItmsTypCod, ItmsTypCod, ItmsGrpNam FROM OITG",
-                         {{"ItmsTypCod"}, {"ItmsTypCod", "ItmsGrpNam"}, {0, 1}, {"ItmsTypCod", "ItmsGrpNam"}},
-                         {"ItmsTypCod"}, "ItmsTypCod", 8, false),
-                     {{"ItmsTypCod", "OSPG", "ObjKey", "ObjType", "8"}}),
+      // Discount groups name item properties under object type 8. A
+      // property is matched by its number, but its name is unique in the
+      // target, and the discount groups find it by that name: a property
+      // the target holds under another number is that one.
+      UniqueName(KeptWhileNamed(Row("DPX_TRN_ITEMPROPERTIES_100", "DPX_ItemPropertiesManager", "OITG",
+                                    "SELECT ItmsTypCod, ItmsTypCod, ItmsGrpNam FROM OITG",
+                                    {{"ItmsTypCod"}, {"ItmsTypCod", "ItmsGrpNam"}, {0, 1}, {"ItmsTypCod", "ItmsGrpNam"}},
+                                    {"ItmsTypCod"}, "ItmsTypCod", 8, false),
+                                {{"ItmsTypCod", "OSPG", "ObjKey", "ObjType", "8"}}),
+                 "ItmsGrpNam"),
       Row("DPX_TRN_PREDEFINEDTEXT_100", "DPX_PredefinedTextManager", "OPDT", "SELECT TextCode, TextCode, Text FROM OPDT",
           {{"TextCode"}, {"TextCode", "Text"}, {0, 1}, {"TextCode", "Text"}}, {"TextCode"}, "AbsEntry", 215, true),
   };

@@ -527,7 +527,25 @@ void CompanyStore::createTable(const TableDef& table) {
   }
   sql += ")";
   execScript(sql);
+  createUniqueChecks(table);
   TableIndexes::Create(*this, table);
+}
+
+void CompanyStore::createUniqueChecks(const TableDef& table) {
+  // A trigger, not a UNIQUE index: the value is compared as the column
+  // compares (without case on the case-insensitive server types), and the
+  // refusal says what the host says.
+  for (const std::string& column : table.uniqueColumns) {
+    const std::string refusal = "SELECT RAISE(ABORT, 'This entry already exists: another row of " + table.name +
+                                " holds this " + column + "')";
+    const std::string same = "NEW." + Quote(column) + " IS NOT NULL AND EXISTS (SELECT 1 FROM " + Quote(table.name) +
+                             " WHERE " + Quote(column) + " = NEW." + Quote(column);
+    execScript("CREATE TRIGGER " + Quote("unique_" + table.name + "_" + column + "_insert") + " BEFORE INSERT ON " +
+               Quote(table.name) + " WHEN " + same + ") BEGIN " + refusal + "; END");
+    execScript("CREATE TRIGGER " + Quote("unique_" + table.name + "_" + column + "_update") + " BEFORE UPDATE OF " +
+               Quote(column) + " ON " + Quote(table.name) + " WHEN " + same + " AND rowid <> NEW.rowid) BEGIN " +
+               refusal + "; END");
+  }
 }
 
 void CompanyStore::dropTable(const std::string& table) { execScript("DROP TABLE " + Quote(table)); }

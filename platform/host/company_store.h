@@ -167,6 +167,8 @@ class CompanyStore {
   static std::string Quote(const std::string& identifier);
 
  private:
+  // The triggers that refuse a second row of a unique column's value.
+  void createUniqueChecks(const TableDef& table);
   struct CachedStatement;
   CachedStatement& prepare(const std::string& sql);
   void bind(sqlite3_stmt* stmt, const std::vector<Variant>& params);

@@ -42,6 +42,9 @@ struct TableDef {
   std::string name;                      // "OUSR", "@DPXSETT"
   std::vector<ColumnDef> columns;
   std::vector<std::string> primaryKey;   // unique key the server enforces (may be empty)
+  // Columns whose value no two rows share (a name), refused on every write,
+  // SQL included, as the key is. NULL is no value.
+  std::vector<std::string> uniqueColumns{};
 };
 
 // How a business object's value relates to its column.

@@ -336,8 +336,10 @@ void RegisterPlainSetupTables(ObjectRegistry& r) {
                   {"3", "Base only", "1", "20260301", "900"}},
                  {{"1", "Target only", "2", "20260110", "700"}, {"4", "Daily count", "3", "20251231", "600"}}});
 
+  // A property's name is unique: the discount groups' references to
+  // properties travel by it.
   r.addTable({"OITG", {KeyCol("ItmsTypCod", db_Numeric, "Property Code"), Col("ItmsGrpNam", db_Alpha, "Name", 20)},
-              {"ItmsTypCod"}});
+              {"ItmsTypCod"}, {"ItmsGrpNam"}});
   r.addDemoRows({"OITG",
                  {"ItmsTypCod", "ItmsGrpNam"},
                  {{"1", "Fragile"}, {"2", "Owner's & <kit>"}, {"3", "Base only"}},

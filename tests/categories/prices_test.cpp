@@ -4,6 +4,7 @@
 // case runs with the target as server type 5 and with the default dialect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "categories/finance/price_hierarchies_manager.h"
 #include "categories/finance/price_list_manager.h"
 #include "categories/finance/special_prices_manager.h"
+#include "platform/framework/host_error.h"
 #include "platform/host/company_store.h"
+#include "platform/host/recordset.h"
 #include "platform/host/reference_check.h"
 #include "tests/categories/category_copy.h"
 
@@ -290,6 +293,59 @@ TEST_P(Prices, DiscountGroupsTakeTheTargetsKeyOfTheObjectOfTheSameName) {
     EXPECT_EQ(line, "DPX_TRN_DISCOUNTGROUPS_100|212|403|C1|52||||The base has no item group '555'");
   }
   EXPECT_EQ(written, 4u);
+}
+
+// An item property's name is unique in the target, and the discount groups
+// find a property by its name: a base property the target holds under
+// another number is that property, never a second one of the same name.
+TEST_P(Prices, AnItemPropertyTheTargetHoldsUnderAnotherNumberIsThatOne) {
+  const std::string propertyLine = "DPX_TRN_ITEMPROPERTIES_100|213|402|2|X|4|X||Found by its name under 4: not "
+                                   "written again under 2";
+  for (uint8_t method : {1, 3, 4}) {
+    SCOPED_TRACE("method " + std::to_string(method));
+    CopyFixture fx(GetParam());
+    SeedMasterData(fx);
+    CopyFixture::Exec(*fx.base, "INSERT INTO OITG (ItmsTypCod, ItmsGrpNam) VALUES (2, 'X');"
+                                "INSERT INTO OSPG (CardCode, ObjType, ObjKey, Discount) VALUES ('C1', '8', '2', 3);");
+    CopyFixture::Exec(*fx.target, "INSERT INTO OITG (ItmsTypCod, ItmsGrpNam) VALUES (4, 'X');");
+    // The second copy finds everything in place and changes nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE("pass " + std::to_string(pass));
+      CopyCategory(fx, "DPX_TRN_ITEMPROPERTIES_100", method);
+      CopyCategory<DPX_DiscountGroupsManager>(fx, kDiscountsKey, method);
+      EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsTypCod || ':' || ItmsGrpNam FROM OITG ORDER BY 1"), "4:X");
+      EXPECT_EQ(CopyFixture::Column(*fx.target, kDiscountRows), "C1:8:4:3.0");
+    }
+    const Lines lines = fx.logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), propertyLine);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), propertyLine), 2);
+    for (const std::string& line : lines) EXPECT_NE(line.find("|402|"), std::string::npos) << line;
+  }
+}
+
+// A base property whose own number the target gives another name still
+// renames it by method 4, but not the target property an earlier base
+// property was found as by its name: that one would be lost.
+TEST_P(Prices, AnItemPropertyIsNotRenamedAwayFromTheBasePropertyFoundAsIt) {
+  CopyFixture fx(GetParam());
+  CopyFixture::Exec(*fx.base, "INSERT INTO OITG (ItmsTypCod, ItmsGrpNam) VALUES (2, 'X'), (3, 'Y'), (4, 'W');");
+  CopyFixture::Exec(*fx.target, "INSERT INTO OITG (ItmsTypCod, ItmsGrpNam) VALUES (3, 'Z'), (4, 'X');");
+  CopyCategory(fx, "DPX_TRN_ITEMPROPERTIES_100", 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsTypCod || ':' || ItmsGrpNam FROM OITG ORDER BY 1"), "3:Y,4:X");
+  EXPECT_EQ(fx.logLines(),
+            (Lines{"DPX_TRN_ITEMPROPERTIES_100|213|402|2|X|4|X||Found by its name under 4: not written again under 2",
+                   "DPX_TRN_ITEMPROPERTIES_100|213|402|3|Y|3|Y|Z|",
+                   "DPX_TRN_ITEMPROPERTIES_100|213|403|4|W|4|||The target's row 4 is the base's row 2 by its name: "
+                   "written over by this row it would be renamed 'W'"}));
+  // The host itself refuses a second property of one name, by SQL too, and
+  // a property keeps its own name.
+  auto recordset = fx.target->NewRecordset();
+  EXPECT_THROW(recordset->DoQuery("INSERT INTO OITG (ItmsTypCod, ItmsGrpNam) VALUES (7, 'X')"), dpx::HostError);
+  EXPECT_THROW(recordset->DoQuery("UPDATE OITG SET ItmsGrpNam = 'Y' WHERE ItmsTypCod = 4"), dpx::HostError);
+  EXPECT_NE(fx.target->GetLastErrorDescription().find("already exists"), std::string::npos);
+  EXPECT_NO_THROW(recordset->DoQuery("UPDATE OITG SET ItmsGrpNam = 'X' WHERE ItmsTypCod = 4"));
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT ItmsTypCod || ':' || ItmsGrpNam FROM OITG ORDER BY 1"), "3:Y,4:X");
 }
 
 TEST_P(Prices, DiscountGroupListShowsKindsAndNames) {
