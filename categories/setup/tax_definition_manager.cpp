@@ -378,8 +378,10 @@ void DPX_TaxDefinitionManager::prepareObject(int32_t objectType, const std::shar
       // account only stands in for one the target does not have yet, or a
       // later copy would replace it again.
       if (rule.replaceNamed && TargetHasAccount(*dpx::records::TargetCompany(m_context), value.toText())) continue;
+      // A refusal told by its status alone: the host's last error says why.
       if (dpx::Failed(DPX_Util::PutPropertyByName(object, property, dpx::Variant(kTransportAccount))))
-        throw dpx::HostError(dpx::E_FAIL, "DPX_TaxDefinitionManager", std::string("No access to property ") + property);
+        throw dpx::records::FailedHostCall(dpx::E_FAIL, "DPX_TaxDefinitionManager",
+                                           std::string("No access to property ") + property);
     }
   }
 }

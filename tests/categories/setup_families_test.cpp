@@ -670,9 +670,11 @@ TEST_P(SetupRules, OneChosenPaymentTermBringsEveryPlainRowAndNoNegativeTerm) {
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT GroupNum || ':' || PymntGroup FROM OCTG ORDER BY GroupNum"),
             "-3:Target own,1:Net 30");
   EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_PAYMENTTERMS_100|212|402|Net 30|Net 30||||"});
-  // Replace All: the target's own negative term stays.
+  // Replace All's removal pass: the target's own negative term stays, and so
+  // does the term the base has too, for the write pass to replace.
   Copy(fx, "DPX_TRN_PAYMENTTERMS_100", 0);
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT GroupNum || ':' || PymntGroup FROM OCTG"), "-3:Target own");
+  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT GroupNum || ':' || PymntGroup FROM OCTG ORDER BY GroupNum"),
+            "-3:Target own,1:Net 30");
 }
 
 INSTANTIATE_TEST_SUITE_P(SetupCopy, SetupRules, ::testing::ValuesIn(dpx::test::kServerTypes),

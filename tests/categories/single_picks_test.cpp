@@ -63,7 +63,12 @@ DPX_SelectionObject PickOf(const DPX_DetailRecord& record, const std::string& ta
 
 // The first record of the category's list in the base, picked.
 DPX_SelectionObject FirstListed(DPX_ConnectionContext& context, const std::string& key) {
+  RegisterCategoryClasses();
   auto manager = DPX_CategoryFactory(&context).createManager(key);
+  if (!manager) {
+    ADD_FAILURE() << "no manager for " << key;
+    return {};
+  }
   const DPX_TableInfo* list = manager->collectDetails();
   EXPECT_FALSE(list->getDetailRecords().empty()) << key;
   if (list->getDetailRecords().empty()) return {};
