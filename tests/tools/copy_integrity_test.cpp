@@ -82,15 +82,6 @@ struct OpenFinding {
 // Known faults of categories, each mended in its category's own work. Remove
 // a row when its fault is mended: the test then fails until it is.
 const std::vector<OpenFinding> kOpenFindings = {
-    {"DPX_TRN_BPGENERALINFO_100", false, kWrittenAsBase,
-     "a partner's GroupCode is translated by the group's name alone: the base's customer group \"Retail\" becomes "
-     "the target's supplier group \"Retail\"", kEveryRoad, "OCRD 'C-RETAIL' GroupCode"},
-    {"DPX_TRN_BPGENERALINFO_100", true, kWrittenAsBase,
-     "a partner's GroupCode is translated by the group's name alone: the base's customer group \"Retail\" becomes "
-     "the target's supplier group \"Retail\"", kEveryRoad, "OCRD 'C-RETAIL' GroupCode"},
-    {"DPX_TRN_ITEMSLEAF_100", false, kNothingLostToReplaceAll,
-     "Replace All removes the target's item before the base's item is written; when the target refuses the base's "
-     "item (a warehouse it lacks), the target is left without it"},
     {"DPX_TRN_BPCATALOGNUMBERS_100", true, kWrittenAsBase,
      "a BP catalog number has a \"402\" line and the target holds no catalog number of its item, partner and "
      "number"},
@@ -111,20 +102,13 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_BUDGET_100", true, kOneLinePerRecord,
      "budgets of the generated scenarios: one budget gets three lines (two \"403 This entry already exists\"), "
      "others none, and a line names budget '8' that the list does not show"},
-    {"DPX_TRN_BUDGET_100", true, kWrittenAsBase,
-     "a budget has a \"402\" line and the target holds no budget of its scenario and account"},
     {"DPX_TRN_BUDGET_100", false, kOneLinePerRecord,
      "a budget's line names it by its internal number ('3'), not as the list shows it (scenario, account)"},
     {"DPX_TRN_TEMPLATES_100", false, kWrittenAsBase,
      "a contract template's attachment (AtcEntry) names another attachment of the target, or none, under a "
      "\"402\" line that does not name it left out",
      kEveryRoad, "AtcEntry"},
-    {"DPX_TRN_DOCNUMBERING_100", false, kSecondCopyChangesNothing,
-     "a series the copy adds gets '' where the base holds NULL (Remarks, DocumentSubType); the next copy sets NULL "
-     "again", kEveryRoad, "NNM1:"},
-    {"DPX_TRN_DOCNUMBERING_100", true, kSecondCopyChangesNothing,
-     "a series the copy adds gets '' where the base holds NULL (Remarks, DocumentSubType); the next copy sets NULL "
-     "again", kEveryRoad, "NNM1:"},
+
 };
 
 struct LogLine {
