@@ -87,10 +87,6 @@ const std::vector<OpenFinding> kOpenFindings = {
      "number"},
     {"DPX_TRN_COMMISIONGROUPS_100", true, kWrittenAsBase,
      "a commission group of the same-name pair has a \"402\" line and the target holds no group of its name"},
-    {"DPX_TRN_ACCOUNTS_100", true, kOneLinePerRecord,
-     "a single pick is copied and also gets a second line \"403 ... is not in the base; it is not copied\"", kPicked},
-    {"DPX_TRN_MANUFACTURERS_100", true, kOneLinePerRecord,
-     "a single pick is copied and also gets a second line \"403 ... is not in the base; it is not copied\"", kPicked},
     {"DPX_TRN_FSUDF_100", true, kWrittenAsBase,
      "a formatted search of a user field has a \"402\" line and the target holds no search of its form, item and "
      "column"},
@@ -913,7 +909,10 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
     const std::string where = std::string(companies) + roadName + ", server type " + std::to_string(type) +
                               ", method " + std::to_string(method);
     if (report.road == kFromFile && way.file.empty()) way.file = SaveBase(server, report.key, scratch.path() / "base.xml");
-    if (report.road == kPicked) way.file = PickEveryRecord(server, type, report.key, list, server / "picks.xml");
+    // A worksheet stands beside the server's folder: the program writes none inside it.
+    if (report.road == kPicked)
+      way.file = PickEveryRecord(server, type, report.key, list,
+                                 scratch.path() / ("picks-" + std::to_string(method) + ".xml"));
     if (report.road != kFromCompany && way.file.empty()) {
       report.fault(kOneLinePerRecord, where, "no configuration file or worksheet could be made");
       continue;
