@@ -104,7 +104,10 @@ const std::vector<OpenFinding> kOpenFindings = {
      "a contract template's attachment (AtcEntry) names another attachment of the target, or none, under a "
      "\"402\" line that does not name it left out",
      kEveryRoad, "AtcEntry"},
-
+    {"DPX_TRN_TEMPLATES_100", true, kWrittenAsBase,
+     "a contract template's attachment (AtcEntry) names another attachment of the target, or none, under a "
+     "\"402\" line that does not name it left out",
+     kEveryRoad, "AtcEntry"},
 };
 
 struct LogLine {
