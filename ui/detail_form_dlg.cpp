@@ -22,6 +22,7 @@
 #include "ui/table_model.h"
 #include "ui/tree_form_dlg.h"
 #include "ui/ui_settings.h"
+#include "worksheet/record_pick.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_node.h"
 
@@ -466,18 +467,7 @@ void DPX_DetailFormDlg::writeSelectionObjects(DPX_WorksheetNode& node, const DPX
     if (edited.empty() && state == DPX_WorksheetNode::kSelectedWhole) continue;
     if (r >= records.size()) continue;
     const DPX_DetailRecord record = records[r];
-    DPX_SelectionObject object;
-    object.setTableName(node.getDetailsTitle());
-    for (size_t k = 0; k < record.getKeyCount(); ++k) {
-      const dpx::Variant value = record.getKeyValue(k);
-      object.addKeyField(record.getKeyName(k), DPX_Util::VariantToString(value),
-                         DPX_Util::VariantTypeToDbTypeName(value.vt()));
-    }
-    for (size_t v = 0; v < record.getValueCount(); ++v) {
-      const dpx::Variant value = record.getValue(v);
-      object.addSubsKeyField(record.getText(v), DPX_Util::VariantToString(value),
-                             DPX_Util::VariantTypeToDbTypeName(value.vt()));
-    }
+    DPX_SelectionObject object = DPX_PickOfRecord(record, node.getDetailsTitle());
     for (size_t c : edited) {
       DPX_SelectionField field(c < names.size() ? names[c] : std::string(), std::string(view.cell(row.index, static_cast<int>(c))), "");
       if (c < types.size()) field.setTypeFromFieldType(types[c]);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "categories/category_classes.h"
+#include "worksheet/record_pick.h"
 #include "engine/category_factory.h"
 #include "engine/connection_context.h"
 #include "engine/di_interface.h"
@@ -43,22 +44,9 @@ void CopyPicks(dpx::test::CopyFixture& fx, const std::string& key, std::vector<D
   EXPECT_EQ(manager.writeConfiguration(worksheet, false), dpx::S_OK) << key;
 }
 
-// The pick of a listed record as the desktop tool makes it: the record's
-// key fields, and the values the list knows it by.
+// The pick of a listed record as the desktop tool makes it.
 DPX_SelectionObject PickOf(const DPX_DetailRecord& record, const std::string& table) {
-  DPX_SelectionObject pick;
-  pick.setTableName(table);
-  for (size_t k = 0; k < record.getKeyCount(); ++k) {
-    const dpx::Variant value = record.getKeyValue(k);
-    pick.addKeyField(record.getKeyName(k), DPX_Util::VariantToString(value),
-                     DPX_Util::VariantTypeToDbTypeName(value.vt()));
-  }
-  for (size_t v = 0; v < record.getValueCount(); ++v) {
-    const dpx::Variant value = record.getValue(v);
-    pick.addSubsKeyField(record.getText(v), DPX_Util::VariantToString(value),
-                         DPX_Util::VariantTypeToDbTypeName(value.vt()));
-  }
-  return pick;
+  return DPX_PickOfRecord(record, table);
 }
 
 // The first record of the category's list in the base, picked.

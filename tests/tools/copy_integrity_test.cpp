@@ -42,6 +42,7 @@
 #include "tools/duplora-client/client.h"
 #include "engine/util.h"
 #include "worksheet/configuration_manager.h"
+#include "worksheet/record_pick.h"
 #include "worksheet/worksheet.h"
 #include "worksheet/worksheet_manager.h"
 #include "worksheet/worksheet_template_manager.h"
@@ -782,21 +783,7 @@ std::string PickEveryRecord(const std::filesystem::path& server, int type, const
   for (auto& node : ws.getNodes()) {
     if (node.getStringKey() != key) continue;
     node.setSelected(DPX_WorksheetNode::kSelectedPartly);
-    for (const DPX_DetailRecord& record : list.detail) {
-      DPX_SelectionObject pick;
-      pick.setTableName(list.table);
-      for (size_t k = 0; k < record.getKeyCount(); ++k) {
-        const dpx::Variant value = record.getKeyValue(k);
-        pick.addKeyField(record.getKeyName(k), DPX_Util::VariantToString(value),
-                         DPX_Util::VariantTypeToDbTypeName(value.vt()));
-      }
-      for (size_t v = 0; v < record.getValueCount(); ++v) {
-        const dpx::Variant value = record.getValue(v);
-        pick.addSubsKeyField(record.getText(v), DPX_Util::VariantToString(value),
-                             DPX_Util::VariantTypeToDbTypeName(value.vt()));
-      }
-      node.addSelectionObject(std::move(pick));
-    }
+    for (const DPX_DetailRecord& record : list.detail) node.addSelectionObject(DPX_PickOfRecord(record, list.table));
   }
   const bool saved = DPX_WorksheetManager(&maker).saveWorksheet(ws, path.string()) == dpx::S_OK;
   DPX_WorksheetTemplateManager::getInstance(nullptr);  // holds no pointer to the maker
