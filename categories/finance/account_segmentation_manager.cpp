@@ -11,7 +11,9 @@
 
 DPX_AccountSegmentationManager::DPX_AccountSegmentationManager(DPX_ConnectionContext* context,
                                                                const std::string& categoryKey)
-    : DPX_ObjectCategory(context, categoryKey, {142, "OASG", "", "Name", "Name", ""}) {
+    // A segment is its place in the account code, and the segment codes name
+    // it by that number: the base's segment is the target's of its number.
+    : DPX_ObjectCategory(context, categoryKey, {142, "OASG", "", "Numerator", "AbsId", ""}) {
   m_keyColumns = {"AbsId"};
   m_keyProperties = {"Name"};
   m_columns = {"Name", "Size"};

@@ -93,16 +93,24 @@ void SeedSegments(CopyFixture& fx) {
                     "(1, '20', 'Target''s', 'T');");
 }
 
+// A segment is its place in the account code: the base's segment 1 is the
+// target's segment 1, whose name the target's segment 3 already holds, so
+// the host refuses it and its line says why; the base's segment 2 is one
+// the target lacks and takes the next number the host gives.
 const std::vector<MethodCase> kSegmentCases = {
     // The removal pass keeps the segment the base has too, for the write pass to replace.
-    {0, "3:Main & <acct>:4", {"DPX_TRN_ACCTSEGMENTATION_100|404|402|||Branch|2||"}},
-    {2, "1:Branch:2,3:Main & <acct>:2", {"DPX_TRN_ACCTSEGMENTATION_100|213|402|Main & <acct>|2|Main & <acct>|2|4|"}},
+    {0, "1:Branch:2", {"DPX_TRN_ACCTSEGMENTATION_100|404|402|||Main & <acct>|4||"}},
+    {2, "1:Branch:2,3:Main & <acct>:4",
+     {"DPX_TRN_ACCTSEGMENTATION_100|213|403|Main & <acct>|2|Branch||2|This entry already exists: Account Segment "
+      "with Name 'Main & <acct>' (table OASG)"}},
     {3, "1:Branch:2,3:Main & <acct>:4,4:Cost's:3", {"DPX_TRN_ACCTSEGMENTATION_100|212|402|Cost's|3||||"}},
-    {4, "1:Branch:2,3:Main & <acct>:2,4:Cost's:3",
-     {"DPX_TRN_ACCTSEGMENTATION_100|212|402|Cost's|3||||", "DPX_TRN_ACCTSEGMENTATION_100|213|402|Main & <acct>|2|Main & <acct>|2|4|"}},
+    {4, "1:Branch:2,3:Main & <acct>:4,4:Cost's:3",
+     {"DPX_TRN_ACCTSEGMENTATION_100|212|402|Cost's|3||||",
+      "DPX_TRN_ACCTSEGMENTATION_100|213|403|Main & <acct>|2|Branch||2|This entry already exists: Account Segment "
+      "with Name 'Main & <acct>' (table OASG)"}},
 };
 
-TEST_P(ChartOfAccounts, SegmentsAreFoundByNameUnderEveryMethod) {
+TEST_P(ChartOfAccounts, SegmentsAreFoundByTheirNumberUnderEveryMethod) {
   for (const MethodCase& c : kSegmentCases) {
     SCOPED_TRACE("method " + std::to_string(c.method));
     CopyFixture fx(GetParam());

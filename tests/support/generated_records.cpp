@@ -62,8 +62,11 @@ std::set<std::string> HostMadeTables() {
     if ((t.hooks.afterAdd && !kCheckedOnAdd.count(t.mainTable)) ||
         t.keyPolicy == dpx::host::KeyPolicy::ObjectCounter || t.type < 0)
       out.insert(t.mainTable);
-  // The host's own numbering and settings rows.
-  for (const char* table : {"ONNM", "HOST_SETTINGS", "NNM1"}) out.insert(table);
+  // The host's own numbering and settings rows; a period category, whose
+  // periods the host makes with it (a category without them, or a second
+  // one of the same year, is none a company holds); an account segment, a
+  // place in the account code that no clone can take.
+  for (const char* table : {"ONNM", "HOST_SETTINGS", "NNM1", "OACP", "OASG"}) out.insert(table);
   return out;
 }
 

@@ -379,6 +379,27 @@ struct BaseList {
   std::vector<DPX_DetailRecord> detail;  // as the record list holds them, for a worksheet's picks
   // The base's records of the other tables whose lines the copy also writes.
   size_t otherRecords = 0;
+  // Where a listed record's lines are those of its rows (a period category's
+  // periods): `listed` and `keys` hold those rows after the listed records,
+  // each with the record it belongs to, and lines of `childAction` are
+  // theirs. A listed record the target already holds has no line of its own.
+  std::vector<size_t> parentOf;
+  std::string childAction;
+};
+
+// The categories whose listed records are written as their rows, one line a
+// row: the rows' table, the column naming the listed record, and the column
+// and description a row's line shows.
+struct ChildLines {
+  const char* table;
+  const char* parentColumn;
+  const char* code;
+  const char* description;
+  const char* order;
+  const char* action;
+};
+const std::map<std::string, ChildLines> kLinesOfChildRows = {
+    {"DPX_TRN_POSTPER_100", {"OFPR", "PeriodCat", "Code", "Name", "PeriodIndex", "213"}},
 };
 
 // The categories whose record list shows user tables while the copy writes,
@@ -403,6 +424,24 @@ void ElementNames(const std::string& xml, std::set<std::string>& names) {
   }
 }
 
+// The rows of each listed record whose lines stand for it, after the records.
+void AddChildRows(dpx::host::Company& base, const ChildLines& child, BaseList& list) {
+  using Q = dpx::host::CompanyStore;
+  const auto rows = base.store().query("SELECT " + Q::Quote(child.parentColumn) + ", " + Q::Quote(child.code) + ", " +
+                                       Q::Quote(child.description) + " FROM " + Q::Quote(child.table) +
+                                       " ORDER BY 1, " + Q::Quote(child.order));
+  list.childAction = child.action;
+  list.parentOf.assign(list.records, SIZE_MAX);
+  for (const auto& row : rows.rows)
+    for (size_t r = 0; r < list.records; ++r) {
+      if (list.keys[r].second.size() != 1 || list.keys[r].second[0].toText() != row[0].toText()) continue;
+      const std::string code = DPX_CopyLogRecord::CleanColumn(row[1].toText());
+      list.listed.push_back({code, DPX_CopyLogRecord::CleanColumn(row[2].toText())});
+      list.keys.push_back({{child.code}, {row[1]}});
+      list.parentOf.push_back(r);
+    }
+}
+
 BaseList BaseRecords(const std::filesystem::path& server, int type, const std::string& key) {
   RegisterCategoryClasses();
   DPX_ConnectionContext context;
@@ -415,7 +454,7 @@ BaseList BaseRecords(const std::filesystem::path& server, int type, const std::s
   manager->initialize();
   DPX_TableInfo* details = manager->collectDetails();
   if (!details) return {};
-  BaseList list{details->getListRows().size(), details->getTableName(), {}, {}, {}, {}, {}, details->getDetailRecords(), 0};
+  BaseList list{details->getListRows().size(), details->getTableName(), {}, {}, {}, {}, {}, details->getDetailRecords(), 0, {}, {}};
   // As a log line shows them (a line break is no part of a column).
   for (const auto& row : details->getListRows()) {
     list.listed.emplace_back();
@@ -434,6 +473,7 @@ BaseList BaseRecords(const std::filesystem::path& server, int type, const std::s
     if (others != kLinesOfOtherTables.end() && others->second.count(block.tableName))
       list.otherRecords += block.dataItems.size();
   }
+  if (const auto child = kLinesOfChildRows.find(key); child != kLinesOfChildRows.end()) AddChildRows(*base, child->second, list);
   if (kRowsOfListedTables.count(key))
     for (const auto& row : details->getListRows()) {
       const std::string table = "@" + row.at(0);
@@ -593,14 +633,20 @@ struct RecordCheck {
   // reference names there: the base's values find no record, or another.
   bool identityHoldsReference(const Row& from) const {
     const ReferenceColumn* ref = nullptr;
+    // A reference to a record known by the very value it holds (a segment by
+    // its number) names the same record in both companies.
+    auto translated = [&](const ReferenceColumn& r) {
+      const auto* to = dpx::host::ObjectRegistry::Instance().findTable(r.toTable);
+      return !to || companies.identityColumns(*to) != std::vector<std::string>{r.toColumn};
+    };
     for (const auto& column : companies.identityColumns(table)) {
-      if (isReference(table.name, column, from, &ref)) return true;
+      if (isReference(table.name, column, from, &ref) && translated(*ref)) return true;
       // Also a column another type's lines declare, or a host hook checks.
       for (const auto& hooked : kReferencesOfHooks)
         if (hooked.table == table.name && hooked.column == column) return true;
       for (const auto& type : dpx::host::ObjectRegistry::Instance().types())
         for (const auto& other : ReferenceColumns(type))
-          if (other.table == table.name && other.column == column) return true;
+          if (other.table == table.name && other.column == column && translated(other)) return true;
     }
     return false;
   }
@@ -734,7 +780,10 @@ void CheckWrittenAsBase(Reporter& report, const std::filesystem::path& server, i
                           type ? ReferenceColumns(*type) : std::vector<ReferenceColumn>{}};
   for (size_t i = 0; i < lines.size(); ++i) {
     const LogLine& line = lines[i];
-    if (line.result != "402" || line.action == "404" || recordOfLine[i] < 0) continue;
+    // The rows of a listed record are compared with it, not as records.
+    if (line.result != "402" || line.action == "404" || recordOfLine[i] < 0 ||
+        static_cast<size_t>(recordOfLine[i]) >= list.records)
+      continue;
     const auto& [names, values] = list.keys[static_cast<size_t>(recordOfLine[i])];
     std::vector<std::string> columns;
     for (const std::string& name : names) {
@@ -801,8 +850,8 @@ std::string SaveBase(const std::filesystem::path& server, const std::string& key
 
 // The base record each line stands for, one by one: a line takes a record
 // its code names (a key, or the first text listed; failing that, any text
-// listed names it by code or description), one that no line took before
-// where there is one, and the one whose texts hold its description first. -1 where its code names no listed record.
+// listed; failing that, a record its description names), the one whose texts hold its
+// description first, and one that no line took before where there is one. -1 where its code names no listed record.
 // `linesOfRecord` counts the lines each record took.
 std::vector<int> MatchLines(const BaseList& list, const std::vector<LogLine>& lines, std::vector<int>& linesOfRecord) {
   linesOfRecord.resize(list.listed.size());
@@ -812,18 +861,23 @@ std::vector<int> MatchLines(const BaseList& list, const std::vector<LogLine>& li
   };
   for (const LogLine& line : lines) {
     int best = -1, bestScore = -1;
-    for (int pass = 0; pass < 2 && best < 0; ++pass)
+    for (int pass = 0; pass < 3 && best < 0; ++pass)
       for (size_t r = 0; r < list.listed.size(); ++r) {
+        // A row's line is its row's, a listed record's its own.
+        if (!list.childAction.empty() && (line.action == list.childAction) != (r >= list.records)) continue;
         const auto& texts = list.listed[r];
         std::vector<std::string> keys;
         for (const auto& value : list.keys[r].second) keys.push_back(DPX_CopyLogRecord::CleanColumn(value.toText()));
         // First by its code (a key or the first text listed), else by any
         // text listed (a record the line names by its name).
-        const bool named = pass == 0 ? has(keys, line.baseCode) || (!texts.empty() && texts[0] == line.baseCode)
-                                     : has(texts, line.baseCode) || has(texts, line.baseDescription);
+        const bool named = pass == 0   ? has(keys, line.baseCode) || (!texts.empty() && texts[0] == line.baseCode)
+                           : pass == 1 ? has(texts, line.baseCode)
+                                       : has(texts, line.baseDescription);
         if (!named) continue;
         const bool described = line.baseDescription.empty() || has(texts, line.baseDescription);
-        const int score = (linesOfRecord[r] == 0 ? 2 : 0) + (described ? 1 : 0);
+        // The record its description names first: a record of another
+        // table the category writes may share its code (a bank's account).
+        const int score = (described ? 2 : 0) + (linesOfRecord[r] == 0 ? 1 : 0);
         if (score > bestScore) best = static_cast<int>(r), bestScore = score;
       }
     // The one record of a company's settings (its details) has a line with no code.
@@ -838,14 +892,23 @@ std::vector<int> MatchLines(const BaseList& list, const std::vector<LogLine>& li
 // record that is not the category's.
 void CheckOneLineEach(Reporter& report, const BaseList& list, const std::vector<LogLine>& lines,
                       const std::vector<int>& recordOfLine, const std::vector<int>& linesOfRecord,
-                      const std::string& where) {
+                      const std::vector<bool>& unwritten, const std::string& where) {
   for (size_t i = 0; i < lines.size(); ++i)
     if (recordOfLine[i] < 0)
       report.fault(kOneLinePerRecord, where,
                    "a line for no listed record: [" + lines[i].action + " " + lines[i].result + " '" +
                        lines[i].baseCode + "' " + lines[i].error + "]");
+  auto rowsHaveLines = [&](size_t record) {
+    for (size_t row = list.records; row < linesOfRecord.size(); ++row)
+      if (list.parentOf[row] == record && linesOfRecord[row] > 0) return true;
+    return false;
+  };
   for (size_t r = 0; r < linesOfRecord.size(); ++r) {
     if (linesOfRecord[r] == 1) continue;
+    // A record the target holds already is written as its rows, their lines its own.
+    if (linesOfRecord[r] == 0 && r < list.records && !list.childAction.empty() && rowsHaveLines(r)) continue;
+    // A record the method does not write by design has no line.
+    if (linesOfRecord[r] == 0 && r < unwritten.size() && unwritten[r]) continue;
     std::string shown;
     for (const auto& text : list.listed[r]) shown += " '" + text + "'";
     std::string theirs;
@@ -882,6 +945,97 @@ std::string Shown(const std::vector<LogLine>& lines) {
   return shown;
 }
 
+// The categories that only update what the target holds, whatever the
+// method: a user's default series is set for a user the target has.
+const std::set<std::string> kUpdatesOnly = {"DPX_TRN_DEFAULTSERIES_100"};
+
+// Whether the target holds each listed record, as a user knows it: by the
+// identity of its row in the listed table or, for a list of a user's
+// settings that no row holds, by its user (the first text the list shows, a
+// user's code or name).
+std::vector<bool> TargetHolds(const std::filesystem::path& server, int type, const BaseList& list) {
+  const Companies companies{Connect(server, type, "DEMO_BASE"), Connect(server, type, "DEMO_TARGET")};
+  const auto* table = dpx::host::ObjectRegistry::Instance().findTable(list.table);
+  const auto* users = dpx::host::ObjectRegistry::Instance().findTable("OUSR");
+  std::vector<bool> holds;
+  for (size_t r = 0; r < list.records; ++r) {
+    std::vector<Row> from;
+    if (table) {
+      std::vector<std::string> columns;
+      for (const std::string& name : list.keys[r].first) {
+        const auto* property = TypeOfTable(list.table) ? TypeOfTable(list.table)->findProperty(name) : nullptr;
+        columns.push_back(property && !property->column.empty() ? property->column : name);
+      }
+      bool known = !columns.empty();
+      for (const std::string& column : columns)
+        known = known && std::any_of(table->columns.begin(), table->columns.end(),
+                                     [&](const dpx::host::ColumnDef& c) { return c.name == column; });
+      // A service's record is keyed by its property: the table's key holds it.
+      if (!known && columns.size() == table->primaryKey.size()) columns = table->primaryKey, known = true;
+      if (known) from = Rows(companies.base->store(), list.table, columns, list.keys[r].second);
+    }
+    const auto* of = table;
+    if (from.size() != 1 && users && !list.listed[r].empty()) {
+      from.clear();
+      for (Row& user : Rows(companies.base->store(), "OUSR", {}, {}))
+        for (const char* column : {"USER_CODE", "U_NAME"})
+          if (DPX_CopyLogRecord::CleanColumn(user.at(column).toText()) == list.listed[r][0]) {
+            from.push_back(user);
+            break;
+          }
+      of = users;
+    }
+    if (from.size() != 1) {
+      holds.push_back(true);  // not known: owed its line
+      continue;
+    }
+    std::vector<dpx::Variant> values;
+    const auto columns = companies.identityColumns(*of);
+    for (const auto& column : columns) values.push_back(from[0].at(column));
+    holds.push_back(!Rows(companies.target->store(), of->name, columns, values).empty());
+  }
+  return holds;
+}
+
+// Whether the base's row names a record the target lacks (an account of a
+// bank the target has not): no target row can be it.
+bool NamesWhatTargetLacks(const Companies& companies, const std::string& table, const Row& row) {
+  const auto* type = TypeOfTable(table);
+  if (!type) return false;
+  for (const ReferenceColumn& ref : ReferenceColumns(*type)) {
+    const auto cell = row.find(ref.column);
+    if (ref.table != table || cell == row.end() || NamesNothing(cell->second)) continue;
+    const std::string named = companies.identity(companies.base->store(), ref, cell->second);
+    bool found = false;
+    for (const Row& there : Rows(companies.target->store(), ref.toTable, {}, {}))
+      found = found || companies.identity(companies.target->store(), ref, there.at(ref.toColumn)) == named;
+    if (!found) return true;
+  }
+  return false;
+}
+
+// How many of the base's records of the other tables whose lines the
+// category writes the target lacks, by their identity.
+size_t OthersTheTargetLacks(const std::filesystem::path& server, int type, const std::string& key) {
+  const auto others = kLinesOfOtherTables.find(key);
+  if (others == kLinesOfOtherTables.end()) return 0;
+  const Companies companies{Connect(server, type, "DEMO_BASE"), Connect(server, type, "DEMO_TARGET")};
+  size_t lacks = 0;
+  for (const std::string& name : others->second) {
+    const auto* table = dpx::host::ObjectRegistry::Instance().findTable(name);
+    if (!table) continue;
+    const auto columns = companies.identityColumns(*table);
+    for (const Row& row : Rows(companies.base->store(), name, {}, {})) {
+      std::vector<dpx::Variant> values;
+      for (const auto& column : columns) values.push_back(row.at(column));
+      lacks += Rows(companies.target->store(), name, columns, values).empty() || NamesWhatTargetLacks(companies, name, row)
+                   ? 1
+                   : 0;
+    }
+  }
+  return lacks;
+}
+
 void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int type, const char* companies) {
   dpx::test::TestDir scratch;
   Way way{report.road, ""};
@@ -892,6 +1046,8 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
   // Where lines stand for records of the list one by one, they are matched
   // to them; elsewhere they are counted.
   const bool oneByOne = list.rowsOfTables.empty() && list.otherRecords == 0 && records > 0;
+  const std::vector<bool> holds = TargetHolds(prepared, type, list);
+  const size_t othersLacked = OthersTheTargetLacks(prepared, type, report.key);
   std::vector<LogLine> updateLines;  // method 2's, which method 3's complete
   for (int method = 1; method <= 4; ++method) {
     const std::filesystem::path server = scratch.path() / ("m" + std::to_string(method));
@@ -928,13 +1084,23 @@ void CheckCopies(Reporter& report, const std::filesystem::path& prepared, int ty
       owedLines = updateLines;
       if (EffectiveMethod(report.key, 3) != 2) owedLines.insert(owedLines.end(), lines.begin(), lines.end());
     }
+    // Updating only, a copy writes no record the target lacks, nor its line.
+    std::vector<bool> unwritten(records, false);
+    size_t absent = 0;
+    // Method 3's substitute where the tree forbids it: method 2, or no copy at all.
+    const int adding = EffectiveMethod(report.key, 3);
+    if (kUpdatesOnly.count(report.key) || (method == 3 && (adding == 2 || adding < 1 || adding > 4)))
+    {
+      for (size_t r = 0; r < records; ++r) absent += (unwritten[r] = !holds[r]) ? 1 : 0;
+      absent += othersLacked;
+    }
     if (method != 2 && oneByOne) {
       std::vector<int> each;
       const std::vector<int> matched = MatchLines(list, owedLines, each);
-      CheckOneLineEach(report, list, owedLines, matched, each, where);
+      CheckOneLineEach(report, list, owedLines, matched, each, unwritten, where);
     } else if (method != 2 && records > 0) {
       // A settings category lists no records; it is copied whole.
-      const size_t owed = LinesOwed(list, {&owedLines});
+      const size_t owed = LinesOwed(list, {&owedLines}) - absent;
       if (owedLines.size() != owed)
         report.fault(kOneLinePerRecord, where,
                      std::to_string(owed) + " lines owed to " + std::to_string(records) + " base records, " +
@@ -963,6 +1129,7 @@ struct NothingToCompare {
   bool records;     // no record's values are compared
   bool references;  // no reference is followed
   const char* reason;
+  bool generatedToo = true;  // false: the generated records' copies compare some
 };
 const std::vector<NothingToCompare> kNothingToCompare = {
     {"DPX_TRN_UDTCONT_100", true, true,
@@ -981,7 +1148,7 @@ const std::vector<NothingToCompare> kNothingToCompare = {
     {"DPX_TRN_TAXDEFINITION_100", true, false,
      "the tax set-up is copied whole, six kinds of records and a table as one: its list shows none as a record"},
     {"DPX_TRN_ACCTSEGMENTATION_100", true, false,
-     "the segmentation is copied as the company's setting with its segments; no listed record is a row"},
+     "an unsegmented base lists and copies no segment; the cases of a segmented base compare them"},
     {"DPX_TRN_USRDSPSETTINGS_100", true, true,
      "a user's column preferences of a form, kept by a service: the list keys them by user and form, and no "
      "table row holds that key"},
@@ -994,7 +1161,9 @@ const std::vector<NothingToCompare> kNothingToCompare = {
      "and name: none is the base's one to one"},
     {"DPX_TRN_QUERYLAYOUTS_100", true, false, "as the document layouts: layouts of queries"},
     {"DPX_TRN_MANUALJOURNALENTRIES_100", true, true,
-     "an entry is numbered by each company and known by no declared identity; its line gives no target number"},
+     "an entry is numbered by each company and known by no declared identity; the demo's lines give no target "
+     "number (a generated entry's line names it by its memo and gives it)",
+     false},
     {"DPX_TRN_OPENINGBALANCES_100", true, true, "as the journal entries: entries the target numbers itself"},
     {"DPX_TRN_STOCKPOSTINGS_100", true, true, "as the journal entries: postings the target numbers itself"},
     {"DPX_TRN_INITIALQUANTITIES_100", true, false, "as the journal entries: postings the target numbers itself"},
@@ -1005,10 +1174,11 @@ const std::vector<NothingToCompare> kNothingToCompare = {
      "an item's price is keyed by its price list: it stands in the target under the target's number of the list"},
 };
 
-void CheckSomethingCompared(const Reporter& report) {
+// `excusable`: a copy the table's reasons speak of.
+void CheckSomethingCompared(const Reporter& report, bool excusable = true) {
   const NothingToCompare* excuse = nullptr;
   for (const auto& row : kNothingToCompare)
-    if (report.key == row.key) excuse = &row;
+    if (excusable && report.key == row.key && (row.generatedToo || !report.generated)) excuse = &row;
   std::printf("compared: %s %s: %zu records and child rows, %zu references\n", report.key.c_str(),
               report.generated ? "generated" : "demo", report.compared.rows, report.compared.references);
   if (report.compared.rows == 0 && !(excuse && excuse->records))
@@ -1116,7 +1286,8 @@ TEST_P(SegmentedCopyIntegrityTest, CopiesKeepTheirPromises) {
                                 ((flags & kTargetSegmented) ? "1" : "0"));
     CheckCopies(report, demo.serverDir(), type, companies.c_str());
   }
-  CheckSomethingCompared(report);
+  // A segmented base lists its segments: the excuse of a plain one is not its.
+  CheckSomethingCompared(report, !(flags & kBaseSegmented));
 }
 
 std::string SegmentedTestName(const ::testing::TestParamInfo<std::tuple<std::string, int>>& info) {
