@@ -291,6 +291,10 @@ TEST_P(CopyFromTheWindow, TheTargetTheLogAndTheViewerByCopyMethod) {
   Rows expected;
   for (const auto& line : records) expected.push_back(Shown(line));
   EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(viewer->grab().save(QString::fromStdString(
+      screenshot("copy-log-server-type-" + std::to_string(serverType()) + "-method-" + std::to_string(method()) +
+                 ".png")
+          .string())));
 
   // Its additional information reads the facts of this run.
   std::vector<std::string> facts;
