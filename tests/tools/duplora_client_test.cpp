@@ -363,25 +363,26 @@ Run CopyDemoCategories(DemoServerFixture& server, const std::vector<std::string>
                                                             "--method", std::to_string(method), "--categories", list});
 }
 
-// Every category has a line in the copy log, and every line succeeded.
-// Replace All of item groups into the demo target: the host refuses to
-// remove group 107 while the target's discount group names it, the line
-// says so, and the other groups are replaced.
-void ExpectKeptItemGroupLine(const std::string& clientOutput) {
-  int kept = 0;
-  for (const auto& line : LogLines(LogPath(clientOutput))) {
-    if (line.rfind("DPX_TRN_ITEMGROUPS_100|", 0) != 0) continue;
-    if (line.find("|403|") == std::string::npos) continue;
-    ++kept;
-    EXPECT_NE(line.find("|107|"), std::string::npos) << line;
-    EXPECT_NE(line.find("Item Group '107' cannot be removed: 1 record(s) of OSPG (Discount Group) still refer to it "
-                        "in ObjKey"),
-              std::string::npos)
-        << line;
-  }
-  EXPECT_EQ(kept, 1);
+// Replace All of item groups into the demo target, every line of it.
+// "Tools & <Parts>", which both companies have, stays as the target's 107
+// and is updated in place, so the target's discount group naming it keeps
+// its group. The target's "Items (old)", which the base lacks, is to go, but
+// the removal pass runs before any item is written: the target's item I001,
+// which the base has too and which stays for the write pass, still names
+// it, so the host refuses, the line says so and the group stays. The base's
+// "Items" is added.
+void ExpectItemGroupLinesOfReplaceAll(const std::string& clientOutput) {
+  std::vector<std::string> lines;
+  for (const auto& line : LogLines(LogPath(clientOutput)))
+    if (line.rfind("DPX_TRN_ITEMGROUPS_100|", 0) == 0) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "DPX_TRN_ITEMGROUPS_100|404|403|||100|Items (old)||Item Group '100' cannot be removed: 1 "
+                       "record(s) of OITM (Item) still refer to it in ItmsGrpCod",
+                       "DPX_TRN_ITEMGROUPS_100|213|402|103|Tools & <Parts>|107|Tools & <Parts>|Tools & <Parts>|",
+                       "DPX_TRN_ITEMGROUPS_100|212|402|100|Items||||"}));
 }
 
+// Every category has a line in the copy log, and every line succeeded.
 void ExpectEveryLineSucceeded(const std::string& clientOutput, const std::vector<std::string>& keys) {
   const auto lines = LogLines(LogPath(clientOutput));
   for (const auto& key : keys) {
@@ -465,7 +466,7 @@ TEST(DuploraClient, CopiesTheMasterDataCategories) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(c.method));
       DemoServerFixture server(serverType);
       const auto run = CopyDemoCategories(server, keys, c.method);
-      // Replace All keeps the target's item group 107, which a discount group still names.
+      // Replace All cannot remove the target's item group "Items (old)" while its item still names it.
       ASSERT_EQ(run.code, c.method == 1 ? 3 : 0) << run.err << run.out;
       const auto target = server.target();
       // Groups, payment terms and price lists arrive under the target's keys; the parent before its child.
@@ -486,9 +487,14 @@ TEST(DuploraClient, CopiesTheMasterDataCategories) {
                                  "FROM OITW w LEFT JOIN ITM5 c ON c.ItemCode = w.ItemCode ORDER BY w.ItemCode"),
                 c.itemLines);
       if (c.method == 1) {
-        // "Tools & <Parts>" is found in the kept 107 by its name; "Items" is added.
-        EXPECT_EQ(Rows(target, "OITB", "ItmsGrpCod, ItmsGrpNam"), (Texts{"107|Tools & <Parts>", "108|Items"}));
-        ExpectKeptItemGroupLine(run.out);
+        // "Tools & <Parts>" is found in the kept 107 by its name; "Items" is
+        // added; "Items (old)" stays, refused, but no item names it any more.
+        EXPECT_EQ(Rows(target, "OITB", "ItmsGrpCod, ItmsGrpNam"),
+                  (Texts{"100|Items (old)", "107|Tools & <Parts>", "108|Items"}));
+        EXPECT_EQ(Selected(target, "SELECT i.ItemCode, IFNULL(g.ItmsGrpNam, '') FROM OITM i "
+                                   "LEFT JOIN OITB g ON g.ItmsGrpCod = i.ItmsGrpCod ORDER BY i.ItemCode"),
+                  (Texts{"I001|Items", "I002|Tools & <Parts>"}));
+        ExpectItemGroupLinesOfReplaceAll(run.out);
         ExpectEveryLineSucceeded(run.out, {"DPX_TRN_CCPAYMENTS_100", "DPX_TRN_CCPAYMNTMETHODS_100",
                                            "DPX_TRN_BPGENERALINFO_100", "DPX_TRN_WAREHOUSES_100",
                                            "DPX_TRN_ITEMSLEAF_100"});
@@ -512,9 +518,9 @@ TEST(DuploraClient, CopiesThePricesAndDiscounts) {
     int method;
     std::vector<std::string> prices, special, discounts, catalog;
   } cases[] = {
-      // Replace All numbers the item groups anew: "Tools & <Parts>" is 1 then.
+      // Replace All keeps the target's "Tools & <Parts>" as 107, which the base has too.
       {1, {"I001|1|12", "I001|3|10", "I002|3|50"}, {"I001|*1|3", "I001|C200|3", "I002|A100|1"},
-       {"C200|43|2", "C200|52|1", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
+       {"C200|43|2", "C200|52|107", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
       {2, {"I001|1|12", "I001|3|10"}, {"I001|*1|3", "I001|*2|3", "I001|C200|3"}, {"C200|52|107"}, {"I001|C200|C-1"}},
       {3, {"I001|1|99", "I001|3|8", "I002|3|50"}, {"I001|*1|3", "I001|*2|3", "I001|C200|1", "I002|A100|1"},
        {"C200|43|2", "C200|52|107", "C200|8|4", "C200|99|7"}, {"I001|C200|C-1", "I001|C200|C-1 O'Neil & <alt>"}},
@@ -526,7 +532,8 @@ TEST(DuploraClient, CopiesThePricesAndDiscounts) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(c.method));
       DemoServerFixture server(serverType);
       const auto run = CopyDemoCategories(server, keys, c.method);
-      ASSERT_EQ(run.code, 0) << run.err << run.out;
+      // Replace All cannot remove the target's item group "Items (old)" while its item still names it.
+      ASSERT_EQ(run.code, c.method == 1 ? 3 : 0) << run.err << run.out;
       const auto target = server.target();
       EXPECT_EQ(Rows(target, "ITM1", "ItemCode, PriceList, Price"), c.prices);
       EXPECT_EQ(Rows(target, "OSPP", "ItemCode, CardCode, ListNum"), c.special);
@@ -538,8 +545,10 @@ TEST(DuploraClient, CopiesThePricesAndDiscounts) {
           "WHERE d.ObjType = '52' AND g.ItmsGrpNam = 'Tools & <Parts>'");
       EXPECT_EQ(group.rows.at(0).at(0).toInt64(), 1);
       // Method 2 leaves the alternatives alone, method 3 the hierarchy both have: no line, and no failed one.
+      // Under Replace All the item group the host keeps fails alone.
+      if (c.method == 1) ExpectItemGroupLinesOfReplaceAll(run.out);
       for (const auto& line : LogLines(LogPath(run.out)))
-        if (line.rfind("DPX_TRN_", 0) == 0) {
+        if (line.rfind("DPX_TRN_", 0) == 0 && line.rfind("DPX_TRN_ITEMGROUPS_100|404|403|||100|", 0) != 0) {
           EXPECT_EQ(line.find("|403|"), std::string::npos) << line;
         }
     }
@@ -806,10 +815,18 @@ TEST(DuploraClient, ExitStatusTellsHowTheCopyWent) {
   EXPECT_EQ(indexes.code, 0) << indexes.err;
   EXPECT_NE(indexes.out.find("Copy method: 1 Replace All (from the command line)\n"), std::string::npos)
       << indexes.out;
-  // Replace All cannot remove the target's currencies that its own records use: 3.
+  // Replace All cannot remove a currency the base lacks while the target's
+  // own partner uses it: the copy ran, a line failed: 3.
+  server.target()->store().exec("UPDATE OCRD SET Currency = 'CHF' WHERE CardCode = 'T900'");
   const auto currencies = Client(server.root(), copy + std::vector<std::string>{kCurrencies});
   EXPECT_EQ(currencies.code, 3) << currencies.err;
-  EXPECT_EQ(currencies.out.find("Failed: 0\n"), std::string::npos) << currencies.out;
+  EXPECT_NE(currencies.out.find("Failed: 1\n"), std::string::npos) << currencies.out;
+  const auto currencyLines = LogLines(LogPath(currencies.out));
+  EXPECT_TRUE(Contains(currencyLines, std::string(kCurrencies) +
+                                          "|404|403|||CHF|Swiss Franc||Currency 'CHF' cannot be removed: 1 record(s) "
+                                          "of OCRD (Business Partner) still refer to it in Currency"))
+      << ::testing::PrintToString(currencyLines);
+  EXPECT_TRUE(Contains(Rows(server.target(), "OCRN", "CurrCode"), "CHF"));
 
   // A base that cannot be read: 1, and no copy log.
   const auto logs = std::distance(std::filesystem::directory_iterator(LogFolder(server)), {});
@@ -1528,7 +1545,10 @@ TEST(DuploraClientHostile, ASaveLeavesOutARecordItCannotWriteAndSaysWhy) {
 // Document numbering, posting periods and tax definitions of the demo
 // companies under every copy method, on the quoting server type and the
 // default one. Posting periods forbid Replace All and take method 4 for it,
-// so they are never written twice.
+// so they are never written twice. The G/L settings for tax setup are not
+// copied with them, so nothing would replace the transport account later:
+// the tax records are written as the base has them, and no copy leaves the
+// transport account in the target.
 TEST(DuploraClient, NumberingPeriodsAndTaxDefinitionsCopyUnderEveryMethod) {
   const std::vector<std::string> keys{"DPX_TRN_DOCNUMBERING_100", "DPX_TRN_POSTPER_100", "DPX_TRN_TAXDEFINITION_100"};
   struct Expect {
@@ -1544,7 +1564,7 @@ TEST(DuploraClient, NumberingPeriodsAndTaxDefinitionsCopyUnderEveryMethod) {
                                                  std::vector<std::string>{"--base", "DEMO_BASE", "--target", "DEMO_TARGET",
                                                                           "--method", std::to_string(c.method),
                                                                           "--categories", keys[0] + "," + keys[1] + "," + keys[2]});
-      ASSERT_TRUE(run.code == 0 || run.code == 3) << run.code << run.err;
+      ASSERT_EQ(run.code, 0) << run.err << run.out;
       const auto lines = LogLines(LogPath(run.out));
       ASSERT_GE(lines.size(), 2u) << run.out;
       int periodLines = 0;
@@ -1552,6 +1572,7 @@ TEST(DuploraClient, NumberingPeriodsAndTaxDefinitionsCopyUnderEveryMethod) {
         EXPECT_TRUE(lines[i].rfind(keys[0] + "|", 0) == 0 || lines[i].rfind(keys[1] + "|", 0) == 0 ||
                     lines[i].rfind(keys[2] + "|", 0) == 0)
             << lines[i];
+        EXPECT_EQ(lines[i].find("|403|"), std::string::npos) << lines[i];
         periodLines += lines[i].rfind(keys[1] + "|", 0) == 0;
       }
       EXPECT_EQ(periodLines, c.periodLines);
@@ -1562,7 +1583,9 @@ TEST(DuploraClient, NumberingPeriodsAndTaxDefinitionsCopyUnderEveryMethod) {
       EXPECT_TRUE(Contains(Rows(target, "NNM1", "ObjectCode, NextNumber, Series"), c.method == 3 ? "22|30|2" : "22|50|2"));
       EXPECT_EQ(Contains(Rows(target, "OACP", "PeriodCat"), "BASE26"), c.adds);
       EXPECT_FALSE(Contains(Rows(target, "OACP", "PeriodCat"), "2024"));
-      EXPECT_EQ(Contains(Rows(target, "OACT", "AcctCode"), "DXTRANSACCT"), c.adds);
+      EXPECT_FALSE(Contains(Rows(target, "OACT", "AcctCode"), "DXTRANSACCT"));
+      // The base's withholding tax without an account arrives without one.
+      EXPECT_EQ(Contains(Rows(target, "OWHT", "WTCode, IFNULL(Account, 'NULL')"), "W2|NULL"), c.adds);
       EXPECT_EQ(Contains(Rows(target, "OSTA", "Code"), "TGT"), c.method != 1);
       EXPECT_EQ(Contains(Rows(target, "OSTT", "Name"), "Base's own"), c.adds);
     }
@@ -1571,8 +1594,9 @@ TEST(DuploraClient, NumberingPeriodsAndTaxDefinitionsCopyUnderEveryMethod) {
 
 // The twenty-six setup categories of the smaller setup tables, copied whole
 // from the demo base under each copy method, with both companies of server
-// type 5 and of the default type: every line succeeds, and what each method
-// must leave alone stays.
+// type 5 and of the default type: every line succeeds but those of the
+// records Replace All keeps while the target uses them, and what each
+// method must leave alone stays.
 TEST(DuploraClientSetupFamilies, EveryCategoryCopiesUnderEveryMethod) {
   const std::vector<std::string> keys = {
       "DPX_TRN_COMMISIONGROUPS_100", "DPX_TRN_RELTNSHPS_40",       "DPX_TRN_SALESSTAGES_100",
@@ -1602,37 +1626,37 @@ TEST(DuploraClientSetupFamilies, EveryCategoryCopiesUnderEveryMethod) {
                                                  std::vector<std::string>{"--base", "DEMO_BASE", "--target",
                                                                           "DEMO_TARGET", "--method",
                                                                           std::to_string(method), "--categories", list});
-      // Replace All cannot remove what the target's own records still use:
-      // the host refuses the payment terms its administration record names as
-      // defaults, the manufacturer of an item and the location of a warehouse;
-      // the copy keeps the partners' groups and projects and the cycles that
-      // item groups and items name.
-      const std::set<std::string> refusable = {
-          "DPX_TRN_PAYMENTTERMS_100",    "DPX_TRN_MANUFACTURERS_100",   "DPX_TRN_LOCATIONS_100",
-          "DPX_TRN_CUSTOMERGROUPS_100",  "DPX_TRN_SUPPLIERGROUPS_100",  "DPX_TRN_INVENTORYCYCLES_100",
-          "DPX_TRN_PROJECTS_100"};
-      const int refused = method == 1 ? 9 : 0;
-      if (refused == 0)
-        ASSERT_EQ(run.code, 0) << run.err;
-      else
-        ASSERT_TRUE(run.code == 0 || run.code == 3) << run.code << run.err;
+      // Replace All keeps what the base has too for the write pass, so the
+      // payment terms, manufacturers and locations the target's own records
+      // use are updated in place, not refused. The copy still keeps the
+      // partners' groups and projects and the cycles that item groups and
+      // items name, each on a line that says so: the target-only project P8
+      // stays, the others are then updated from the base where they stand.
+      const std::vector<std::string> kept =
+          method != 1 ? std::vector<std::string>{}
+                      : std::vector<std::string>{
+                            "DPX_TRN_INVENTORYCYCLES_100|404|403|||4|Daily count||Kept while used: records of OITB, "
+                            "OITM, ITM5 in the target still name it",
+                            "DPX_TRN_SUPPLIERGROUPS_100|404|403|||931|Vendors||Kept while used: records of OCRD in "
+                            "the target still name it",
+                            "DPX_TRN_CUSTOMERGROUPS_100|404|403|||930|Customers||Kept while used: records of OCRD in "
+                            "the target still name it",
+                            "DPX_TRN_PROJECTS_100|404|403|||P1|Old alpha||Kept while used: records of OCRD in the "
+                            "target still name it",
+                            "DPX_TRN_PROJECTS_100|404|403|||P8|Used by a partner||Kept while used: records of OCRD "
+                            "in the target still name it"};
+      const int refused = static_cast<int>(kept.size());
+      ASSERT_EQ(run.code, refused == 0 ? 0 : 3) << run.err;
       const std::string log = LogPath(run.out);
       ASSERT_FALSE(log.empty()) << run.out;
       std::set<std::string> logged;
-      int failed = 0;
+      std::vector<std::string> failed;
       for (const auto& line : LogLines(log)) {
-        if (line.find("|403|") != std::string::npos) {
-          ++failed;
-          EXPECT_TRUE(refusable.count(line.substr(0, line.find('|')))) << line;
-          EXPECT_NE(line.find("|404|403|"), std::string::npos) << line;
-          EXPECT_TRUE(line.find("still refer") != std::string::npos ||
-                      line.find("Kept while used: records of") != std::string::npos)
-              << line;
-        }
+        if (line.find("|403|") != std::string::npos) failed.push_back(line);
         EXPECT_EQ(line.find("|10024|"), std::string::npos) << line;
         logged.insert(line.substr(0, line.find('|')));
       }
-      EXPECT_EQ(failed, refused);
+      EXPECT_EQ(failed, kept);
       for (const auto& key : keys) EXPECT_TRUE(logged.count(key)) << key;
       EXPECT_NE(run.out.find("Failed: " + std::to_string(refused) + "\n"), std::string::npos) << run.out;
 
@@ -1675,8 +1699,9 @@ TEST(DuploraClientSetupFamilies, EveryCategoryCopiesUnderEveryMethod) {
 // base under each copy method, server types 5 and default, with the charts
 // unsegmented and segmented: the segments travel only from a segmented base;
 // accounts arrive (or are updated by format code) with their categories, and
-// cards, budgets and templates name the target's accounts. Replace All cannot
-// remove the target's cards its payment methods name: the host refuses those.
+// cards, budgets and templates name the target's accounts. Replace All keeps
+// the target's cards the base has too and writes the base's over them, so
+// the target's payment methods go on naming the same cards; nothing fails.
 TEST(DuploraClientChartOfAccounts, EveryCategoryCopiesUnderEveryMethod) {
   const std::vector<std::string> keys = {"DPX_TRN_ACCTSEGMENTATION_100", "DPX_TRN_SEGMENTCODES_100",
                                          "DPX_TRN_COATITLES_100",        "DPX_TRN_ACCOUNTS_100",
@@ -1691,20 +1716,21 @@ TEST(DuploraClientChartOfAccounts, EveryCategoryCopiesUnderEveryMethod) {
         if (segmented)
           for (const auto& company : {server.base(), server.target()})
             company->store().exec("UPDATE CINF SET EnableAccountSegmentation = 1");
+        const char* const cardsOfMethods = "SELECT p.CrTypeName, IFNULL(c.CardName, '') FROM OCRP p "
+                                           "LEFT JOIN OCRC c ON c.CreditCard = p.CreditCard ORDER BY 1";
+        const auto methodsBefore = Selected(server.target(), cardsOfMethods);
         const auto run = CopyDemoCategories(server, keys, method);
-        ASSERT_TRUE(run.code == 0 || run.code == 3) << run.code << run.err;
-        int refused = 0;
+        ASSERT_EQ(run.code, 0) << run.err << run.out;
         std::set<std::string> logged;
         for (const auto& line : LogLines(LogPath(run.out))) {
           logged.insert(line.substr(0, line.find('|')));
-          if (line.find("|403|") == std::string::npos) continue;
-          ++refused;
-          EXPECT_EQ(line.rfind("DPX_TRN_CREDITCARDS_100|404|403|", 0), 0u) << line;
+          EXPECT_EQ(line.find("|403|"), std::string::npos) << line;
         }
-        EXPECT_EQ(refused, method == 1 ? 2 : 0);
         EXPECT_EQ(logged.count("DPX_TRN_ACCTSEGMENTATION_100"), segmented ? 1u : 0u);
 
         const auto target = server.target();
+        EXPECT_EQ(methodsBefore, (std::vector<std::string>{"Card's quarter|Master & <Card>", "Target's own|Visa"}));
+        EXPECT_EQ(Selected(target, cardsOfMethods), methodsBefore);
         const bool adds = method != 2;
         // The base's postable accounts: by format code the cash account is the target's T101.
         const auto accounts = Rows(target, "OACT", "AcctCode, AcctName, IFNULL(Category, '')");
@@ -1764,8 +1790,9 @@ TEST(DuploraClient, CopiesJournalEntriesOfEveryKind) {
 // demo base under each copy method, server types 5 and default: payment
 // methods find their formats, sales employees their employees and groups,
 // house bank accounts their banks, price lists their base lists and
-// territories their parents in the target. Replace All cannot remove the
-// target's price list a business partner names: the host refuses it.
+// territories their parents in the target. Replace All keeps the target's
+// price lists the base has too and writes the base's over them, so the
+// business partners go on naming the same lists; nothing fails.
 TEST(DuploraClientNamedRecords, EveryCategoryCopiesUnderEveryMethod) {
   const std::vector<std::string> keys = {"DPX_TRN_BANKSANDBRANCHES_100", "DPX_TRN_HOUSEBANKACCOUNTS_100",
                                          "DPX_TRN_PAYMENTMETHODS_100",   "DPX_TRN_PRICELISTDEFS_100",
@@ -1774,20 +1801,22 @@ TEST(DuploraClientNamedRecords, EveryCategoryCopiesUnderEveryMethod) {
     for (int method = 1; method <= 4; ++method) {
       SCOPED_TRACE("server type " + std::to_string(serverType) + ", method " + std::to_string(method));
       DemoServerFixture server(serverType);
+      const char* const listsOfPartners = "SELECT p.CardCode, IFNULL(l.ListName, '') FROM OCRD p "
+                                          "LEFT JOIN OPLN l ON l.ListNum = p.ListNum WHERE p.ListNum IS NOT NULL "
+                                          "ORDER BY 1";
+      const auto partnersBefore = Selected(server.target(), listsOfPartners);
       const auto run = CopyDemoCategories(server, keys, method);
-      ASSERT_TRUE(run.code == 0 || run.code == 3) << run.code << run.err;
-      int refused = 0;
+      ASSERT_EQ(run.code, 0) << run.err << run.out;
       std::set<std::string> logged;
       for (const auto& line : LogLines(LogPath(run.out))) {
         logged.insert(line.substr(0, line.find('|')));
-        if (line.find("|403|") == std::string::npos) continue;
-        ++refused;
-        EXPECT_EQ(line.rfind("DPX_TRN_PRICELISTDEFS_100|404|403|", 0), 0u) << line;
+        EXPECT_EQ(line.find("|403|"), std::string::npos) << line;
       }
-      EXPECT_EQ(refused, method == 1 ? 2 : 0);
       for (const auto& key : keys) EXPECT_TRUE(logged.count(key)) << key;
 
       const auto target = server.target();
+      EXPECT_EQ(partnersBefore, std::vector<std::string>{"C200|Retail"});
+      EXPECT_EQ(Selected(target, listsOfPartners), partnersBefore);
       // The rows of a query, each as "a|b|c".
       const bool adds = method != 2;
       EXPECT_EQ(Contains(Selected(target, "SELECT PayMethCod, IFNULL(f.Name, '') FROM OPYM"
@@ -1901,7 +1930,9 @@ TEST(DuploraClient, CopiesTreesAndForecasts) {
     int method;
     Texts trees, forecasts;
   } cases[] = {
-      {1, {"I001|1|2", "I002|2|1"}, {"1|F2026|Forecast & <2026>", "2|Q1|O'Neil's Q1"}},
+      // Replace All keeps the target's tree of I001 and its forecast F2026, which the base has too,
+      // and writes the base's over them where they stand.
+      {1, {"I001|1|2", "I002|2|1"}, {"5|F2026|Forecast & <2026>", "6|Q1|O'Neil's Q1"}},
       {2, {"I001|1|2"}, {"5|F2026|Forecast & <2026>"}},
       {3, {"I001|4|5", "I002|2|1"}, {"5|F2026|Old forecast", "6|Q1|O'Neil's Q1"}},
       {4, {"I001|1|2", "I002|2|1"}, {"5|F2026|Forecast & <2026>", "6|Q1|O'Neil's Q1"}},
@@ -1913,12 +1944,12 @@ TEST(DuploraClient, CopiesTreesAndForecasts) {
       const auto run = CopyDemoCategories(server, keys, c.method);
       ASSERT_EQ(run.code, c.method == 1 ? 3 : 0) << run.err << run.out;
       const auto target = server.target();
-      if (c.method == 1) ExpectKeptItemGroupLine(run.out);
+      if (c.method == 1) ExpectItemGroupLinesOfReplaceAll(run.out);
       EXPECT_EQ(Rows(target, "OITT", "Code, TreeType, Qauntity"), c.trees);
       EXPECT_EQ(Rows(target, "OFCT", "AbsID, Code, Name"), c.forecasts);
       EXPECT_EQ(Rows(target, "OPRC", "PrcCode, PrcName"),
                 (Texts{"PC1|Sales & <Marketing>", "PC2|O'Brien's centre", "PC9|Target only"}));
-      ExpectEveryLineSucceeded(run.out, {"DPX_TRN_BILLOFMATERIALS_100", "DPX_TRN_FORECASTS_100"});
+      ExpectEveryLineSucceeded(run.out, {"DPX_TRN_ITEMSLEAF_100", "DPX_TRN_BILLOFMATERIALS_100", "DPX_TRN_FORECASTS_100"});
     }
   }
 }

@@ -210,8 +210,10 @@ class PaintCounter : public QObject {
 };
 
 TEST_F(CopyCommand, TheWindowLivesThroughTheCopyAndTheNoticeCountsTheFailedLines) {
-  // Replace All of the queries: the target's formatted search keeps two of
-  // its queries, whose removal fails.
+  // Replace All of the queries: the target's "Target only query", which the
+  // base lacks, is still used by a formatted search of the target, so its
+  // removal fails; "Open orders", used too, is in the base and is updated
+  // in place rather than removed.
   context()->setForceBackup(false);
   context()->setCopyMethod(1);
   tree()->selectAll(false);
@@ -276,8 +278,12 @@ TEST_F(CopyCommand, TheWindowLivesThroughTheCopyAndTheNoticeCountsTheFailedLines
   // The notice counts the log's failed lines and offers the log first.
   int lines = 0, failed = 0;
   ASSERT_TRUE(DPX_CopyCompletedFormDlg::CountLines(context()->getLogFile(), lines, failed));
-  EXPECT_EQ(failed, 2) << ReadUtf16Text(context()->getLogFile());
-  EXPECT_EQ(failedLines, "2 of the " + std::to_string(lines) + " lines of the copy log failed.");
+  const std::string log = ReadUtf16Text(context()->getLogFile());
+  EXPECT_EQ(failed, 1) << log;
+  EXPECT_NE(log.find("DPX_TRN_QUERIES_100|404|403|||2|Target only query||Query '2, 8' cannot be removed: "),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(failedLines, "1 of the " + std::to_string(lines) + " lines of the copy log failed.");
   EXPECT_TRUE(logOffered);
 }
 

@@ -43,7 +43,8 @@ struct MethodCase {
 // unknown to the target; the target alone has "Target only query", and both
 // have a system query, which is never copied. A formatted search of the
 // target uses "Open orders" and "Target only query", so the host refuses to
-// remove them.
+// remove them: Replace All keeps "Open orders" for the base's to update, and
+// its removal of "Target only query" fails.
 const std::vector<std::string> kNewOpenOrders = {"General", "Open orders",
                                                  "SELECT DocEntry FROM ORDR WHERE DocStatus = 'O'"};
 const std::vector<std::string> kOldOpenOrders = {"General", "Open orders", "SELECT DocEntry FROM ORDR"};
@@ -87,15 +88,15 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 }
 
 const MethodCase kCases[] = {
-    // Replace All: the target's records go first, last category first; what
-    // the host keeps is then updated, the rest added.
+    // Replace All: the removal pass runs first, last category first. The
+    // transaction codes go whole and come back from the base; of the queries
+    // only the one the base lacks is to go, and the host keeps it for its
+    // formatted search. The queries both have stay and are updated in place.
     {1, Queries(kNewOpenOrders, true), "ADJ:Year's adjustment,OB:Opening balance,R&D:Research & <Development>",
      Join({{kT + "404|402|||OB|Opening balances||", kT + "404|402|||TG|Target only||",
-            kQ + "404|403|||1|Open orders||Query '1, 2'" + kInUse,
-            kQ + "404|403|||2|Target only query||Query '2, 8'" + kInUse, kQ + "404|402|||4|Sales by month||",
-            kUpdateOpenOrders},
+            kQ + "404|403|||2|Target only query||Query '2, 8'" + kInUse, kUpdateOpenOrders},
            kAddQueries,
-           {kQ + "212|402|6|Sales by month||||", kAddUnicode, kT + "212|402|OB|Opening balance||||"},
+           {kUpdateSales, kAddUnicode, kT + "212|402|OB|Opening balance||||"},
            kAddCodes})},
     {2,
      Queries(kNewOpenOrders, false),
@@ -290,6 +291,10 @@ TEST_P(CopyFromTheWindow, TheTargetTheLogAndTheViewerByCopyMethod) {
   Rows expected;
   for (const auto& line : records) expected.push_back(Shown(line));
   EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(viewer->grab().save(QString::fromStdString(
+      screenshot("copy-log-server-type-" + std::to_string(serverType()) + "-method-" + std::to_string(method()) +
+                 ".png")
+          .string())));
 
   // Its additional information reads the facts of this run.
   std::vector<std::string> facts;
