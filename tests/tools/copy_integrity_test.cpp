@@ -86,16 +86,8 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_BPCATALOGNUMBERS_100", true, kWrittenAsBase,
      "a BP catalog number has a \"402\" line and the target holds no catalog number of its item, partner and "
      "number"},
-    {"DPX_TRN_COMMISIONGROUPS_100", true, kWrittenAsBase,
-     "a commission group of the same-name pair has a \"402\" line and the target holds no group of its name"},
-    {"DPX_TRN_FSUDF_100", true, kWrittenAsBase,
-     "a formatted search of a user field has a \"402\" line and the target holds no search of its form, item and "
-     "column"},
     {"DPX_TRN_USERSLEAF_100", true, kSecondCopyChangesNothing,
      "a user the copy adds gets '' in a column where the base holds NULL; the next copy sets NULL again", kEveryRoad, "OUSR:"},
-    {"DPX_TRN_ADDITIONALAUT_100", true, kWrittenAsBase,
-     "an additional authorization found in the target keeps the target's name under a \"402\" line (the base's "
-     "'Own reports' stays 'Own reports (old)')"},
     {"DPX_TRN_BUDGET_100", true, kOneLinePerRecord,
      "budgets of the generated scenarios: one budget gets three lines (two \"403 This entry already exists\"), "
      "others none, and a line names budget '8' that the list does not show"},
@@ -850,8 +842,10 @@ std::string SaveBase(const std::filesystem::path& server, const std::string& key
 
 // The base record each line stands for, one by one: a line takes a record
 // its code names (a key, or the first text listed; failing that, any text
-// listed; failing that, a record its description names), the one whose texts hold its
-// description first, and one that no line took before where there is one. -1 where its code names no listed record.
+// listed; failing that, a record its description names): by a key, one that
+// no line took before where there is one, then the one whose texts hold its
+// description; by the texts, the one whose texts hold its description first.
+// -1 where its code names no listed record.
 // `linesOfRecord` counts the lines each record took.
 std::vector<int> MatchLines(const BaseList& list, const std::vector<LogLine>& lines, std::vector<int>& linesOfRecord) {
   linesOfRecord.resize(list.listed.size());
@@ -875,9 +869,11 @@ std::vector<int> MatchLines(const BaseList& list, const std::vector<LogLine>& li
                                        : has(texts, line.baseDescription);
         if (!named) continue;
         const bool described = line.baseDescription.empty() || has(texts, line.baseDescription);
-        // The record its description names first: a record of another
-        // table the category writes may share its code (a bank's account).
-        const int score = (described ? 2 : 0) + (linesOfRecord[r] == 0 ? 1 : 0);
+        // By a key, the first record no line took; by the texts, the one its
+        // description names first: a record of another table the category
+        // writes may share its code (a bank's account).
+        const bool untaken = linesOfRecord[r] == 0;
+        const int score = pass == 0 ? (untaken ? 2 : 0) + (described ? 1 : 0) : (described ? 2 : 0) + (untaken ? 1 : 0);
         if (score > bestScore) best = static_cast<int>(r), bestScore = score;
       }
     // The one record of a company's settings (its details) has a line with no code.

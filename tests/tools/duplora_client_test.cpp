@@ -1726,9 +1726,15 @@ TEST(DuploraClientChartOfAccounts, EveryCategoryCopiesUnderEveryMethod) {
           logged.insert(line.substr(0, line.find('|')));
           EXPECT_EQ(line.find("|403|"), std::string::npos) << line;
         }
-        EXPECT_EQ(logged.count("DPX_TRN_ACCTSEGMENTATION_100"), segmented ? 1u : 0u);
+        // A segment is the target's of its number: adding only, the target
+        // has both of the base's and nothing is written.
+        EXPECT_EQ(logged.count("DPX_TRN_ACCTSEGMENTATION_100"), segmented && method != 3 ? 1u : 0u);
 
         const auto target = server.target();
+        const auto segments = Rows(target, "OASG", "AbsId, Name, Size");
+        const bool segmentsWritten = segmented && method != 3;
+        EXPECT_EQ(Contains(segments, "1|Main & <account>|2"), segmentsWritten) << ::testing::PrintToString(segments);
+        EXPECT_EQ(Contains(segments, "2|Cost centre|3"), segmentsWritten) << ::testing::PrintToString(segments);
         EXPECT_EQ(methodsBefore, (std::vector<std::string>{"Card's quarter|Master & <Card>", "Target's own|Visa"}));
         EXPECT_EQ(Selected(target, cardsOfMethods), methodsBefore);
         const bool adds = method != 2;
