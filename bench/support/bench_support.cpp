@@ -235,6 +235,16 @@ double PlainSqliteCopy(const fs::path& baseFile, const fs::path& targetFile, con
   sqlite3* db = OpenPair(baseFile, targetFile);
   Run(db, "BEGIN");
   for (const std::string& table : tables) {
+    // Into a table without rows SQLite copies the base's rows as they are
+    // stored, the least any copy can do.
+    sqlite3_stmt* holds = Prepare(db, "SELECT EXISTS (SELECT 1 FROM main." + Quote(table) + ")");
+    Step(db, holds);
+    const bool empty = sqlite3_column_int(holds, 0) == 0;
+    sqlite3_finalize(holds);
+    if (empty) {
+      Run(db, "INSERT INTO main." + Quote(table) + " SELECT * FROM base." + Quote(table));
+      continue;
+    }
     const std::vector<std::string> key = PrimaryKeyOf(db, table);
     std::string names, keyNames, sets, differs;
     for (const std::string& c : ColumnsOf(db, table)) {

@@ -63,9 +63,9 @@ T InChild(const char* what, const std::function<T()>& measure) {
 void Snapshot(const fs::path& company, const fs::path& copy);
 
 // The tables of a category copied with plain SQLite, in one transaction:
-// per table one INSERT ... SELECT over the attached base that finds each row
-// by the table's primary key and, where the target holds it, writes it only
-// when a value differs. Seconds.
+// per table one INSERT ... SELECT over the attached base; into a table that
+// holds rows, it finds each row by the table's primary key and, where the
+// target holds it, writes it only when a value differs. Seconds.
 double PlainSqliteCopy(const fs::path& baseFile, const fs::path& targetFile, const std::vector<std::string>& tables);
 
 // The phases of a copy, in seconds.
