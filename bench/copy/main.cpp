@@ -6,10 +6,12 @@
 // the time of each phase of the road, records per second, the road's peak
 // memory (the floor's and plain SQLite's not counted) beside the largest
 // category's text, and two ratios measured in the same run: against copying the same
-// rows with plain SQLite, and against the floor, the least work a copy of
-// records must do, done with plain SQLite (per record: a keyed match lookup,
-// a savepoint, the next key, one UTF-16 log line, a commit every 1,000
-// records; and the file round trip; shown for queries and indexes only). Default sizes: 10000 and 100000; each
+// rows with plain SQLite (keyed on each table's primary key), and against
+// the floor, the least work a copy of records must do, done with plain
+// SQLite (see bench_support.h; shown for queries and indexes only), each
+// into the empty target and again into the target it filled; the pass into
+// the full target shows its ratio to plain SQLite into the empty one beside
+// them. Default sizes: 10000 and 100000; each
 // size runs in a process of its own, and the end shows the peak of each size
 // and its growth from one size to the next.
 #include <algorithm>
@@ -21,8 +23,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sqlite3.h>
 
 #include "bench/support/bench_support.h"
 #include "categories/category_classes.h"
@@ -36,8 +36,6 @@ namespace {
 
 namespace bench = dpx::bench;
 namespace fs = std::filesystem;
-using bench::Clock;
-using bench::Seconds;
 
 constexpr const char* kQueries = "DPX_TRN_QUERIES_100";
 constexpr const char* kIndexes = "DPX_TRN_INDEXES_100";
@@ -94,40 +92,12 @@ void FillPartners(dpx::host::Company& base, dpx::host::Company& target, int n) {
   store.commit();
 }
 
-// The same rows copied with plain SQLite: read every row, insert it with a
-// prepared statement, in one transaction.
-double PlainSqliteCopy(const fs::path& baseFile, const fs::path& targetFile) {
-  const auto start = Clock::now();
-  sqlite3* db = nullptr;
-  sqlite3_open(targetFile.string().c_str(), &db);
-  sqlite3_exec(db, ("ATTACH DATABASE '" + baseFile.string() + "' AS base").c_str(), nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  for (const char* table : {"OUQR", "OIDX"}) {
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, (std::string("SELECT * FROM base.\"") + table + "\"").c_str(), -1, &select, nullptr);
-    const int columns = sqlite3_column_count(select);
-    std::string marks;
-    for (int i = 0; i < columns; ++i) marks += i ? ",?" : "?";
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, (std::string("INSERT OR REPLACE INTO main.\"") + table + "\" VALUES (" + marks + ")").c_str(),
-                       -1, &insert, nullptr);
-    while (sqlite3_step(select) == SQLITE_ROW) {
-      for (int i = 0; i < columns; ++i) sqlite3_bind_value(insert, i + 1, sqlite3_column_value(select, i));
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_finalize(select);
-  }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return Seconds(start);
-}
-
 // What the road is measured against: plain SQLite and, for queries and
-// indexes, the floor into the empty and then the full target.
+// indexes, the floor, each into the empty target and again into the target
+// it filled, where it finds every record by its key and writes only what
+// differs.
 struct Baselines {
-  double plain = 0;
+  double plains[2] = {0, 0};
   bench::Phases floors[2];
 };
 
@@ -138,15 +108,15 @@ Baselines MeasureBaselines(const bench::Server& s, bool partners) {
     Baselines measured;
     const fs::path plain = s.dir / "plain.company";
     bench::Snapshot(s.targetFile, plain);
-    measured.plain =
-        partners ? bench::PlainSqliteCopy(s.baseFile, plain, {"OCRD"}) : PlainSqliteCopy(s.baseFile, plain);
+    const std::vector<std::string> tables =
+        partners ? std::vector<std::string>{"OCRD"} : std::vector<std::string>{"OUQR", "OIDX"};
+    for (double& seconds : measured.plains) seconds = bench::PlainSqliteCopy(s.baseFile, plain, tables);
     if (!partners) {
-      const std::vector<bench::FloorTable> tables = {{"OUQR", {"QName"}, "IntrnalKey", true, false, {}},
-                                                     {"OIDX", {"IdexCode"}, "IdexCode", false, false, {}}};
+      const std::vector<bench::FloorTable> floorTables = {{"OUQR", {"QName"}, "IntrnalKey", true, {}},
+                                                          {"OIDX", {"IdexCode"}, "IdexCode", false, {}}};
       const fs::path floor = s.dir / "floor.company";
       bench::Snapshot(s.targetFile, floor);
-      measured.floors[0] = bench::FloorCopy(s.baseFile, floor, s.dir, tables);
-      measured.floors[1] = bench::FloorCopy(s.baseFile, floor, s.dir, tables);  // into the now full copy
+      for (bench::Phases& phases : measured.floors) phases = bench::FloorCopy(s.baseFile, floor, s.dir, floorTables);
     }
     return measured;
   });
@@ -162,7 +132,6 @@ std::array<bench::PassMemory, 2> Bench(int n, bool partners) {
   else
     FillBase(*base, n);
   const Baselines baselines = MeasureBaselines(s, partners);
-  const double plain = baselines.plain;
   const bench::Phases* floors = baselines.floors;
 
   auto session = std::make_unique<bench::CopySession>(base, target, s.dir);
@@ -173,6 +142,7 @@ std::array<bench::PassMemory, 2> Bench(int n, bool partners) {
   for (int pass = 0; pass < 2; ++pass) {
     const char* into = pass == 0 ? "empty" : "full";
     const bench::Phases& floor = floors[pass];
+    const double plain = baselines.plains[pass];
     bench::ResetPeak();
     const long startKb = bench::StatusKb("VmRSS");
     const bench::RoadRun road = bench::CopyThroughRoad(context, keys, s.dir / "DPX_Config.xml");
@@ -195,12 +165,12 @@ std::array<bench::PassMemory, 2> Bench(int n, bool partners) {
     phase("write file", road.phases.writeFile, floor.writeFile);
     phase("read back", road.phases.readBack, floor.readBack);
     phase("write target", road.phases.writeTarget, floor.writeTarget);
-    if (partners)
-      std::printf("  total        %7.2fs  %8.0f records/s  %5.1fx plain SQLite (%.3fs)\n", total, records / total,
-                  total / plain, plain);
-    else
-      std::printf("  total        %7.2fs  %8.0f records/s  %5.1fx floor (%.2fs)  %5.1fx plain SQLite (%.3fs)\n",
-                  total, records / total, total / floor.total(), floor.total(), total / plain, plain);
+    std::printf("  total        %7.2fs  %8.0f records/s", total, records / total);
+    if (!partners) std::printf("  %5.1fx floor (%.2fs)", total / floor.total(), floor.total());
+    std::printf("  %5.1fx plain SQLite (%.3fs)", total / plain, plain);
+    if (pass == 1)
+      std::printf("  %5.1fx plain SQLite into empty (%.3fs)", total / baselines.plains[0], baselines.plains[0]);
+    std::printf("\n");
     const long peakKb = bench::PeakKb();
     memory[static_cast<size_t>(pass)] = {peakKb, startKb, static_cast<double>(road.largestCategory)};
     bench::PrintMemory("peak memory", peakKb, startKb, static_cast<double>(road.largestCategory));

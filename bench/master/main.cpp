@@ -12,10 +12,13 @@
 // target without its records, again into the now full target, and from the
 // saved configuration file into the full target. Each pass prints its
 // phases, total, records per second, its peak memory beside the category's
-// text, and two ratios measured in the same run against the same target:
-// copying the category's tables with plain SQLite (INSERT ... SELECT over the
-// attached base), and the floor, the least work a copy of records must do
-// (see bench_support.h). Before its copies, the time the category's record
+// text, and two ratios measured in the same run: copying the category's
+// tables with plain SQLite (INSERT ... SELECT over the attached base, keyed
+// on each table's primary key), and the floor, the least work a copy of
+// records must do (see bench_support.h), each into a snapshot of the target
+// without the category's records and again into the target it filled; a
+// pass into the full target shows its ratio to plain SQLite into the empty
+// one beside them. Before its copies, the time the category's record
 // list takes to fill, as the desktop fills it, and the memory it holds a
 // row. Default size: 10000; each size
 // runs in a process of its own, and the end shows the peak of each size and
@@ -58,22 +61,22 @@ const std::vector<Category>& Categories() {
       {"partners",
        "DPX_TRN_BPGENERALINFO_100",
        {"OCRD", "CRD3"},
-       {{"OCRD", {"CardCode"}, "CardCode", false, false, {{"CRD3", "CardCode"}}}},
+       {{"OCRD", {"CardCode"}, "CardCode", false, {{"CRD3", "CardCode"}}}},
        [](int n) { return n / 2; }},
       {"items",
        "DPX_TRN_ITEMSLEAF_100",
        {"OITM", "OITW"},
-       {{"OITM", {"ItemCode"}, "ItemCode", false, false, {{"OITW", "ItemCode"}}}},
+       {{"OITM", {"ItemCode"}, "ItemCode", false, {{"OITW", "ItemCode"}}}},
        [](int n) { return n; }},
       {"prices",
        "DPX_TRN_PRICELISTSLEAF_100",
        {"ITM1"},
-       {{"ITM1", {"ItemCode", "PriceList"}, "ItemCode", false, false, {}}},
+       {{"ITM1", {"ItemCode", "PriceList"}, "ItemCode", false, {}}},
        [](int n) { return 10 * n; }},
       {"entries",
        "DPX_TRN_MANUALJOURNALENTRIES_100",
        {"OJDT", "JDT1"},
-       {{"OJDT", {"TransId"}, "TransId", true, true, {{"JDT1", "TransId"}}}},
+       {{"OJDT", {"TransId"}, "TransId", true, {{"JDT1", "TransId"}}}},
        [](int n) { return n / 5; }},
   };
   return categories;
@@ -151,20 +154,27 @@ void FillBase(dpx::host::Company& base, int n) {
   store.commit();
 }
 
+// Plain SQLite and the floor into the target without the category's
+// records, and again into the target they filled: into a full target each
+// finds every record by its key and writes only what differs (none of them
+// translates references, so a target the road filled would differ in every
+// record that names one).
 struct Baselines {
-  double plain = 0;
-  bench::Phases floor;
+  double plain[2] = {0, 0};  // into the empty, into the full target
+  bench::Phases floor[2];
 };
 
-// Plain SQLite and the floor, each into a snapshot of the target as it stands.
+// Each into a snapshot of the target as it stands, twice.
 Baselines MeasureBaselines(const bench::Server& s, const Category& category) {
   return bench::InChild<Baselines>("plain SQLite and the floor", [&s, &category] {
     Baselines measured;
     const fs::path plain = s.dir / "plain.company", floor = s.dir / "floor.company";
     bench::Snapshot(s.targetFile, plain);
-    measured.plain = bench::PlainSqliteCopy(s.baseFile, plain, category.tables);
     bench::Snapshot(s.targetFile, floor);
-    measured.floor = bench::FloorCopy(s.baseFile, floor, s.dir, category.floor);
+    for (int into = 0; into < 2; ++into) {
+      measured.plain[into] = bench::PlainSqliteCopy(s.baseFile, plain, category.tables);
+      measured.floor[into] = bench::FloorCopy(s.baseFile, floor, s.dir, category.floor);
+    }
     for (const fs::path& f : {plain, floor}) {
       fs::remove(f);
       fs::remove(f.string() + "-wal");
@@ -176,25 +186,28 @@ Baselines MeasureBaselines(const bench::Server& s, const Category& category) {
 
 const char* const kPasses[] = {"empty", "full", "file -> full"};
 
-void PrintPass(const Category& category, int records, const char* pass, const bench::RoadRun& road,
-               const Baselines& baselines, bool phases) {
-  const double plain = baselines.plain;
-  const bench::Phases& floor = baselines.floor;
-  std::printf("%8d %-8s into %-12s result %ld, file %.1f MB\n", records, category.name, pass, road.result,
+void PrintPass(const Category& category, int records, int pass, const bench::RoadRun& road,
+               const Baselines& baselines) {
+  const int into = pass == 0 ? 0 : 1;
+  const double plain = baselines.plain[into];
+  const bench::Phases& floor = baselines.floor[into];
+  std::printf("%8d %-8s into %-12s result %ld, file %.1f MB\n", records, category.name, kPasses[pass], road.result,
               road.megabytes);
   auto phase = [&](const char* name, double ours, double least) {
     std::printf("  %-12s %7.2fs  floor %6.2fs  %5.1fx floor  %5.1fx plain\n", name, ours, least, ours / least,
                 ours / plain);
   };
-  if (phases) {
+  if (pass < 2) {
     phase("read base", road.phases.readBase, floor.readBase);
     phase("write file", road.phases.writeFile, floor.writeFile);
     phase("read back", road.phases.readBack, floor.readBack);
     phase("write target", road.phases.writeTarget, floor.writeTarget);
   }
-  std::printf("  total        %7.2fs  %8.0f records/s  %5.1fx floor (%.2fs)  %5.1fx plain SQLite (%.3fs)\n",
-              road.total, records / road.total, road.total / floor.total(), floor.total(), road.total / plain,
-              plain);
+  std::printf("  total        %7.2fs  %8.0f records/s  %5.1fx floor (%.2fs)  %5.1fx plain SQLite (%.3fs)", road.total,
+              records / road.total, road.total / floor.total(), floor.total(), road.total / plain, plain);
+  if (into == 1)
+    std::printf("  %5.1fx plain SQLite into empty (%.3fs)", road.total / baselines.plain[0], baselines.plain[0]);
+  std::printf("\n");
 }
 
 std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& chosen) {
@@ -247,8 +260,8 @@ std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& 
                   category->name, rows, seconds, rows ? held / static_cast<double>(rows) : 0.0,
                   rows ? peak / static_cast<double>(rows) : 0.0);
     }
+    const Baselines baselines = MeasureBaselines(s, *category);
     for (int pass = 0; pass < 3; ++pass) {
-      const Baselines baselines = MeasureBaselines(s, *category);
       bench::ResetPeak();
       const long startKb = bench::StatusKb("VmRSS");
       const bench::RoadRun road =
@@ -257,7 +270,7 @@ std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& 
       if (pass < 2) text = road.largestCategory;
       // The road's peak, before the bench reads the copy log.
       const long peakKb = bench::PeakKb();
-      PrintPass(*category, records, kPasses[pass], road, baselines, pass < 2);
+      PrintPass(*category, records, pass, road, baselines);
       const bench::LogLines lines = bench::CountNewLogLines(session->log.path(), logRead);
       std::printf("  log          %zu lines 402, %zu lines 403\n", lines.succeeded, lines.failed);
       bench::PrintMemory("peak memory", peakKb, startKb, static_cast<double>(text));

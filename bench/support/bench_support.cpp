@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <system_error>
@@ -131,14 +132,28 @@ void Run(sqlite3* db, const std::string& sql) {
     throw std::runtime_error("bench: " + std::string(sqlite3_errmsg(db)) + " in " + sql);
 }
 
+// One step of a statement that must not fail; then ready for the next.
+bool Step(sqlite3* db, sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    throw std::runtime_error("bench: " + std::string(sqlite3_errmsg(db)) + " in " + sqlite3_sql(stmt));
+  return rc == SQLITE_ROW;
+}
+
+void StepOnce(sqlite3* db, sqlite3_stmt* stmt) {
+  Step(db, stmt);
+  sqlite3_reset(stmt);
+}
+
 std::string Quote(const std::string& name) { return "\"" + name + "\""; }
 
-// The target opened as the host opens a company, with the base attached.
+// The target opened as the host opens a company, with the base attached:
+// its statement journals too are kept in memory, as the host keeps them.
 sqlite3* OpenPair(const fs::path& baseFile, const fs::path& targetFile) {
   sqlite3* db = nullptr;
   if (sqlite3_open(targetFile.string().c_str(), &db) != SQLITE_OK)
     throw std::runtime_error("bench: cannot open " + targetFile.string());
-  Run(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+  Run(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY");
   Run(db, "ATTACH DATABASE '" + baseFile.string() + "' AS base");
   return db;
 }
@@ -149,6 +164,41 @@ std::vector<std::string> ColumnsOf(sqlite3* db, const std::string& table) {
   while (sqlite3_step(info) == SQLITE_ROW) columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
   sqlite3_finalize(info);
   return columns;
+}
+
+// The columns of the table's primary key, in the key's order.
+std::vector<std::string> PrimaryKeyOf(sqlite3* db, const std::string& table) {
+  std::vector<std::pair<int, std::string>> key;
+  sqlite3_stmt* info = Prepare(db, "PRAGMA main.table_info(" + Quote(table) + ")");
+  while (sqlite3_step(info) == SQLITE_ROW)
+    if (const int place = sqlite3_column_int(info, 5); place > 0)
+      key.emplace_back(place, reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+  sqlite3_finalize(info);
+  std::sort(key.begin(), key.end());
+  std::vector<std::string> columns;
+  for (auto& [place, name] : key) columns.push_back(std::move(name));
+  if (columns.empty()) throw std::runtime_error("bench: no primary key in " + table);
+  return columns;
+}
+
+// The same value, type and bytes (a difference of case is a difference).
+bool SameValue(sqlite3_value* a, sqlite3_value* b) {
+  const int type = sqlite3_value_type(a);
+  if (type != sqlite3_value_type(b)) return false;
+  switch (type) {
+    case SQLITE_NULL:
+      return true;
+    case SQLITE_INTEGER:
+      return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(a) == sqlite3_value_double(b);
+    default: {
+      const void* bytesA = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+      const void* bytesB = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+      const int size = sqlite3_value_bytes(a);
+      return size == sqlite3_value_bytes(b) && (size == 0 || std::memcmp(bytesA, bytesB, static_cast<size_t>(size)) == 0);
+    }
+  }
 }
 
 size_t IndexOf(const std::vector<std::string>& columns, const std::string& name) {
@@ -184,19 +234,40 @@ double PlainSqliteCopy(const fs::path& baseFile, const fs::path& targetFile, con
   const auto start = Clock::now();
   sqlite3* db = OpenPair(baseFile, targetFile);
   Run(db, "BEGIN");
-  for (const std::string& table : tables)
-    Run(db, "INSERT OR REPLACE INTO main." + Quote(table) + " SELECT * FROM base." + Quote(table));
+  for (const std::string& table : tables) {
+    // Into a table without rows SQLite copies the base's rows as they are
+    // stored, the least any copy can do.
+    sqlite3_stmt* holds = Prepare(db, "SELECT EXISTS (SELECT 1 FROM main." + Quote(table) + ")");
+    Step(db, holds);
+    const bool empty = sqlite3_column_int(holds, 0) == 0;
+    sqlite3_finalize(holds);
+    if (empty) {
+      Run(db, "INSERT INTO main." + Quote(table) + " SELECT * FROM base." + Quote(table));
+      continue;
+    }
+    const std::vector<std::string> key = PrimaryKeyOf(db, table);
+    std::string names, keyNames, sets, differs;
+    for (const std::string& c : ColumnsOf(db, table)) {
+      names += (names.empty() ? "" : ", ") + Quote(c);
+      if (std::find(key.begin(), key.end(), c) != key.end()) continue;
+      sets += (sets.empty() ? "" : ", ") + Quote(c) + " = excluded." + Quote(c);
+      differs += (differs.empty() ? "" : " OR ") + Quote(c) + " IS NOT excluded." + Quote(c) + " COLLATE BINARY";
+    }
+    for (const std::string& c : key) keyNames += (keyNames.empty() ? "" : ", ") + Quote(c);
+    // "WHERE true" keeps the ON of the upsert from being read as a join's.
+    Run(db, "INSERT INTO main." + Quote(table) + " (" + names + ") SELECT " + names + " FROM base." + Quote(table) +
+                " WHERE true ON CONFLICT (" + keyNames + ") " +
+                (sets.empty() ? std::string("DO NOTHING") : "DO UPDATE SET " + sets + " WHERE " + differs));
+  }
   Run(db, "COMMIT");
   sqlite3_close(db);
   return Seconds(start);
 }
 
-Phases FloorCopy(const fs::path& baseFile, const fs::path& targetFile, const fs::path& dir,
-                 const std::vector<FloorTable>& tables) {
-  Phases phases;
-  sqlite3* db = OpenPair(baseFile, targetFile);
+namespace {
 
-  auto t = Clock::now();
+// The base's records of the tables (with their line rows) as record text.
+std::string FloorRecordText(sqlite3* db, const std::vector<FloorTable>& tables) {
   std::string text;
   for (const FloorTable& table : tables) {
     sqlite3_stmt* select = Prepare(db, "SELECT * FROM base." + Quote(table.name));
@@ -220,6 +291,162 @@ Phases FloorCopy(const fs::path& baseFile, const fs::path& targetFile, const fs:
     sqlite3_finalize(select);
     for (sqlite3_stmt* line : lines) sqlite3_finalize(line);
   }
+  return text;
+}
+
+// The statements of one record's line rows: whether the target's differ
+// from the base's (?1 the record's key in the target, ?2 in the base), and
+// the target's replaced by the base's.
+struct FloorLineStatements {
+  sqlite3_stmt* differ = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* insert = nullptr;
+};
+
+// The writing of one table's records into the target, a record at a time.
+class FloorTableWriter {
+ public:
+  FloorTableWriter(sqlite3* db, const FloorTable& table) : db_(db), table_(table) {
+    select_ = Prepare(db, "SELECT * FROM base." + Quote(table.name));
+    columns_ = ColumnsOf(db, table.name);
+    keyColumn_ = static_cast<int>(IndexOf(columns_, table.key));
+    std::string where, marks, sets;
+    for (const std::string& m : table.match) {
+      where += (where.empty() ? "" : " AND ") + Quote(m) + " = ?" + std::to_string(columns_.size() + 1 + matchColumns_.size());
+      matchColumns_.push_back(static_cast<int>(IndexOf(columns_, m)));
+    }
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      marks += i ? ",?" : "?";
+      sets += (i ? ", " : "") + Quote(columns_[i]) + " = ?" + std::to_string(i + 1);
+    }
+    // The lookup's match values are bound after the row's columns, as the update's are.
+    lookup_ = Prepare(db, "SELECT * FROM main." + Quote(table.name) + " WHERE " + where);
+    next_ = Prepare(db, "SELECT IFNULL(MAX(" + Quote(table.key) + "), 0) + 1 FROM main." + Quote(table.name));
+    insert_ = Prepare(db, "INSERT INTO main." + Quote(table.name) + " VALUES (" + marks + ")");
+    update_ = Prepare(db, "UPDATE main." + Quote(table.name) + " SET " + sets + " WHERE " + where);
+    for (const FloorLines& l : table.lines) lines_.push_back(LineStatements(l));
+    savepoint_ = Prepare(db, "SAVEPOINT r");
+    release_ = Prepare(db, "RELEASE r");
+  }
+  ~FloorTableWriter() {
+    for (sqlite3_stmt* stmt : {select_, lookup_, next_, insert_, update_, savepoint_, release_}) sqlite3_finalize(stmt);
+    for (const FloorLineStatements& l : lines_)
+      for (sqlite3_stmt* stmt : {l.differ, l.remove, l.insert}) sqlite3_finalize(stmt);
+  }
+  FloorTableWriter(const FloorTableWriter&) = delete;
+  FloorTableWriter& operator=(const FloorTableWriter&) = delete;
+
+  // The next record of the base, false at the end.
+  bool next() { return Step(db_, select_); }
+  // The record's code, for its log line.
+  std::string code() const {
+    const char* code = reinterpret_cast<const char*>(sqlite3_column_text(select_, matchColumns_.front()));
+    return code ? code : "";
+  }
+
+  // The record found in the target by its match and, where it is missing or
+  // differs, written under a savepoint of its own.
+  void write() {
+    for (size_t m = 0; m < matchColumns_.size(); ++m) bindMatch(lookup_, static_cast<int>(m));
+    const bool exists = Step(db_, lookup_);
+    bool rowDiffers = !exists;
+    int64_t key = 0;
+    if (exists) {
+      key = sqlite3_column_int64(lookup_, keyColumn_);
+      for (int c = 0; c < static_cast<int>(columns_.size()) && !rowDiffers; ++c)
+        if (c != keyColumn_ || !table_.numbered)
+          rowDiffers = !SameValue(sqlite3_column_value(select_, c), sqlite3_column_value(lookup_, c));
+    }
+    sqlite3_reset(lookup_);
+    std::vector<const FloorLineStatements*> linesToWrite;
+    for (const FloorLineStatements& l : lines_)
+      if (!exists || linesDiffer(l, key)) linesToWrite.push_back(&l);
+    if (!rowDiffers && linesToWrite.empty()) return;
+    StepOnce(db_, savepoint_);
+    if (!exists && table_.numbered) {
+      Step(db_, next_);
+      key = sqlite3_column_int64(next_, 0);
+      sqlite3_reset(next_);
+    }
+    if (rowDiffers) writeRow(exists ? update_ : insert_, key);
+    for (const FloorLineStatements* l : linesToWrite) {
+      if (exists) {
+        bindKeys(l->remove, key);
+        StepOnce(db_, l->remove);
+      }
+      bindKeys(l->insert, key);
+      StepOnce(db_, l->insert);
+    }
+    StepOnce(db_, release_);
+  }
+
+ private:
+  FloorLineStatements LineStatements(const FloorLines& l) {
+    std::string names, values;
+    for (const std::string& c : ColumnsOf(db_, l.table)) {
+      names += (names.empty() ? "" : ", ") + Quote(c);
+      values += (values.empty() ? "" : ", ") + (c == l.parentColumn ? std::string("?1") : Quote(c));
+    }
+    const std::string parent = Quote(l.parentColumn);
+    const std::string ofBase = "SELECT " + values + " FROM base." + Quote(l.table) + " WHERE " + parent + " = ?2";
+    const std::string ofTarget = "SELECT " + names + " FROM main." + Quote(l.table) + " WHERE " + parent + " = ?1";
+    return {Prepare(db_, "SELECT EXISTS (" + ofBase + " EXCEPT " + ofTarget + ") OR EXISTS (" + ofTarget + " EXCEPT " +
+                             ofBase + ")"),
+            Prepare(db_, "DELETE FROM main." + Quote(l.table) + " WHERE " + parent + " = ?1"),
+            Prepare(db_, "INSERT INTO main." + Quote(l.table) + " (" + names + ") " + ofBase)};
+  }
+
+  void bindMatch(sqlite3_stmt* stmt, int m) {
+    sqlite3_bind_value(stmt, static_cast<int>(columns_.size()) + 1 + m, sqlite3_column_value(select_, matchColumns_[m]));
+  }
+
+  // ?1 the record's key in the target, ?2 its key in the base.
+  void bindKeys(sqlite3_stmt* stmt, int64_t key) {
+    if (table_.numbered)
+      sqlite3_bind_int64(stmt, 1, key);
+    else
+      sqlite3_bind_value(stmt, 1, sqlite3_column_value(select_, keyColumn_));
+    if (sqlite3_bind_parameter_count(stmt) >= 2) sqlite3_bind_value(stmt, 2, sqlite3_column_value(select_, keyColumn_));
+  }
+
+  bool linesDiffer(const FloorLineStatements& l, int64_t key) {
+    bindKeys(l.differ, key);
+    Step(db_, l.differ);
+    const bool differ = sqlite3_column_int(l.differ, 0) != 0;
+    sqlite3_reset(l.differ);
+    return differ;
+  }
+
+  void writeRow(sqlite3_stmt* stmt, int64_t key) {
+    for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
+      if (c == keyColumn_ && table_.numbered)
+        sqlite3_bind_int64(stmt, c + 1, key);
+      else
+        sqlite3_bind_value(stmt, c + 1, sqlite3_column_value(select_, c));
+    if (stmt == update_)
+      for (size_t m = 0; m < matchColumns_.size(); ++m) bindMatch(stmt, static_cast<int>(m));
+    StepOnce(db_, stmt);
+  }
+
+  sqlite3* db_;
+  const FloorTable& table_;
+  std::vector<std::string> columns_;
+  int keyColumn_ = 0;
+  std::vector<int> matchColumns_;
+  sqlite3_stmt *select_ = nullptr, *lookup_ = nullptr, *next_ = nullptr, *insert_ = nullptr, *update_ = nullptr;
+  sqlite3_stmt *savepoint_ = nullptr, *release_ = nullptr;
+  std::vector<FloorLineStatements> lines_;
+};
+
+}  // namespace
+
+Phases FloorCopy(const fs::path& baseFile, const fs::path& targetFile, const fs::path& dir,
+                 const std::vector<FloorTable>& tables) {
+  Phases phases;
+  sqlite3* db = OpenPair(baseFile, targetFile);
+
+  auto t = Clock::now();
+  std::string text = FloorRecordText(db, tables);
   phases.readBase = Seconds(t);
 
   t = Clock::now();
@@ -249,89 +476,15 @@ Phases FloorCopy(const fs::path& baseFile, const fs::path& targetFile, const fs:
   Run(db, "BEGIN");
   size_t records = 0;
   for (const FloorTable& table : tables) {
-    sqlite3_stmt* select = Prepare(db, "SELECT * FROM base." + Quote(table.name));
-    const std::vector<std::string> columns = ColumnsOf(db, table.name);
-    const int keyColumn = static_cast<int>(IndexOf(columns, table.key));
-    std::string where;
-    std::vector<int> matchColumns;
-    for (const std::string& m : table.match) {
-      where += (where.empty() ? "" : " AND ") + Quote(m) + " = ?";
-      matchColumns.push_back(static_cast<int>(IndexOf(columns, m)));
-    }
-    sqlite3_stmt* lookup = Prepare(db, "SELECT " + Quote(table.key) + " FROM main." + Quote(table.name) + " WHERE " + where);
-    sqlite3_stmt* next =
-        Prepare(db, "SELECT IFNULL(MAX(" + Quote(table.key) + "), 0) + 1 FROM main." + Quote(table.name));
-    std::string marks;
-    for (size_t i = 0; i < columns.size(); ++i) marks += i ? ",?" : "?";
-    sqlite3_stmt* write = Prepare(db, "INSERT OR REPLACE INTO main." + Quote(table.name) + " VALUES (" + marks + ")");
-    // A record's line rows: the target's replaced by the base's, under the record's key.
-    std::vector<std::pair<sqlite3_stmt*, sqlite3_stmt*>> lines;
-    for (const FloorLines& l : table.lines) {
-      const std::vector<std::string> lineColumns = ColumnsOf(db, l.table);
-      std::string names, values;
-      for (const std::string& c : lineColumns) {
-        names += (names.empty() ? "" : ", ") + Quote(c);
-        values += (values.empty() ? "" : ", ") + (c == l.parentColumn ? std::string("?1") : Quote(c));
-      }
-      lines.emplace_back(
-          Prepare(db, "DELETE FROM main." + Quote(l.table) + " WHERE " + Quote(l.parentColumn) + " = ?"),
-          Prepare(db, "INSERT INTO main." + Quote(l.table) + " (" + names + ") SELECT " + values + " FROM base." +
-                          Quote(l.table) + " WHERE " + Quote(l.parentColumn) + " = ?2"));
-    }
-    sqlite3_stmt* savepoint = Prepare(db, "SAVEPOINT r");
-    sqlite3_stmt* release = Prepare(db, "RELEASE r");
-    while (sqlite3_step(select) == SQLITE_ROW) {
-      for (size_t m = 0; m < matchColumns.size(); ++m)
-        sqlite3_bind_value(lookup, static_cast<int>(m) + 1, sqlite3_column_value(select, matchColumns[m]));
-      const bool exists = sqlite3_step(lookup) == SQLITE_ROW && !table.addsAlways;
-      const int64_t existingKey = exists ? sqlite3_column_int64(lookup, 0) : 0;
-      sqlite3_reset(lookup);
-      sqlite3_step(savepoint);
-      sqlite3_reset(savepoint);
-      int64_t key = existingKey;
-      if (!exists && table.numbered) {
-        sqlite3_step(next);
-        key = sqlite3_column_int64(next, 0);
-        sqlite3_reset(next);
-      }
-      for (size_t i = 0; i < columns.size(); ++i) {
-        const int c = static_cast<int>(i);
-        if (c == keyColumn && table.numbered)
-          sqlite3_bind_int64(write, c + 1, key);
-        else
-          sqlite3_bind_value(write, c + 1, sqlite3_column_value(select, c));
-      }
-      sqlite3_step(write);
-      sqlite3_reset(write);
-      for (auto& [remove, insert] : lines) {
-        if (table.numbered)
-          sqlite3_bind_int64(remove, 1, key);
-        else
-          sqlite3_bind_value(remove, 1, sqlite3_column_value(select, keyColumn));
-        sqlite3_step(remove);
-        sqlite3_reset(remove);
-        if (table.numbered)
-          sqlite3_bind_int64(insert, 1, key);
-        else
-          sqlite3_bind_value(insert, 1, sqlite3_column_value(select, keyColumn));
-        sqlite3_bind_value(insert, 2, sqlite3_column_value(select, keyColumn));
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-      }
-      sqlite3_step(release);
-      sqlite3_reset(release);
-      const char* code = reinterpret_cast<const char*>(sqlite3_column_text(select, matchColumns.front()));
-      const std::string line = dpx::Utf8ToUtf16LEBytes(std::string("K|212|402|") + (code ? code : "") + "||||\r\n");
+    FloorTableWriter writer(db, table);
+    while (writer.next()) {
+      writer.write();
+      const std::string line = dpx::Utf8ToUtf16LEBytes("K|212|402|" + writer.code() + "||||\r\n");
       std::fwrite(line.data(), 1, line.size(), log);
       if (++records % 1000 == 0) {
         std::fflush(log);
         Run(db, "COMMIT; BEGIN");
       }
-    }
-    for (sqlite3_stmt* stmt : {select, lookup, next, write, savepoint, release}) sqlite3_finalize(stmt);
-    for (auto& [remove, insert] : lines) {
-      sqlite3_finalize(remove);
-      sqlite3_finalize(insert);
     }
   }
   Run(db, "COMMIT");

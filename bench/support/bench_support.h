@@ -62,8 +62,10 @@ T InChild(const char* what, const std::function<T()>& measure) {
 // the host's journal mode, for plain SQLite and the floor to write into.
 void Snapshot(const fs::path& company, const fs::path& copy);
 
-// The tables of a category copied with plain SQLite: one INSERT ... SELECT
-// per table over the attached base, in one transaction. Seconds.
+// The tables of a category copied with plain SQLite, in one transaction:
+// per table one INSERT ... SELECT over the attached base; into a table that
+// holds rows, it finds each row by the table's primary key and, where the
+// target holds it, writes it only when a value differs. Seconds.
 double PlainSqliteCopy(const fs::path& baseFile, const fs::path& targetFile, const std::vector<std::string>& tables);
 
 // The phases of a copy, in seconds.
@@ -75,9 +77,11 @@ struct Phases {
 // The least a copy of records must do, done with plain SQLite: the records
 // (with their line rows) read from the base as record text, the text through
 // a UTF-16 file and back, and per record in the target: a lookup by the
-// match columns, a savepoint, the next key (numbered tables), the record's
-// row and line rows written, and one UTF-16 log line; a commit every 1,000
-// records, as the road commits.
+// match columns and, for a record the target lacks or holds with other
+// values (its row or its line rows), a savepoint, the next key (numbered
+// tables, for a record the target lacks) and the rows that differ written;
+// one UTF-16 log line per record, a commit every 1,000 records, as the road
+// commits.
 struct FloorLines {
   std::string table;
   std::string parentColumn;  // the column naming the record's key
@@ -87,7 +91,6 @@ struct FloorTable {
   std::vector<std::string> match;  // the columns a record is matched by
   std::string key;                 // the key column
   bool numbered = false;           // the target gives the key
-  bool addsAlways = false;         // every record is added under a new key
   std::vector<FloorLines> lines;
 };
 Phases FloorCopy(const fs::path& baseFile, const fs::path& targetFile, const fs::path& dir,
