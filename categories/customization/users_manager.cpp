@@ -272,7 +272,11 @@ void DPX_UsersManager::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t 
 void DPX_UsersManager::prepareObject(int32_t objectType, const std::shared_ptr<dpx::host::BusinessObject>& object,
                                      int32_t operation) {
   if (objectType != kUserType || operation != 3 || !object) return;
-  const dpx::HRESULT hr = object->put("Defaults", dpx::Variant(std::string()));
+  // A user added without a defaults group keeps none, as the base has it:
+  // '' in its place would be rewritten as no value by the next copy.
+  dpx::Variant group;
+  const bool grouped = dpx::Succeeded(object->get("Defaults", group)) && !group.isEmpty() && !group.toText().empty();
+  const dpx::HRESULT hr = grouped ? object->put("Defaults", dpx::Variant(std::string())) : dpx::S_OK;
   // A refusal told by its status alone: the host's last error says why.
   if (dpx::Failed(hr)) throw dpx::records::FailedHostCall(hr, "DPX_UsersManager", "No access to property DftlsGroup");
   // The host's answer to the password does not stop the user.

@@ -86,8 +86,6 @@ const std::vector<OpenFinding> kOpenFindings = {
     {"DPX_TRN_BPCATALOGNUMBERS_100", true, kWrittenAsBase,
      "a BP catalog number has a \"402\" line and the target holds no catalog number of its item, partner and "
      "number"},
-    {"DPX_TRN_USERSLEAF_100", true, kSecondCopyChangesNothing,
-     "a user the copy adds gets '' in a column where the base holds NULL; the next copy sets NULL again", kEveryRoad, "OUSR:"},
     {"DPX_TRN_BUDGET_100", true, kOneLinePerRecord,
      "budgets of the generated scenarios: one budget gets three lines (two \"403 This entry already exists\"), "
      "others none, and a line names budget '8' that the list does not show"},
