@@ -533,8 +533,7 @@ bool DPX_ObjectCategory::readTargetRecords(std::vector<std::vector<dpx::Variant>
 
 void DPX_ObjectCategory::removeInRounds(const DPX_OperationArgs& block, std::vector<TargetRecord>& records,
                                         std::vector<size_t>& pending) {
-  auto target = dpx::records::TargetCompany(m_context);
-  auto object = target->NewBusinessObject(m_definition.objectType);
+  std::shared_ptr<dpx::host::HostObject> object;
   for (;;) {
     const std::map<std::string, std::vector<size_t>> named = namedBy(records);
     std::vector<size_t> round;
@@ -547,9 +546,11 @@ void DPX_ObjectCategory::removeInRounds(const DPX_OperationArgs& block, std::vec
     std::vector<std::vector<dpx::Variant>> keys;
     for (size_t i : round) keys.push_back(records[i].keys);
     removeListedRecords(block, keys, m_listColumns);
-    // A record the target refused to remove stays, and so does what it names.
+    // A record the target refused to remove stays, and so does what it
+    // names; one not known to be gone is taken to stay.
     for (size_t i : round) {
       try {
+        if (!object) object = dpx::records::TargetCompany(m_context)->NewBusinessObject(m_definition.objectType);
         records[i].present = dpx::records::GetByKey(*object, records[i].keys);
       } catch (const dpx::HostError&) {
         records[i].present = true;
