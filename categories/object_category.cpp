@@ -436,14 +436,154 @@ void DPX_ObjectCategory::removeUnmatched(const DPX_OperationArgs& block) {
   // A target record the base has goes only once the base's record is
   // written in its place: removed now, it would be lost for good when the
   // target then refuses the base's record (a warehouse it lacks).
-  auto existing = target->NewBusinessObject(m_definition.objectType);
-  removeTargetRecords(block, m_keyColumns, m_listColumns, m_definition.removalSql,
-                      [&](const std::vector<dpx::Variant>& keys) {
-                        return dpx::records::GetByKey(*existing, keys) &&
-                               m_baseMatches.count(matchKeyOf(*existing, properties)) > 0;
-                      });
+  if (const std::vector<DPX_ReferenceField> naming = ownTableReferences(); !naming.empty()) {
+    removeUnnamed(block, properties, naming);
+  } else {
+    auto existing = target->NewBusinessObject(m_definition.objectType);
+    removeTargetRecords(block, m_keyColumns, m_listColumns, m_definition.removalSql,
+                        [&](const std::vector<dpx::Variant>& keys) {
+                          return dpx::records::GetByKey(*existing, keys) &&
+                                 m_baseMatches.count(matchKeyOf(*existing, properties)) > 0;
+                        });
+  }
   m_baseMatches.clear();
   afterRemoval();
+}
+
+std::vector<DPX_ReferenceField> DPX_ObjectCategory::ownTableReferences() const {
+  std::vector<DPX_ReferenceField> naming;
+  if (m_keyColumns.size() != 1) return naming;
+  for (const DPX_ReferenceField& ref : m_definition.references)
+    if (ref.enclosing.empty() && ref.table == m_definition.table && ref.keyColumn == m_keyColumns.front())
+      naming.push_back(ref);
+  return naming;
+}
+
+struct DPX_ObjectCategory::TargetRecord {
+  std::vector<dpx::Variant> keys;
+  std::string id;           // its key, as the records naming it hold it
+  std::string code;         // its line's code ...
+  std::string description;  // ... and description
+  std::vector<std::pair<std::string, std::string>> names;  // the key each reference field names, and the field
+  bool matched = false;     // the base has it: the write pass replaces it
+  bool present = true;      // still in the target
+};
+
+namespace {
+
+std::string KeyText(const std::vector<dpx::Variant>& keys) {
+  std::string text;
+  for (const dpx::Variant& key : keys) dpx::records::AppendMatchValue(text, key.toText());
+  return text;
+}
+
+}  // namespace
+
+void DPX_ObjectCategory::removeUnnamed(const DPX_OperationArgs& block, const std::vector<std::string>& properties,
+                                       const std::vector<DPX_ReferenceField>& naming) {
+  std::vector<std::vector<dpx::Variant>> listed, all;
+  std::vector<TargetRecord> records;
+  // Every record of the table: one the removal pass does not list stays,
+  // and so does what it names.
+  if (!listTargetKeys(block, m_keyColumns, m_definition.removalSql, listed) ||
+      !listTargetKeys(block, m_keyColumns, "", all) || !readTargetRecords(std::move(all), properties, naming, records))
+    return;
+  std::map<std::string, size_t> byKey;
+  for (size_t i = 0; i < records.size(); ++i) byKey.emplace(KeyText(records[i].keys), i);
+  std::vector<size_t> pending;
+  for (const std::vector<dpx::Variant>& keys : listed)
+    if (auto at = byKey.find(KeyText(keys)); at != byKey.end() && !records[at->second].matched)
+      pending.push_back(at->second);
+  removeInRounds(block, records, pending);
+  logKeptWhileNamed(records, pending);
+}
+
+bool DPX_ObjectCategory::readTargetRecords(std::vector<std::vector<dpx::Variant>> keys,
+                                           const std::vector<std::string>& properties,
+                                           const std::vector<DPX_ReferenceField>& naming,
+                                           std::vector<TargetRecord>& records) {
+  try {
+    auto target = dpx::records::TargetCompany(m_context);
+    auto object = target->NewBusinessObject(m_definition.objectType);
+    for (std::vector<dpx::Variant>& key : keys) {
+      TargetRecord record;
+      record.id = key.front().toText();
+      if (dpx::records::GetByKey(*object, key)) {
+        record.matched = m_baseMatches.count(matchKeyOf(*object, properties)) > 0;
+        if (!m_listColumns.empty()) record.code = dpx::records::PropertyText(*object, m_listColumns.front());
+        record.description = dpx::records::DescriptionText(*object, m_listColumns);
+        // A negative or empty reference names nothing.
+        for (const DPX_ReferenceField& ref : naming)
+          if (std::string named = dpx::records::PropertyText(*object, ref.field); !named.empty() && named[0] != '-')
+            record.names.emplace_back(std::move(named), ref.field);
+      }
+      record.keys = std::move(key);
+      records.push_back(std::move(record));
+    }
+  } catch (const dpx::HostError& e) {
+    // What names what is not known: nothing goes.
+    dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+    line.start(m_categoryKey, 0);
+    line.fail(e.what());
+    line.write(m_logRecords != 0);
+    return false;
+  }
+  return true;
+}
+
+void DPX_ObjectCategory::removeInRounds(const DPX_OperationArgs& block, std::vector<TargetRecord>& records,
+                                        std::vector<size_t>& pending) {
+  std::shared_ptr<dpx::host::HostObject> object;
+  for (;;) {
+    const std::map<std::string, std::vector<size_t>> named = namedBy(records);
+    std::vector<size_t> round;
+    std::erase_if(pending, [&](size_t i) {
+      if (named.count(records[i].id)) return false;
+      round.push_back(i);
+      return true;
+    });
+    if (round.empty()) return;
+    std::vector<std::vector<dpx::Variant>> keys;
+    for (size_t i : round) keys.push_back(records[i].keys);
+    removeListedRecords(block, keys, m_listColumns);
+    // A record the target refused to remove stays, and so does what it
+    // names; one not known to be gone is taken to stay.
+    for (size_t i : round) {
+      try {
+        if (!object) object = dpx::records::TargetCompany(m_context)->NewBusinessObject(m_definition.objectType);
+        records[i].present = dpx::records::GetByKey(*object, records[i].keys);
+      } catch (const dpx::HostError&) {
+        records[i].present = true;
+      }
+    }
+  }
+}
+
+void DPX_ObjectCategory::logKeptWhileNamed(const std::vector<TargetRecord>& records, const std::vector<size_t>& kept) {
+  const std::map<std::string, std::vector<size_t>> named = namedBy(records);
+  for (size_t i : kept) {
+    std::string namers;
+    if (auto by = named.find(records[i].id); by != named.end())
+      for (size_t n : by->second)
+        for (const auto& [id, field] : records[n].names)
+          if (id == records[i].id)
+            namers += (namers.empty() ? "" : "; ") + m_definition.table + " '" + records[n].code + "' in " + field;
+    dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
+    line.start(m_categoryKey, 0);
+    line.targetCode(records[i].code);
+    line.targetDescription(records[i].description);
+    line.fail("Kept while used: records of the target still name it: " + namers);
+    line.write(m_logRecords != 0);
+  }
+}
+
+std::map<std::string, std::vector<size_t>> DPX_ObjectCategory::namedBy(const std::vector<TargetRecord>& records) {
+  std::map<std::string, std::vector<size_t>> named;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i].present)
+      for (const auto& [id, field] : records[i].names)
+        if (id != records[i].id) named[id].push_back(i);
+  return named;
 }
 
 std::string DPX_ObjectCategory::matchKeyOf(dpx::host::HostObject& object, const std::vector<std::string>& properties) {

@@ -144,6 +144,30 @@ class DPX_ObjectCategory : public DPX_DIInterface {
   // a table's rows, a field's column data, a user's password), or leaves it
   // as it was when the target refuses the base's record.
   void removeUnmatched(const DPX_OperationArgs& block);
+  // The references of a record to another record of its own table (a price
+  // list's base list, a territory's parent), by the table's one key column.
+  std::vector<DPX_ReferenceField> ownTableReferences() const;
+  // The removal pass of a category whose records name records of their own
+  // table: a record goes only once no record of the target names it. What
+  // a record that stays names (one the base has too, one the target will not
+  // remove) stays with it, with a line that names the records that name it,
+  // so the target is never left naming a record that is gone.
+  void removeUnnamed(const DPX_OperationArgs& block, const std::vector<std::string>& properties,
+                     const std::vector<DPX_ReferenceField>& naming);
+  struct TargetRecord;  // a record of the target as removeUnnamed sees it
+  // Every record of these keys, with what it names; false when they could not be read (a line says so).
+  bool readTargetRecords(std::vector<std::vector<dpx::Variant>> keys, const std::vector<std::string>& properties,
+                         const std::vector<DPX_ReferenceField>& naming, std::vector<TargetRecord>& records);
+  // Removes the pending records that no record of the target names, round by
+  // round (a record goes once the records naming it are gone); what stays
+  // pending is named by a record that stays.
+  void removeInRounds(const DPX_OperationArgs& block, std::vector<TargetRecord>& records,
+                      std::vector<size_t>& pending);
+  // The line of each record that stays because records that stay name it.
+  void logKeptWhileNamed(const std::vector<TargetRecord>& records, const std::vector<size_t>& kept);
+  // For each key named by a record still in the target, the records naming
+  // it (a record naming itself aside).
+  static std::map<std::string, std::vector<size_t>> namedBy(const std::vector<TargetRecord>& records);
   // A record as the write matches it in the target: the texts of its match properties.
   static std::string matchKeyOf(dpx::host::HostObject& object, const std::vector<std::string>& properties);
   // The properties that identify a record in any company.

@@ -420,6 +420,16 @@ class DPX_DIInterface {
   int32_t removeTargetRecords(DPX_OperationArgs block, const std::vector<std::string>& keyColumns,
                               const std::vector<std::string>& descriptionProperties, const std::string& sql,
                               const KeepRecord& keeps = nullptr);
+  // The keys of the target's records of the block's table that `sql`
+  // selects (empty: every record), less those `keeps` answers true for.
+  // False when they could not be listed: a line says so and nothing is to be
+  // removed.
+  bool listTargetKeys(const DPX_OperationArgs& block, const std::vector<std::string>& keyColumns,
+                      const std::string& sql, std::vector<std::vector<dpx::Variant>>& keys,
+                      const KeepRecord& keeps = nullptr);
+  // Removes the target's records of these keys, one line each.
+  void removeListedRecords(const DPX_OperationArgs& block, const std::vector<std::vector<dpx::Variant>>& keys,
+                           const std::vector<std::string>& descriptionProperties);
   int32_t removeTargetRecord(int32_t objectType, const std::vector<dpx::Variant>& keyValues,
                              const std::vector<std::string>& descriptionProperties);
   // ==== end of reading, comparing and writing records ======================

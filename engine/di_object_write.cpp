@@ -178,8 +178,16 @@ int32_t DPX_DIInterface::addTargetRecords(DPX_OperationArgs block) {
 int32_t DPX_DIInterface::removeTargetRecords(DPX_OperationArgs block, const std::vector<std::string>& keyColumns,
                                              const std::vector<std::string>& descriptionProperties,
                                              const std::string& sql, const KeepRecord& keeps) {
-  dpx::DPX_LogScope scope("DPX_DIInterface::removeTargetRecords");
   std::vector<std::vector<dpx::Variant>> keys;
+  if (listTargetKeys(block, keyColumns, sql, keys, keeps)) removeListedRecords(block, keys, descriptionProperties);
+  return 1;
+}
+
+bool DPX_DIInterface::listTargetKeys(const DPX_OperationArgs& block, const std::vector<std::string>& keyColumns,
+                                     const std::string& sql, std::vector<std::vector<dpx::Variant>>& keys,
+                                     const KeepRecord& keeps) {
+  dpx::DPX_LogScope scope("DPX_DIInterface::listTargetKeys");
+  keys.clear();
   try {
     auto target = dpx::records::TargetCompany(m_context);
     const int32_t serverType = target->DbServerType();
@@ -201,18 +209,24 @@ int32_t DPX_DIInterface::removeTargetRecords(DPX_OperationArgs block, const std:
     }
     if (keeps) std::erase_if(keys, keeps);
   } catch (const dpx::HostError& e) {
+    keys.clear();
     LogLine line(dpx::records::CurrentCopyLog(m_context));
     line.start(m_categoryKey, 0);
     line.fail(e.what());
     line.write(m_logRecords != 0);
     scope.LogError("Records of %s not listed for removal: %s", block.tableName, e.what());
-    return 1;
+    return false;
   }
+  return true;
+}
+
+void DPX_DIInterface::removeListedRecords(const DPX_OperationArgs& block,
+                                          const std::vector<std::vector<dpx::Variant>>& keys,
+                                          const std::vector<std::string>& descriptionProperties) {
   dpx::TargetBatch batch(m_context);
   for (const auto& key : keys)
     batch.write([&, record = &key] { removeTargetRecord(block.hostObjectType, *record, descriptionProperties); });
   batch.commit();
-  return 1;
 }
 
 int32_t DPX_DIInterface::removeTargetRecord(int32_t objectType, const std::vector<dpx::Variant>& keyValues,

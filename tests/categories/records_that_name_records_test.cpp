@@ -43,8 +43,8 @@ std::string Target(CopyFixture& fx, const std::string& sql) { return CopyFixture
 // One category: the rows of both companies (A only in the base, B in both
 // under other keys or with other texts, C only in the target), how the
 // target's rows read, and what each copy method leaves behind. Replace All's
-// removal pass removes C alone: B stays for the write pass to replace (a
-// price list or territory of B still names C until then).
+// removal pass removes C alone: B stays for the write pass to replace. A
+// price list or territory B names C: C stays with B, and its line says why.
 struct CategoryCase {
   const char* key;
   const char* base;
@@ -96,19 +96,21 @@ const std::vector<CategoryCase> kCases = {
      "INSERT INTO OPLN (ListNum, ListName, BASE_NUM) VALUES (1, 'A', 1), (2, 'B', 2)",
      "INSERT INTO OPLN (ListNum, ListName, BASE_NUM) VALUES (5, 'B', 6), (6, 'C', 6)",
      "SELECT ListNum || ':' || ListName || ':' || IFNULL(BASE_NUM, '') FROM OPLN ORDER BY ListNum",
-     "5:B:6", "5:B:5,6:C:6,7:A:7", "5:B:5,6:C:6", "5:B:6,6:C:6,7:A:7",
+     "5:B:6,6:C:6", "5:B:5,6:C:6,7:A:7", "5:B:5,6:C:6", "5:B:6,6:C:6,7:A:7",
      "DPX_TRN_PRICELISTDEFS_100|212|402|A|A||||",
      "DPX_TRN_PRICELISTDEFS_100|213|402|B|B|B|B|B|",
-     {"DPX_TRN_PRICELISTDEFS_100|404|402|||C|C||"}},
+     {"DPX_TRN_PRICELISTDEFS_100|404|403|||C|C||Kept while used: records of the target still name it: OPLN 'B' in "
+      "BasePriceList"}},
     // B lies in A; without A in the target B keeps the parent it has.
     {kTerritories,
      "INSERT INTO OTER (territryID, descript, parent) VALUES (1, 'A', -1), (2, 'B', 1)",
      "INSERT INTO OTER (territryID, descript, parent) VALUES (5, 'B', 6), (6, 'C', -1)",
      "SELECT territryID || ':' || descript || ':' || IFNULL(parent, '') FROM OTER ORDER BY territryID",
-     "5:B:6", "5:B:7,6:C:-1,7:A:-1", "5:B:6,6:C:-1", "5:B:6,6:C:-1,7:A:-1",
+     "5:B:6,6:C:-1", "5:B:7,6:C:-1,7:A:-1", "5:B:6,6:C:-1", "5:B:6,6:C:-1,7:A:-1",
      "DPX_TRN_TERRITORIES_100|212|402|A|A||||",
      "DPX_TRN_TERRITORIES_100|213|402|B|B|B|B|B|",
-     {"DPX_TRN_TERRITORIES_100|404|402|||C|C||"},
+     {"DPX_TRN_TERRITORIES_100|404|403|||C|C||Kept while used: records of the target still name it: OTER 'B' in "
+      "Parent"},
      "DPX_TRN_TERRITORIES_100|213|402|B|B|B|B|B|Written without Parent 'A': the target has none"},
 };
 
@@ -501,6 +503,79 @@ TEST_P(NamedRecords, APriceListIsBasedOnItselfOrOnAListTheTargetHas) {
                    "DPX_TRN_PRICELISTDEFS_100|212|402|Wholesale's|Wholesale's||||",
                    "DPX_TRN_PRICELISTDEFS_100|212|403|On missing|On missing||||"
                    "The base price list 'Missing' is not in the target"}));
+}
+
+// Replace All keeps a target record the base has too (B) for the write pass
+// to replace; whatever B names in the target (C) stays with it, or B would
+// name nothing once the target refuses the base's B. So does what a record
+// the host will not remove names. The records named have the lower keys, so
+// that no record added later takes a removed one's key and hides the fault.
+struct KeptWhileNamedCase {
+  const char* name;
+  const char* key;
+  const char* base;
+  const char* target;
+  const char* fault;  // the write the target refuses, "" for none
+  const char* rows;
+  const char* dangling;  // counts the target's records that name no record
+  const char* expectedRows;
+  Lines lines;
+};
+
+TEST_P(NamedRecords, ReplaceAllKeepsWhatTheRecordsItKeepsName) {
+  const std::vector<KeptWhileNamedCase> cases = {
+      {"territory B's update refused", kTerritories,
+       "INSERT INTO OTER (territryID, descript, parent) VALUES (1, 'A', -1), (2, 'B', 1)",
+       "INSERT INTO OTER (territryID, descript, parent) VALUES (5, 'C', -1), (6, 'B', 5)", "Update:200",
+       "SELECT territryID || ':' || descript || ':' || IFNULL(parent, '') FROM OTER ORDER BY territryID",
+       "SELECT COUNT(*) FROM OTER t WHERE t.parent >= 0 AND NOT EXISTS"
+       " (SELECT 1 FROM OTER p WHERE p.territryID = t.parent)",
+       "5:C:-1,6:B:5,7:A:-1",
+       {"DPX_TRN_TERRITORIES_100|404|403|||C|C||Kept while used: records of the target still name it: OTER 'B' in "
+        "Parent",
+        "DPX_TRN_TERRITORIES_100|212|402|A|A||||",
+        "DPX_TRN_TERRITORIES_100|213|403|B|B|B||B|Refused; the target's record stays as it was"}},
+      {"price list B's update refused", kPriceLists,
+       "INSERT INTO OPLN (ListNum, ListName, BASE_NUM) VALUES (1, 'A', 1), (2, 'B', 1)",
+       "INSERT INTO OPLN (ListNum, ListName, BASE_NUM) VALUES (5, 'C', 5), (6, 'B', 5)", "Update:6",
+       "SELECT ListNum || ':' || ListName || ':' || IFNULL(BASE_NUM, '') FROM OPLN ORDER BY ListNum",
+       "SELECT COUNT(*) FROM OPLN l WHERE l.BASE_NUM >= 0 AND NOT EXISTS"
+       " (SELECT 1 FROM OPLN b WHERE b.ListNum = l.BASE_NUM)",
+       "5:C:5,6:B:5,7:A:7",
+       {"DPX_TRN_PRICELISTDEFS_100|404|403|||C|C||Kept while used: records of the target still name it: OPLN 'B' "
+        "in BasePriceList",
+        "DPX_TRN_PRICELISTDEFS_100|212|402|A|A||||",
+        "DPX_TRN_PRICELISTDEFS_100|213|403|B|B|B||B|Refused; the target's record stays as it was"}},
+      // A partner names X, so the host keeps X; X lies in Y, below Z.
+      {"territory the host keeps", kTerritories, "INSERT INTO OTER (territryID, descript, parent) VALUES (1, 'A', -1)",
+       "INSERT INTO OTER (territryID, descript, parent) VALUES (1, 'Z', -1), (2, 'Y', 1), (7, 'X', 2), (4, 'W', 2);"
+       "INSERT INTO OCRD (CardCode, CardType, CardName, Territory) VALUES ('P1', 'C', 'Partner', 7)",
+       "", "SELECT territryID || ':' || descript || ':' || IFNULL(parent, '') FROM OTER ORDER BY territryID",
+       "SELECT COUNT(*) FROM OTER t WHERE t.parent >= 0 AND NOT EXISTS"
+       " (SELECT 1 FROM OTER p WHERE p.territryID = t.parent)",
+       "1:Z:-1,2:Y:1,7:X:2,8:A:-1",
+       {"DPX_TRN_TERRITORIES_100|404|402|||W|W||",
+        "DPX_TRN_TERRITORIES_100|404|403|||X|X||Territory '7' cannot be removed: 1 record(s) of OCRD (Business "
+        "Partner) still refer to it in Territory",
+        "DPX_TRN_TERRITORIES_100|404|403|||Y|Y||Kept while used: records of the target still name it: OTER 'X' in "
+        "Parent",
+        "DPX_TRN_TERRITORIES_100|404|403|||Z|Z||Kept while used: records of the target still name it: OTER 'Y' in "
+        "Parent",
+        "DPX_TRN_TERRITORIES_100|212|402|A|A||||"}},
+  };
+  for (const KeptWhileNamedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyFixture fx(GetParam());
+    CopyFixture::Exec(*fx.base, c.base);
+    CopyFixture::Exec(*fx.target, c.target);
+    if (*c.fault) fx.target->InjectFault(c.fault, 1, -99, "Refused");
+    const std::vector<DPX_OperationArgs> blocks = ReadCategory(fx, c.key);
+    WriteCategory(fx, c.key, blocks, 0);
+    WriteCategory(fx, c.key, blocks, 1);
+    EXPECT_EQ(Target(fx, c.rows), c.expectedRows);
+    EXPECT_EQ(Target(fx, c.dangling), "0");
+    EXPECT_EQ(fx.logLines(), c.lines);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerTypes, NamedRecords, ::testing::ValuesIn(dpx::test::kServerTypes));
