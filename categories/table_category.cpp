@@ -1,6 +1,7 @@
 // Shared slots of the table categories.
 #include "categories/table_category.h"
 
+#include <set>
 #include <algorithm>
 
 #include "categories/category_support.h"
@@ -63,6 +64,22 @@ std::vector<std::string> ColumnValues(const std::string& xml, const std::string&
     if (RowValue(xml, row, column, value)) values.push_back(value);
   });
   return values;
+}
+
+// The values of `columns` in each row of the block, as text.
+std::set<std::vector<std::string>> RowsValues(const DPX_OperationArgs& block, const std::vector<std::string>& columns) {
+  std::set<std::vector<std::string>> out;
+  for (const DPX_OperationArgs::DataItem& item : block.dataItems)
+    ForEachRow(item.xml, [&](size_t row, size_t) {
+      std::vector<std::string> values;
+      for (const std::string& column : columns) {
+        std::string value;
+        RowValue(item.xml, row, column, value);
+        values.push_back(std::move(value));
+      }
+      out.insert(std::move(values));
+    });
+  return out;
 }
 
 // Each row's parent column takes the key its parent got in the target; a
@@ -515,14 +532,22 @@ void DPX_TableCategory::removeRows(DPX_OperationArgs& block) {
   }
 
   // The rows kept get their line first: Replace All asked for them to go.
+  // A row the base has too is the write pass's to replace, with its line.
   try {
     auto target = dpx::records::TargetCompany(m_context);
     DPX_SqlStatement select(serverType);
     for (const std::string& column : m_listColumns) select.addColumn(column);
+    const std::vector<std::string>& match = matchColumns();
+    for (const std::string& column : match) select.addColumn(column);
+    const auto baseRows = RowsValues(block, match);
     select.setTable(block.tableName);
     auto recordset = target->NewRecordset();
     recordset->DoQuery(select.buildSelect() + " WHERE " + own + "(" + named + ")");
     for (; !recordset->EoF(); recordset->MoveNext()) {
+      std::vector<std::string> values;
+      for (size_t i = 0; i < match.size(); ++i)
+        values.push_back(DPX_Util::VariantToString(recordset->Field(static_cast<int>(m_listColumns.size() + i))));
+      if (baseRows.count(values)) continue;
       dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
       line.start(m_categoryKey, 0);
       if (recordset->FieldCount() > 0) line.targetCode(DPX_Util::VariantToDisplayText(recordset->Field(0)));

@@ -275,7 +275,8 @@ TEST_P(AlertsAndCountries, ReplaceAllRemovesTheStatesOfTheRemovedCountries) {
 }
 
 // A country or state an employee of the target names stays through Replace
-// All, as does the country of a state kept; each country kept has its line.
+// All, as does the country of a state kept; each country kept has its line,
+// but one the base has too, which the write pass replaces with its own.
 TEST_P(AlertsAndCountries, ReplaceAllKeepsTheCountriesAndStatesEmployeesName) {
   CopyFixture fx(GetParam());
   SeedCountries(fx);
@@ -284,12 +285,10 @@ TEST_P(AlertsAndCountries, ReplaceAllKeepsTheCountriesAndStatesEmployeesName) {
   EXPECT_EQ(Countries(*fx.target), "FR,US");
   EXPECT_EQ(States(*fx.target), "US:TX:Texas,XX:ORP:Orphan");
   const Lines lines = fx.logLines();
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "DPX_TRN_COUNTRIES_100|404|403|||FR|France||Kept while used: records of OHEM, OCST in the target "
                       "still name it");
-  EXPECT_EQ(lines[1], "DPX_TRN_COUNTRIES_100|404|403|||US|United States||Kept while used: records of OHEM, OCST in the "
-                      "target still name it");
-  EXPECT_EQ(lines[2].rfind("DPX_TRN_COUNTRIES_100|404|402|||GB|United Kingdom|", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[1].rfind("DPX_TRN_COUNTRIES_100|404|402|||GB|United Kingdom|", 0), 0u) << lines[1];
   dpx::test::CopyCategory<DPX_CountriesManager>(fx, kCountries, 1);
   EXPECT_EQ(Countries(*fx.target), "DE,FR,UK,US");
   EXPECT_EQ(States(*fx.target), "DE:BY:Bavaria,UK:ENG:England,US:NY:New York,US:TX:Texas,XX:ORP:Orphan");

@@ -1627,22 +1627,13 @@ TEST(DuploraClientSetupFamilies, EveryCategoryCopiesUnderEveryMethod) {
                                                                           "DEMO_TARGET", "--method",
                                                                           std::to_string(method), "--categories", list});
       // Replace All keeps what the base has too for the write pass, so the
-      // payment terms, manufacturers and locations the target's own records
-      // use are updated in place, not refused. The copy still keeps the
-      // partners' groups and projects and the cycles that item groups and
-      // items name, each on a line that says so: the target-only project P8
-      // stays, the others are then updated from the base where they stand.
+      // payment terms, manufacturers and locations, the partners' groups,
+      // the projects and the cycles the target's own records use are
+      // updated in place, each with its one line. Only the target-only
+      // project P8, which a partner uses, is refused on a line that says so.
       const std::vector<std::string> kept =
           method != 1 ? std::vector<std::string>{}
                       : std::vector<std::string>{
-                            "DPX_TRN_INVENTORYCYCLES_100|404|403|||4|Daily count||Kept while used: records of OITB, "
-                            "OITM, ITM5 in the target still name it",
-                            "DPX_TRN_SUPPLIERGROUPS_100|404|403|||931|Vendors||Kept while used: records of OCRD in "
-                            "the target still name it",
-                            "DPX_TRN_CUSTOMERGROUPS_100|404|403|||930|Customers||Kept while used: records of OCRD in "
-                            "the target still name it",
-                            "DPX_TRN_PROJECTS_100|404|403|||P1|Old alpha||Kept while used: records of OCRD in the "
-                            "target still name it",
                             "DPX_TRN_PROJECTS_100|404|403|||P8|Used by a partner||Kept while used: records of OCRD "
                             "in the target still name it"};
       const int refused = static_cast<int>(kept.size());
