@@ -49,11 +49,6 @@ DPX_ObjectCategoryRow KeyQuery(DPX_ObjectCategoryRow row, const char* sql) {
   row.definition.removalSql = sql;
   return row;
 }
-// An element taken out of the record XML before the record is added or updated.
-DPX_ObjectCategoryRow Removing(DPX_ObjectCategoryRow row, const char* element) {
-  row.definition.removedElement = element;
-  return row;
-}
 // Fields naming rows of other tables, translated into the target's keys.
 DPX_ObjectCategoryRow Referencing(DPX_ObjectCategoryRow row, std::vector<DPX_ReferenceField> references) {
   row.definition.references = std::move(references);
@@ -136,11 +131,14 @@ std::vector<DPX_ObjectCategoryRow> BuildRows() {
           "FirmName", "ManufacturerName"),
       Row("DPX_TRN_SHIPPINGTYPES_100", "DPX_ShippingTypesManager", 49, "OSHP", "TrnspCode", "Name",
           {{"TrnspCode", "Code"}, {"TrnspName", "Name"}}, {0, 1}, {"Name", "Name"}, "TrnspName", "Name"),
-      // A template's attachment entry only means something in the base.
-      Removing(Row("DPX_TRN_TEMPLATES_100", "DPX_TemplatesManager", 170, "OCTT", "TmpltName", "TemplateName",
-                   {{"TmpltName", "TemplateName"}, {"Descriptio", "Description"}}, {1, 1},
-                   {"TemplateName", "Description"}, "TmpltName", "TemplateName"),
-               "AttachmentEntry"),
+      // A template's attachment entry is a number of the base's own: the
+      // attachment travels by its file name, and where the target has none
+      // of that name the template is written without it, on its line.
+      Referencing(Row("DPX_TRN_TEMPLATES_100", "DPX_TemplatesManager", 170, "OCTT", "TmpltName", "TemplateName",
+                      {{"TmpltName", "TemplateName"}, {"Descriptio", "Description"}}, {1, 1},
+                      {"TemplateName", "Description"}, "TmpltName", "TemplateName"),
+                  {{"AttachmentEntry", "", "OATC", "AbsEntry", {"FileName"}, 2, DPX_ReferenceCondition::kAlways,
+                    "attachment"}}),
       Row("DPX_TRN_PACKAGETYPES_100", "DPX_PackageTypeManager", 205, "OPKG", "PkgCode", "Type",
           {{"PkgCode", "Code"}, {"PkgType", "Type"}}, {0, 1}, {"Type", "Type"}, "PkgType", "Type"),
   };

@@ -166,7 +166,8 @@ void RegisterObjectTables(ObjectRegistry& r) {
   // refuses one the company lacks.
   r.addTable({"OATC", {KeyCol("AbsEntry", db_Numeric, "Entry"), Col("FileName", db_Alpha, "File Name", 100)},
               {"AbsEntry"}});
-  r.addDemoRows({"OATC", {"AbsEntry", "FileName"}, {{"1", "contract.pdf"}}, {{"5", "other.pdf"}}});
+  // The base's contract is the target's too, under another number.
+  r.addDemoRows({"OATC", {"AbsEntry", "FileName"}, {{"1", "contract.pdf"}}, {{"5", "other.pdf"}, {"6", "contract.pdf"}}});
   r.addTable({"OCTT",
               {KeyCol("TmpltName", db_Alpha, "Template Name", 50), Col("Descriptio", db_Alpha, "Description", 100),
                Col("AtcEntry", db_Numeric, "Attachment Entry")},

@@ -353,40 +353,24 @@ TEST_P(SetupRules, CustomsGroupMinusOneIsNeverListedReadOrRemoved) {
   EXPECT_EQ(fx.logLines(), Lines{"DPX_TRN_CUSTOMGROUPS_100|212|402|A|10||||"});
 }
 
-TEST_P(SetupRules, ATemplateLosesItsFirstAttachmentEntryBeforeItIsWritten) {
+// A template's attachment is the target's of the same file name, whatever
+// its number there; one the target lacks is left out, on the line.
+TEST_P(SetupRules, ATemplateNamesTheTargetsAttachmentOfItsFileName) {
   CopyFixture fx(GetParam());
-  // The base's attachment 1 is not in the target; the target has 5.
-  CopyFixture::Exec(*fx.base, "INSERT INTO OATC VALUES (1, 'a.pdf'); INSERT INTO OCTT VALUES ('T', 'Template', 1)");
-  CopyFixture::Exec(*fx.target, "INSERT INTO OATC VALUES (5, 'b.pdf')");
-  RegisterCategoryClasses();
-  DPX_CategoryFactory factory(&fx.context);
-  std::vector<DPX_OperationArgs> blocks;
-  factory.createManager("DPX_TRN_TEMPLATES_100")->readFromDB(blocks, {});
-  ASSERT_EQ(blocks.size(), 1u);
-  ASSERT_EQ(blocks[0].dataItems.size(), 1u);
-  const std::string one = "<AttachmentEntry>1</AttachmentEntry>";
-  std::string& xml = blocks[0].dataItems[0].xml;
-  ASSERT_NE(xml.find(one), std::string::npos) << xml;
-
-  // One entry: it goes, and the target takes the template without one.
-  auto single = blocks;
-  factory.createManager("DPX_TRN_TEMPLATES_100")->writeData(single, 4);
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT TmpltName || ':' || COALESCE(AtcEntry, '-') FROM OCTT"), "T:-");
-
-  // Two entries: only the first goes; the second names the target's own attachment.
-  CopyFixture::Exec(*fx.target, "DELETE FROM OCTT");
-  xml.replace(xml.find(one), one.size(), one + "<AttachmentEntry>5</AttachmentEntry>");
-  std::string adjusted = xml;
-  factory.createManager("DPX_TRN_TEMPLATES_100")->adjustXml(170, adjusted);
-  EXPECT_EQ(adjusted.find(one), std::string::npos) << adjusted;
-  EXPECT_NE(adjusted.find("<AttachmentEntry>5</AttachmentEntry>"), std::string::npos) << adjusted;
-  std::string otherType = xml;
-  factory.createManager("DPX_TRN_TEMPLATES_100")->adjustXml(43, otherType);
-  EXPECT_EQ(otherType, xml);
-  factory.createManager("DPX_TRN_TEMPLATES_100")->writeData(blocks, 4);
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT TmpltName || ':' || COALESCE(AtcEntry, '-') FROM OCTT"), "T:5");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_TEMPLATES_100|212|402|T|Template||||",
-                                  "DPX_TRN_TEMPLATES_100|212|402|T|Template||||"}));
+  CopyFixture::Exec(*fx.base, "INSERT INTO OATC VALUES (1, 'a.pdf'), (2, 'c.pdf');"
+                              "INSERT INTO OCTT VALUES ('T', 'Template', 1), ('U', 'Other', 2), ('V', 'None', NULL)");
+  // The target's attachment 1 is another file: a number names nothing across companies.
+  CopyFixture::Exec(*fx.target, "INSERT INTO OATC VALUES (1, 'b.pdf'), (6, 'a.pdf')");
+  Copy(fx, "DPX_TRN_TEMPLATES_100", 4);
+  EXPECT_EQ(CopyFixture::Column(*fx.target,
+                                "SELECT TmpltName || ':' || COALESCE(AtcEntry, '-') FROM OCTT ORDER BY TmpltName"),
+            "T:6,U:-,V:-");
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "DPX_TRN_TEMPLATES_100|212|402|T|Template||||");
+  EXPECT_EQ(lines[1].rfind("DPX_TRN_TEMPLATES_100|212|402|U|Other||||Written without AttachmentEntry 'c.pdf'", 0), 0u)
+      << lines[1];
+  EXPECT_EQ(lines[2], "DPX_TRN_TEMPLATES_100|212|402|V|None||||");
 }
 
 TEST_P(SetupRules, RecordListsShowNumbersAsTheirTexts) {
@@ -579,8 +563,8 @@ TEST_P(SetupRules, ReplaceAllKeepsAndUpdatesTheProjectsBusinessPartnersUse) {
   Copy(fx, "DPX_TRN_PROJECTS_100", 1);
   EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT PrjCode || ':' || PrjName FROM OPRJ ORDER BY PrjCode"),
             "P1:New alpha,P2:Beta");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_PROJECTS_100|404|403|||P1|Old alpha||Kept while used: records of OCRD in the target still name it",
-                                  "DPX_TRN_PROJECTS_100|404|402|||P9|Unused||",
+  // P1 is the base's too: kept for the write pass, it has that pass's line alone.
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_PROJECTS_100|404|402|||P9|Unused||",
                                   "DPX_TRN_PROJECTS_100|213|402|P1|New alpha|P1|New alpha|Old alpha|",
                                   "DPX_TRN_PROJECTS_100|212|402|P2|Beta||||"}));
 }

@@ -88,14 +88,6 @@ const std::vector<OpenFinding> kOpenFindings = {
      "others none, and a line names budget '8' that the list does not show"},
     {"DPX_TRN_BUDGET_100", false, kOneLinePerRecord,
      "a budget's line names it by its internal number ('3'), not as the list shows it (scenario, account)"},
-    {"DPX_TRN_TEMPLATES_100", false, kWrittenAsBase,
-     "a contract template's attachment (AtcEntry) names another attachment of the target, or none, under a "
-     "\"402\" line that does not name it left out",
-     kEveryRoad, "AtcEntry"},
-    {"DPX_TRN_TEMPLATES_100", true, kWrittenAsBase,
-     "a contract template's attachment (AtcEntry) names another attachment of the target, or none, under a "
-     "\"402\" line that does not name it left out",
-     kEveryRoad, "AtcEntry"},
 };
 
 struct LogLine {
