@@ -508,6 +508,10 @@ TEST_P(CustomizationObjects, ARefusedDefaultsGroupFailsThatUserOnly) {
   SeedUsers(fx);
   CopyFixture::Exec(*fx.base, "INSERT INTO OUSR (INTERNAL_K, USERID, USER_CODE, U_NAME, SUPERUSER) "
                               "VALUES (5, 5, 'dd', 'Delta', 'N');");
+  // A user added with a defaults group has it cleared first; one without has nothing to clear.
+  for (const auto& company : {fx.base, fx.target})
+    CopyFixture::Exec(*company, "INSERT INTO OUDG (Code, Name) VALUES ('GRP', 'Group');");
+  CopyFixture::Exec(*fx.base, "UPDATE OUSR SET DfltsGroup = 'GRP' WHERE USER_CODE = 'aa';");
   fx.target->InjectFault("put:User.Defaults", 1, -99, "No access to the defaults group");
   dpx::test::CopyCategory(fx, kUsersKey, 3);
   EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_USERSLEAF_100|212|403|aa|Alpha||||No access to the defaults group",
