@@ -7,12 +7,14 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "engine/category_factory.h"
 #include "engine/connection_context.h"
 #include "engine/detail_record.h"
 #include "engine/di_interface.h"
 #include "engine/operation_args.h"
+#include "engine/table_info.h"
 #include "engine/ui_services.h"
 #include "engine/util.h"
 #include "platform/framework/log_scope.h"
@@ -144,6 +146,7 @@ class PickedRecords {
   struct Missing {
     std::string code;
     std::string description;
+    size_t pick = 0;  // its place among the node's picks
   };
   std::vector<Missing> missing() const {
     std::vector<Missing> out;
@@ -151,7 +154,7 @@ class PickedRecords {
     for (size_t i = 0; i < found_.size(); ++i) {
       const auto& fields = lookFields(objects[i]);
       if (found_[i] || fields.empty()) continue;  // a pick without keys is reported apart
-      Missing pick{fields.front().getValue(), {}};
+      Missing pick{fields.front().getValue(), {}, i};
       for (size_t f = 1; f < fields.size(); ++f)
         pick.description += (f > 1 ? ", " : "") + fields[f].getValue();
       out.push_back(std::move(pick));
@@ -179,6 +182,40 @@ class PickedRecords {
   std::vector<bool> found_;
   bool baseIsFile_;
 };
+
+// A pick whose values the text of its category does not show may still be a
+// record of the base: a list shows some values under other names than its
+// records carry (a user's name beside its authorizations, a group's name for
+// its number). Such a pick is in the base while the category's record list,
+// read again from the base, holds a record of its key; the others stay
+// missing.
+void KeepPicksTheBaseLists(DPX_ConnectionContext* context, const std::string& key, const DPX_WorksheetNode& node,
+                           std::vector<PickedRecords::Missing>& missing) {
+  if (missing.empty()) return;
+  auto manager = DPX_CategoryFactory(context).createManager(key);
+  const DPX_TableInfo* list = manager ? manager->collectDetails() : nullptr;
+  if (!list) return;
+  using KeyText = std::vector<std::pair<std::string, std::string>>;
+  auto keyOfPick = [](const DPX_SelectionObject& pick) {
+    KeyText text;
+    for (const auto& field : pick.getKey()) text.emplace_back(field.getFieldName(), field.getValue());
+    return text;
+  };
+  const auto& picks = node.getSelectionObjects();
+  std::set<KeyText> wanted;
+  for (const auto& pick : missing) wanted.insert(keyOfPick(picks[pick.pick]));
+  std::set<KeyText> listed;
+  for (const DPX_DetailRecord& record : list->getDetailRecords()) {
+    KeyText text;
+    for (size_t k = 0; k < record.getKeyCount(); ++k)
+      text.emplace_back(record.getKeyName(k), DPX_Util::VariantToString(record.getKeyValue(k)));
+    if (wanted.count(text)) listed.insert(std::move(text));
+  }
+  std::erase_if(missing, [&](const PickedRecords::Missing& pick) {
+    const KeyText text = keyOfPick(picks[pick.pick]);
+    return !text.empty() && listed.count(text) > 0;
+  });
+}
 
 }  // namespace
 
@@ -338,9 +375,11 @@ dpx::HRESULT DPX_ConfigurationManager::writeBody(std::string& buffer, std::vecto
     if (read != dpx::S_OK) failureSeen = true;  // GetBOMFromDB named the category
     picked.look(text);
     if (read == dpx::S_OK) {
-      for (const PickedRecords::Missing& missing : picked.missing())
-        leaveOutPart(key, "The picked record is not in the base; it is not copied", method, missing.code,
-                     missing.description);
+      auto missing = picked.missing();
+      if (!baseIsFile) KeepPicksTheBaseLists(context_, key, node, missing);
+      for (const PickedRecords::Missing& pick : missing)
+        leaveOutPart(key, "The picked record is not in the base; it is not copied", method, pick.code,
+                     pick.description);
     }
     if (!streamed && text.find("<BOM>") == std::string::npos) continue;
     text += "</OBJECT>\n";

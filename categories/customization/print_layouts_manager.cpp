@@ -50,6 +50,8 @@ DPX_PrintLayoutsManager::DPX_PrintLayoutsManager(DPX_ConnectionContext* context,
     m_columns = {"DocName", "Notes"};
     m_columnFlags = {1, 1};
   }
+  // A layout is known by its name and type, whether the list shows the type.
+  m_keyColumns = {"DocName", "TypeCode"};
 }
 
 bool DPX_PrintLayoutsManager::initialize() {
@@ -206,8 +208,7 @@ int32_t DPX_PrintLayoutsManager::readFromDB(std::vector<DPX_OperationArgs>& bloc
 }
 
 void DPX_PrintLayoutsManager::addLayoutRow(const std::string& name, const std::string& author,
-                                           const std::string& remarks, const std::string& typeCode,
-                                           const char* keyName, const char* valueName) {
+                                           const std::string& remarks, const std::string& typeCode) {
   std::vector<std::string> row = {name};
   if (m_mode == 1) row.push_back(author);
   row.push_back(remarks);
@@ -215,9 +216,11 @@ void DPX_PrintLayoutsManager::addLayoutRow(const std::string& name, const std::s
   m_tableInfo.setTextList(m_columns);
   m_tableInfo.addListRow(std::move(row));
   DPX_DetailRecord record;
-  record.addKeyValue(keyName, dpx::Variant(name));
+  // A pick names the layout by the fields of its stored record, whether the
+  // list was read from a company or from a file.
+  record.addKeyValue("DocName", dpx::Variant(name));
   record.addKeyValue("TypeCode", dpx::Variant(typeCode));
-  record.addValue(valueName, dpx::Variant(name));
+  record.addValue("DocName", dpx::Variant(name));
   record.addValue("TypeCode", dpx::Variant(typeCode));
   m_tableInfo.addRow(std::move(record));
 }
@@ -232,7 +235,7 @@ DPX_TableInfo* DPX_PrintLayoutsManager::collectDetails() {
   for (const std::string& code : codes) {
     auto layout = getLayout(service, code);
     addLayoutRow(layout->property("Name"), layout->property("Author"), layout->property("Remarks"),
-                 layout->property("TypeCode"), "CodeName", "Name");
+                 layout->property("TypeCode"));
   }
   return &m_tableInfo;
 }
@@ -251,7 +254,7 @@ DPX_TableInfo* DPX_PrintLayoutsManager::readFromFile(dpx::ConfigurationSource* c
       continue;
     }
     addLayoutRow(getChildText(parser, "Name"), m_mode == 1 ? getChildText(parser, "Author") : "",
-                 getChildText(parser, "Remarks"), getChildText(parser, "TypeCode"), "DocName", "DocName");
+                 getChildText(parser, "Remarks"), getChildText(parser, "TypeCode"));
   }
   return &m_tableInfo;
 }

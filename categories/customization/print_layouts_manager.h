@@ -57,7 +57,7 @@ class DPX_PrintLayoutsManager : public DPX_DIInterface {
  private:
   // One record-list row of a layout's fields, keyed by name and type code.
   void addLayoutRow(const std::string& name, const std::string& author, const std::string& remarks,
-                    const std::string& typeCode, const char* keyName, const char* valueName);
+                    const std::string& typeCode);
 
   int32_t m_mode;
 };

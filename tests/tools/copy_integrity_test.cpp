@@ -790,8 +790,9 @@ class CopyIntegrityTest : public ::testing::TestWithParam<Case> {};
 bool PicksRecords(const std::string& key) {
   for (const auto& node : DPX_WorksheetTemplateManager::getInstance(nullptr).getTemplate().getNodes())
     if (node.getStringKey() == key)
-      return node.isLeaf() && (node.getDataAreaFormat() == DPX_WorksheetNode::kFormatDetail ||
-                               node.getDataAreaFormat() == DPX_WorksheetNode::kFormatTable);
+      return node.isLeaf() && node.isAllowSelection() &&
+             (node.getDataAreaFormat() == DPX_WorksheetNode::kFormatDetail ||
+              node.getDataAreaFormat() == DPX_WorksheetNode::kFormatTable);
   return false;
 }
 
@@ -1147,10 +1148,6 @@ const std::vector<NothingToCompare> kNothingToCompare = {
      "its lines name no budget the list shows (open finding): no line is matched to a record"},
     {"DPX_TRN_CMPDETAILS_100", false, true,
      "the company's details name no record the category writes: its currencies are the currency settings'"},
-    {"DPX_TRN_DOCREP_100", true, false,
-     "a layout the copy adds takes a code of the target's own, and the target holds several layouts of one type "
-     "and name: none is the base's one to one"},
-    {"DPX_TRN_QUERYLAYOUTS_100", true, false, "as the document layouts: layouts of queries"},
     {"DPX_TRN_MANUALJOURNALENTRIES_100", true, true,
      "an entry is numbered by each company and known by no declared identity; the demo's lines give no target "
      "number (a generated entry's line names it by its memo and gives it)",
@@ -1317,7 +1314,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCategory, CopyIntegrityTest,
                          TestName);
 
 // The categories whose copies of generated records have been run through
-// and their faults entered above; every category joins as it is.
+// and their faults entered above: every category.
 const std::vector<std::string> kGeneratedKeys = {
     "DPX_TRN_QUERIES_100",        "DPX_TRN_UDT_100",            "DPX_TRN_CREDITCARDS_100",
     "DPX_TRN_INDEXES_100",        "DPX_TRN_DEFAULTS_100",       "DPX_TRN_DOCREP_100",
@@ -1362,16 +1359,10 @@ INSTANTIATE_TEST_SUITE_P(GeneratedRecords, CopyIntegrityTest,
                                             ::testing::Values(kFromCompany)),
                          TestName);
 
-// The categories whose generated records have also been copied from a
-// configuration file and by a worksheet's single picks, and their faults
-// entered above; every category of kGeneratedKeys joins as it is.
-const std::vector<std::string> kKeysByEveryRoad = {
-    "DPX_TRN_ACCOUNTS_100",
-    "DPX_TRN_MANUFACTURERS_100",
-};
-
+// Every category's generated records also from a configuration file and by
+// a worksheet's single picks.
 INSTANTIATE_TEST_SUITE_P(GeneratedRecordsByFileAndPicks, CopyIntegrityTest,
-                         ::testing::Combine(::testing::ValuesIn(kKeysByEveryRoad), ::testing::Values(true),
+                         ::testing::Combine(::testing::ValuesIn(kGeneratedKeys), ::testing::Values(true),
                                             ::testing::Values(kFromFile, kPicked)),
                          TestName);
 
