@@ -514,7 +514,10 @@ void DPX_ObjectCategory::removeUnmatched(const DPX_OperationArgs& block) {
   for (const DPX_ReferenceField& ref : m_definition.references)
     if (ref.enclosing.empty() && std::find(properties.begin(), properties.end(), ref.field) != properties.end()) {
       references.push_back(ref);
-      references.back().condition = DPX_ReferenceCondition::kAlways;
+      // An account keeps its way of travelling; nothing is refused here.
+      const bool account = ref.condition == DPX_ReferenceCondition::kHostFlag ||
+                           ref.condition == DPX_ReferenceCondition::kRequiredAccount;
+      references.back().condition = account ? DPX_ReferenceCondition::kHostFlag : DPX_ReferenceCondition::kAlways;
     }
   DPX_OperationArgs mapped;
   if (!references.empty()) {
