@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "categories/category_support.h"
@@ -381,6 +382,102 @@ void DPX_ObjectCategory::writeDependentBlock(DPX_OperationArgs& block, const DPX
   m_logRecords = 1;
 }
 
+namespace {
+
+// The `shown` column of the row of `table` whose `keyColumn` holds `key`;
+// empty when no row has that key.
+std::string ColumnOfRow(dpx::host::Company& company, const std::string& table, const std::string& keyColumn,
+                        const std::string& shown, const std::string& key, bool textKey) {
+  DPX_SqlStatement statement(company.DbServerType());
+  statement.setTable(table);
+  statement.addColumn(shown);
+  try {
+    statement.addValue(keyColumn, key, textKey ? DPX_SqlStatement::kAlpha : DPX_SqlStatement::kNumeric);
+  } catch (const DPX_SqlValueRefused&) {
+    return {};
+  }
+  auto recordset = company.NewRecordset();
+  recordset->DoQuery(statement.buildSelect());
+  return recordset->RecordCount() > 0 ? recordset->Field(0).toText() : std::string();
+}
+
+bool IsAccount(const DPX_ReferenceField& ref) {
+  return ref.condition == DPX_ReferenceCondition::kHostFlag || ref.condition == DPX_ReferenceCondition::kRequiredAccount;
+}
+
+// What the record list shows of a listed property that names another
+// record (a budget's scenario and account): the reference field, and the
+// column of the named row the list shows. Null for any other property.
+struct ListedName {
+  const DPX_ReferenceField* ref = nullptr;
+  std::string shown;
+};
+
+ListedName NamedInList(const DPX_ObjectCategoryDefinition& definition, const std::string& property) {
+  const auto column = std::find(definition.properties.begin(), definition.properties.end(), property);
+  if (column == definition.properties.end()) return {};
+  const size_t at = static_cast<size_t>(column - definition.properties.begin());
+  for (const DPX_ReferenceField& ref : definition.references) {
+    if (ref.field != property || !ref.enclosing.empty() || ref.shownColumns.size() != 1 ||
+        ref.condition == DPX_ReferenceCondition::kReadOnly)
+      continue;
+    // An account by its name; any other row by the very name it travels by.
+    for (const DPX_ListText& text : definition.listTexts)
+      if (text.column == at && text.kind == DPX_ListTextKind::kLookup && text.table == ref.table &&
+          text.keyColumn == ref.keyColumn && (IsAccount(ref) || text.shownColumn == ref.shownColumns.front()))
+        return {&ref, text.shownColumn};
+  }
+  return {};
+}
+
+// The base's key of the row the target's `key` names: an account found by
+// its format code where both charts name accounts so, else the same key.
+std::string BaseKeyOf(const std::shared_ptr<dpx::host::Company>& base, const std::shared_ptr<dpx::host::Company>& target,
+                      const DPX_ReferenceField& ref, const std::string& key, std::optional<bool>& byFormatCode) {
+  if (!IsAccount(ref)) return key;
+  if (!byFormatCode) byFormatCode = DPX_Util::QueryHostFlag(base) && DPX_Util::QueryHostFlag(target);
+  if (!*byFormatCode) return key;
+  const std::string format = ColumnOfRow(*target, ref.table, ref.keyColumn, ref.shownColumns.front(), key, true);
+  return format.empty() ? std::string()
+                        : ColumnOfRow(*base, ref.table, ref.shownColumns.front(), ref.keyColumn, format, true);
+}
+
+// A record whose list shows the records it names by their names (a budget:
+// its scenario and its account) is named so on its lines too, not by the
+// target's keys the comparison read: by the base's name of the row it names
+// (the target's where no base company is open, a copy from a file).
+void NameLinesAsListed(DPX_ConnectionContext* context, const DPX_ObjectCategoryDefinition& definition,
+                       DPX_OperationArgs& block) {
+  const size_t count = std::min<size_t>(definition.listProperties.size(), 2);
+  std::vector<ListedName> names(count);
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) any = (names[i] = NamedInList(definition, definition.listProperties[i])).ref || any;
+  if (!any || block.dataItems.empty()) return;
+  DPX_ConnectionContext* of = block.context ? block.context : context;
+  auto target = dpx::records::TargetCompany(of);
+  const std::shared_ptr<dpx::host::Company> base = of->getBaseCompany();
+  std::optional<bool> byFormatCode;
+  for (DPX_OperationArgs::DataItem& item : block.dataItems)
+    for (size_t i = 0; i < count; ++i) {
+      const DPX_ReferenceField* ref = names[i].ref;
+      std::string key;
+      if (!ref || !dpx::recordtext::ElementValue(item.xml, ref->field, 0, item.xml.size(), key) || key.empty()) continue;
+      const bool textKey = ref->valueKind == 0;
+      std::string name;
+      // A row translated by its name has that name in both companies; an
+      // account is named as the base names it.
+      if (base && IsAccount(*ref))
+        if (const std::string baseKey = BaseKeyOf(base, target, *ref, key, byFormatCode); !baseKey.empty())
+          name = ColumnOfRow(*base, ref->table, ref->keyColumn, names[i].shown, baseKey, textKey);
+      if (name.empty()) name = ColumnOfRow(*target, ref->table, ref->keyColumn, names[i].shown, key, textKey);
+      if (name.empty()) continue;
+      (i == 0 ? item.baseCode : item.baseDescription) = name;
+      if (item.exists) (i == 0 ? item.targetCode : item.targetFormerDescription) = std::move(name);
+    }
+}
+
+}  // namespace
+
 void DPX_ObjectCategory::writeMainBlock(DPX_OperationArgs& block, uint8_t method) {
   m_logRecords = 1;
   block.context = m_context;
@@ -397,6 +494,7 @@ void DPX_ObjectCategory::writeMainBlock(DPX_OperationArgs& block, uint8_t method
   else
     compareRecordsWithTarget(block, m_definition.matchProperties, m_definition.matchColumns, m_keyColumns,
                              m_listColumns, method);
+  NameLinesAsListed(m_context, m_definition, block);
   refuseCompared(block, method);
   dpx::categories::WriteObjectsByMethod(*this, block, method);
 }
@@ -416,7 +514,10 @@ void DPX_ObjectCategory::removeUnmatched(const DPX_OperationArgs& block) {
   for (const DPX_ReferenceField& ref : m_definition.references)
     if (ref.enclosing.empty() && std::find(properties.begin(), properties.end(), ref.field) != properties.end()) {
       references.push_back(ref);
-      references.back().condition = DPX_ReferenceCondition::kAlways;
+      // An account keeps its way of travelling; nothing is refused here.
+      const bool account = ref.condition == DPX_ReferenceCondition::kHostFlag ||
+                           ref.condition == DPX_ReferenceCondition::kRequiredAccount;
+      references.back().condition = account ? DPX_ReferenceCondition::kHostFlag : DPX_ReferenceCondition::kAlways;
     }
   DPX_OperationArgs mapped;
   if (!references.empty()) {

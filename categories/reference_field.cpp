@@ -25,14 +25,15 @@ void ResolveReferences(DPX_DIInterface& manager, DPX_ConnectionContext* context,
   std::optional<bool> accounts;  // the base's flag, asked once when an account needs it
   std::vector<DPX_ResolveStep> steps;
   for (const DPX_ReferenceField& ref : references) {
-    if (ref.condition == DPX_ReferenceCondition::kHostFlag || ref.condition == DPX_ReferenceCondition::kReadOnly) {
+    const bool account = ref.condition == DPX_ReferenceCondition::kHostFlag ||
+                         ref.condition == DPX_ReferenceCondition::kRequiredAccount;
+    if (account || ref.condition == DPX_ReferenceCondition::kReadOnly) {
       if (!accounts) accounts = DPX_Util::QueryHostFlag(dpx::records::BaseCompany(context));
       if (!*accounts) continue;
     }
     // An account keeps its own code beside its format code: a target that
     // names its accounts otherwise may still have it under that code.
-    steps.push_back({ref.field, ref.valueKind, ref.table, ref.keyColumn, ref.shownColumns, "row", ref.enclosing,
-                     ref.condition == DPX_ReferenceCondition::kHostFlag});
+    steps.push_back({ref.field, ref.valueKind, ref.table, ref.keyColumn, ref.shownColumns, "row", ref.enclosing, account});
   }
   // All of a record's references are resolved in one reading of it.
   if (!steps.empty()) manager.resolveReferenceSteps(block, steps);
@@ -44,19 +45,21 @@ void MapReferencesToTarget(DPX_DIInterface& manager, DPX_ConnectionContext* cont
   std::vector<DPX_MapStep> steps;
   for (const DPX_ReferenceField& ref : references) {
     if (ref.condition == DPX_ReferenceCondition::kReadOnly) continue;
-    if (ref.condition != DPX_ReferenceCondition::kHostFlag) {
-      steps.push_back({DPX_MapStep::kMap, ref.field, "row", ref.declared(), "", ref.enclosing,
-                       ref.condition == DPX_ReferenceCondition::kRequired});
+    const bool required = ref.condition == DPX_ReferenceCondition::kRequired ||
+                          ref.condition == DPX_ReferenceCondition::kRequiredAccount;
+    if (ref.condition != DPX_ReferenceCondition::kHostFlag && ref.condition != DPX_ReferenceCondition::kRequiredAccount) {
+      steps.push_back({DPX_MapStep::kMap, ref.field, "row", ref.declared(), "", ref.enclosing, required});
       continue;
     }
     // Under the target's flag an account named by its format code takes the
     // target's code. Whatever is left stands as the base had it (an account
     // read without the base's flag, or one the target does not name by
     // format code) and is written only where the target has that account;
-    // otherwise the field is left to the target's default, and its line says so.
+    // otherwise the field is left to the target's default, and its line says
+    // so (a record that cannot go without it is refused).
     if (!accounts) accounts = DPX_Util::QueryHostFlag(dpx::records::TargetCompany(context));
-    if (*accounts) steps.push_back({DPX_MapStep::kMap, ref.field, "row", ref.declared(), "", ref.enclosing});
-    steps.push_back({DPX_MapStep::kKeepBaseKey, ref.field, "row", {ref.declared().front()}, "", ref.enclosing, false,
+    if (*accounts) steps.push_back({DPX_MapStep::kMap, ref.field, "row", ref.declared(), "", ref.enclosing, required});
+    steps.push_back({DPX_MapStep::kKeepBaseKey, ref.field, "row", {ref.declared().front()}, "", ref.enclosing, required,
                      dpx::records::kAccountsNamedOtherwise});
   }
   // All of a record's references are mapped in one reading of it.

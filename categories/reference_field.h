@@ -22,6 +22,10 @@ enum class DPX_ReferenceCondition : uint8_t {
   // key field): a record naming a row the target lacks is refused, and its
   // line names the row.
   kRequired,
+  // An account as kHostFlag that the record cannot go without (a budget's):
+  // a record naming an account the target lacks, or holds more than one of
+  // by that format code, is refused, and its line names the account.
+  kRequiredAccount,
 };
 
 // A field that names a row of another table: the row is found in the target

@@ -790,22 +790,43 @@ int32_t DPX_DIInterface::mapReferenceSteps(DPX_OperationArgs& block, const std::
         if (step.kind == DPX_MapStep::kKeepBaseKey) {
           // Written as it stands where the target has that row.
           if (!at) continue;
+          std::string lacked;  // the row the target lacks, as the record names it
+          std::string reason = step.reason;
           if (!plan.holdsElements(at)) {
-            const std::string value = plan.firstText(at);
-            if (value.empty() || value == "NULL" || checks[s]->targetHas(value)) continue;
-            item.leaveOut(step.field, value, dpx::records::kTargetHasNone, ordinal);
+            lacked = plan.firstText(at);
+            if (lacked.empty() || lacked == "NULL" || checks[s]->targetHas(lacked)) continue;
+            reason = dpx::records::kTargetHasNone;
+          } else {
+            const size_t dep = rt::FindChild(text, where, "dep");
+            const size_t kept = dep == rt::npos ? rt::npos : rt::FindChild(text, dep, "fBaseKey");
+            const std::string key = kept == rt::npos ? std::string() : rt::FirstText(text, kept);
+            if (!key.empty() && checks[s]->targetHas(key)) {
+              plan.moveToEnd(row, at, step.field, rt::TextElement(step.field, key), s);
+              continue;
+            }
+            lacked = dpx::records::DependencyKeyText(text, where);
+          }
+          if (!step.required) {
+            item.leaveOut(step.field, lacked, reason, ordinal);
             plan.remove(at, s);
             continue;
           }
-          const size_t dep = rt::FindChild(text, where, "dep");
-          const size_t kept = dep == rt::npos ? rt::npos : rt::FindChild(text, dep, "fBaseKey");
-          const std::string key = kept == rt::npos ? std::string() : rt::FirstText(text, kept);
-          if (!key.empty() && checks[s]->targetHas(key)) {
-            plan.moveToEnd(row, at, step.field, rt::TextElement(step.field, key), s);
-            continue;
+          // A record that cannot go without the row is refused, and its line
+          // names the row; updating only, it has no counterpart and no line.
+          if (!(context && context->getCopyMethod() == 2)) {
+            size_t rowAt = 0;
+            std::string before = plan.text(s, row, &rowAt);
+            if (!rowsAreRecords) rowAt = FirstRow(before, step.rowName, "", false);
+            const std::string what = step.declared.empty()           ? std::string("row")
+                                     : step.declared.front().what.empty() ? step.declared.front().table
+                                                                          : step.declared.front().what;
+            refusals.push_back({s, std::move(before), rowAt, "The target has no " + what + " '" + lacked + "'", true});
           }
-          item.leaveOut(step.field, dpx::records::DependencyKeyText(text, where), step.reason, ordinal);
-          plan.remove(at, s);
+          if (!rowsAreRecords) {
+            refused[i] = true;
+            break;
+          }
+          plan.removeRow(row, s);
           continue;
         }
         // Only a dependency record can be mapped: a plain value (empty,

@@ -38,20 +38,29 @@ DPX_DependentBlock NamedObjects(const char* table, int32_t objectType, const cha
 // Budgets (table OBGT, business object 77) with the budget scenarios (OBGS,
 // 91) and distribution methods (OBGD, 78) they name. Scenarios and methods
 // travel whole, found in the target by their names and written first without
-// copy-log lines, whatever the copy method; a budget names its scenario,
-// account and method by their names and is found in the target by its
-// scenario and account. The removal pass removes budgets only.
+// copy-log lines, whatever the copy method; a budget names its scenario and
+// method by their names, its account as every record names an account, and
+// is found in the target by its scenario and account. Its lines name it as
+// the record list shows it: its scenario's and its account's names. The
+// removal pass removes budgets only.
 DPX_ObjectCategoryRow Budgets() {
   DPX_ObjectCategoryDefinition d{77, "OBGT", "", "", "", ""};
   d.matchProperties = {"BudgetScenario", "AccountCode"};
   d.matchColumns = {"Instance", "AcctCode", "BgdCode"};
-  // An account travels by its name, whatever the charts' account flag.
-  d.references = {{"AccountCode", "", "OACT", "AcctCode", {"AcctName"}, 0},
-                  {"BudgetScenario", "", "OBGS", "AbsId", {"Name"}, 2},
+  // A budget is its scenario's and its account's: the scenario travels by
+  // its name, the account as the user knows it (its format code where both
+  // charts name accounts so, else its code), never by a name two accounts
+  // may share. A budget whose scenario or account the target lacks (or holds
+  // more than one of) is not written, and its line names which. The method
+  // may go without.
+  d.references = {{"AccountCode", "", "OACT", "AcctCode", {"FormatCode"}, 0, DPX_ReferenceCondition::kRequiredAccount,
+                   "account"},
+                  {"BudgetScenario", "", "OBGS", "AbsId", {"Name"}, 2, DPX_ReferenceCondition::kRequired,
+                   "budget scenario"},
                   {"DivisionCode", "", "OBGD", "BgdCode", {"BgdName"}, 2}};
   d.dependents = {NamedObjects("OBGS", 91, "AbsId", "Name", "Name"),
                   NamedObjects("OBGD", 78, "BgdCode", "Description", "BgdName")};
-  d.listTexts = {DPX_ListText::ObjectName(0, 91, "Name"), DPX_ListText::Lookup(1, "OACT", "AcctCode", "AcctName"),
+  d.listTexts = {DPX_ListText::Lookup(0, "OBGS", "AbsId", "Name"), DPX_ListText::Lookup(1, "OACT", "AcctCode", "AcctName"),
                  DPX_ListText::ObjectName(2, 78, "Description")};
   d.keyColumns = {"AbsId"};
   d.keyProperties = {"BudgetScenario", "AccountCode"};

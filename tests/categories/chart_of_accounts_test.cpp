@@ -402,13 +402,16 @@ void SeedBudgets(CopyFixture& fx) {
                     "INSERT INTO OBGD (BgdCode, BgdName) VALUES (1, 'Equal'), (2, 'Seasonal');"
                     "INSERT INTO OBGT (AbsId, Instance, AcctCode, BgdCode, DebLTotal) VALUES "
                     "(1, 1, 'A101', 1, 100), (2, 2, 'A102', 2, 200);");
+  // The charts are not segmented: an account is known by its code. The
+  // target's T2 bears the name of the base's A102, which it has under
+  // another name: a budget must not land on T2.
   CopyFixture::Exec(*fx.target,
-                    "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('T1', 'Cash', '1'), "
-                    "('T2', 'O''Brien''s', '2');"
+                    "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('A101', 'Cash', '1'), "
+                    "('A102', 'Receivables (old)', '3'), ('T2', 'O''Brien''s', '2');"
                     "INSERT INTO OBGS (AbsId, Name) VALUES (1, 'Target''s'), (3, 'Main & <plan>');"
                     "INSERT INTO OBGD (BgdCode, BgdName) VALUES (1, 'Other'), (2, 'Equal');"
                     "INSERT INTO OBGT (AbsId, Instance, AcctCode, BgdCode, DebLTotal) VALUES "
-                    "(1, 3, 'T1', 2, 9), (2, 1, 'T2', 1, 8);");
+                    "(1, 3, 'A101', 2, 9), (2, 1, 'T2', 1, 8);");
 }
 
 const char* kBudgetRows =
@@ -431,10 +434,10 @@ TEST_P(ChartOfAccounts, BudgetsBringEveryScenarioAndMethodWhateverIsChosen) {
     EXPECT_EQ(Target(fx, "SELECT BgdCode || ':' || BgdName FROM OBGD ORDER BY BgdCode"), "1:Other,2:Equal,3:Seasonal");
     const Lines lines = fx.logLines();
     if (method == 2) {
-      EXPECT_EQ(Target(fx, kBudgetRows), "1:T2:1:8.0,3:T1:2:9.0");
+      EXPECT_EQ(Target(fx, kBudgetRows), "1:T2:1:8.0,3:A101:2:9.0");
       EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
     } else {
-      EXPECT_EQ(Target(fx, kBudgetRows), "1:T2:1:8.0,3:T1:2:9.0,4:T2:3:200.0");
+      EXPECT_EQ(Target(fx, kBudgetRows), "1:T2:1:8.0,3:A101:2:9.0,4:A102:3:200.0");
       EXPECT_EQ(Count(lines, "|212|402|"), 1) << ::testing::PrintToString(lines);
       EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     }
@@ -448,7 +451,7 @@ TEST_P(ChartOfAccounts, BudgetsAreFoundByScenarioAndAccountAndReplaceAllRemovesB
   ReplaceAll(fx, kBudgetKey);
   EXPECT_EQ(Target(fx, "SELECT AbsId || ':' || Name FROM OBGS ORDER BY AbsId"),
             "1:Target's,3:Main & <plan>,9:Kept,10:Forecast's");
-  EXPECT_EQ(Target(fx, kBudgetRows), "3:T1:2:100.0,10:T2:3:200.0");
+  EXPECT_EQ(Target(fx, kBudgetRows), "3:A101:2:100.0,10:A102:3:200.0");
   // The budget of the same scenario and account is replaced where it stands.
   const Lines lines = fx.logLines();
   EXPECT_EQ(Count(lines, "|404|402|"), 1) << ::testing::PrintToString(lines);
@@ -459,7 +462,34 @@ TEST_P(ChartOfAccounts, BudgetsAreFoundByScenarioAndAccountAndReplaceAllRemovesB
   CopyFixture again(GetParam());
   SeedBudgets(again);
   Copy(again, kBudgetKey, 4);
-  EXPECT_EQ(Target(again, kBudgetRows), "1:T2:1:8.0,3:T1:2:100.0,4:T2:3:200.0");
+  EXPECT_EQ(Target(again, kBudgetRows), "1:T2:1:8.0,3:A101:2:100.0,4:A102:3:200.0");
+}
+
+// A budget's line names it as the record list shows it, by its scenario's
+// and its account's names, never by the target's numbers. A budget whose
+// account the target lacks under its code is not written to an account of
+// the same name: it is refused, and its line names the account.
+TEST_P(ChartOfAccounts, ABudgetsLineNamesItAsListedAndItGoesOnlyToItsOwnAccount) {
+  for (uint8_t method : {uint8_t{1}, uint8_t{3}, uint8_t{4}}) {
+    SCOPED_TRACE("method " + std::to_string(method));
+    CopyFixture fx(GetParam());
+    SeedBudgets(fx);
+    CopyFixture::Exec(*fx.base,
+                      "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('A103', 'Petty cash', '10-300');"
+                      "INSERT INTO OBGT (AbsId, Instance, AcctCode, BgdCode, DebLTotal) VALUES (3, 2, 'A103', 1, 7);");
+    CopyFixture::Exec(*fx.target, "INSERT INTO OACT (AcctCode, AcctName, FormatCode) VALUES ('T3', 'Petty cash', '4');");
+    if (method == 1) ReplaceAll(fx, kBudgetKey);
+    else Copy(fx, kBudgetKey, method);
+    EXPECT_EQ(Target(fx, "SELECT COUNT(*) FROM OBGT WHERE AcctCode = 'T3'"), "0");
+    const Lines lines = fx.logLines();
+    // Main & <plan> on A101 stands in the target: updated, or left as it is by method 3.
+    EXPECT_EQ(Count(lines, "|213|402|Main & <plan>|Cash|Main & <plan>|"), method == 3 ? 0 : 1)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(Count(lines, "|212|402|Forecast's|O'Brien's|"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Count(lines, "|212|403|Forecast's|A103|"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Count(lines, "The target has no account 'A103'"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.size(), (method == 3 ? 2u : 3u) + (method == 1 ? 1u : 0u)) << ::testing::PrintToString(lines);
+  }
 }
 
 // --- Financial report templates.

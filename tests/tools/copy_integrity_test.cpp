@@ -82,13 +82,7 @@ struct OpenFinding {
 
 // Known faults of categories, each mended in its category's own work. Remove
 // a row when its fault is mended: the test then fails until it is.
-const std::vector<OpenFinding> kOpenFindings = {
-    {"DPX_TRN_BUDGET_100", true, kOneLinePerRecord,
-     "budgets of the generated scenarios: one budget gets three lines (two \"403 This entry already exists\"), "
-     "others none, and a line names budget '8' that the list does not show"},
-    {"DPX_TRN_BUDGET_100", false, kOneLinePerRecord,
-     "a budget's line names it by its internal number ('3'), not as the list shows it (scenario, account)"},
-};
+const std::vector<OpenFinding> kOpenFindings = {};
 
 struct LogLine {
   std::string action, result, baseCode, baseDescription, targetCode, error;
@@ -630,6 +624,22 @@ struct RecordCheck {
     return false;
   }
 
+  // The target's records whose identity names there what the base's
+  // record's names in the base, each reference followed to its record.
+  std::vector<Row> recordByWhatItNames(const Row& from) const {
+    const auto columns = companies.identityColumns(table);
+    size_t ignored = 0;
+    std::vector<std::string> named;
+    for (const auto& column : columns) named.push_back(image(table.name, column, from, true, ignored));
+    std::vector<Row> out;
+    for (Row& row : Rows(companies.target->store(), table.name, {}, {})) {
+      bool same = true;
+      for (size_t i = 0; i < columns.size() && same; ++i) same = image(table.name, columns[i], row, false, ignored) == named[i];
+      if (same) out.push_back(std::move(row));
+    }
+    return out;
+  }
+
   void check(const Row& from, const LogLine& line, Compared& compared) const;
   void checkLines(const Row& from, const Row& to, const std::set<std::string>& leftOut, const std::string& code,
                   Compared& compared) const;
@@ -651,9 +661,16 @@ std::set<std::string> HostKeptColumns(const dpx::host::TableDef& table, const dp
   return out;
 }
 
+// The categories whose records are known by the records they name (a
+// budget by its scenario and its account): their target record is found by
+// following those references. Every category joins once its references are
+// translated by the identities the oracle declares.
+const std::set<std::string> kKnownByWhatTheyName = {"DPX_TRN_BUDGET_100"};
+
 void RecordCheck::check(const Row& from, const LogLine& line, Compared& compared) const {
-  if (identityHoldsReference(from)) return;
-  const auto to = targetRecord(from, line);
+  const bool byWhatItNames = identityHoldsReference(from);
+  if (byWhatItNames && !kKnownByWhatTheyName.count(report.key)) return;
+  const auto to = byWhatItNames ? recordByWhatItNames(from) : targetRecord(from, line);
   if (to.size() > 1) return;  // the identity names several records: nothing to hold it to
   if (to.empty()) {
     if (!HostNumbersKey(table, type) || dpx::host::ObjectRegistry::Instance().findIdentity(table.name) ||
@@ -1144,8 +1161,6 @@ const std::vector<NothingToCompare> kNothingToCompare = {
     {"DPX_TRN_USRDSPSETTINGS_100", true, true,
      "a user's column preferences of a form, kept by a service: the list keys them by user and form, and no "
      "table row holds that key"},
-    {"DPX_TRN_BUDGET_100", true, true,
-     "its lines name no budget the list shows (open finding): no line is matched to a record"},
     {"DPX_TRN_CMPDETAILS_100", false, true,
      "the company's details name no record the category writes: its currencies are the currency settings'"},
     {"DPX_TRN_MANUALJOURNALENTRIES_100", true, true,
