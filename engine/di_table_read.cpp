@@ -154,6 +154,7 @@ std::vector<std::string> DPX_DIInterface::readListRows(dpx::host::Recordset& fie
   m_tableInfo.addKeyRow(listColumns, dpx::records::RowValues(fields, listColumns.size()));
   for (size_t j = 0; j < keyColumns.size(); ++j)
     texts.push_back(DPX_Util::VariantToDisplayText(fields.Field(static_cast<int>(listColumns.size() + j))));
-  m_tableInfo.setTextList(keyColumns);
+  // The same names for every row: set once, not copied a million times.
+  if (m_tableInfo.getTextList() != keyColumns) m_tableInfo.setTextList(keyColumns);
   return texts;
 }

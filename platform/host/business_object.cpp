@@ -292,13 +292,19 @@ bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
     CompanyStore& store = company_->store();
     QueryResult r = store.query(statements.header.sql, params);
     forgetLines();
-    header_.clear();
+    const std::vector<const PropertyDef*>& cols = statements.header.columns;
+    // An object fetched record after record holds the same properties each
+    // time: their values are replaced in place rather than made anew.
+    const bool sameProperties = !r.rows.empty() && header_.size() == cols.size() &&
+                                std::all_of(cols.begin(), cols.end(), [this](const PropertyDef* p) {
+                                  return header_.count(p->property) != 0;
+                                });
+    if (!sameProperties) header_.clear();
     lines_.clear();
     currentLine_.clear();
     positioned_ = false;
     fetchedKey_.clear();
     if (r.rows.empty()) return false;
-    const std::vector<const PropertyDef*>& cols = statements.header.columns;
     for (size_t i = 0; i < cols.size(); ++i) header_[cols[i]->property] = FromColumn(*cols[i], r.rows[0][i]);
     for (const std::string& k : t.keyProperties) fetchedKey_.push_back(header_[k]);
     linesToRead_.assign(t.lines.size(), true);
