@@ -54,14 +54,48 @@ std::string ObjectNameText(DPX_ConnectionContext* context, const DPX_ListText& t
   return dpx::records::PropertyText(*object, text.nameProperty);
 }
 
-// What names a lookup's answer: the lookup itself and the code.
-std::string CacheKey(const DPX_ListText& text, const std::string& code) {
+// What a lookup's answers depend on besides the code: the lookup itself.
+void LookupName(const DPX_ListText& text, std::string& name) {
   constexpr char kSep = '\x1f';
-  std::string key = text.kind == DPX_ListTextKind::kLookup
-                        ? text.table + kSep + text.keyColumn + kSep + text.shownColumn
-                        : std::to_string(text.objectType) + kSep + text.nameProperty + kSep +
-                              (text.textKey ? "t" : "n") + (text.blankWhenMissing ? "b" : "c");
-  return key + kSep + code;
+  name.clear();
+  if (text.kind == DPX_ListTextKind::kLookup) {
+    name.append(text.table).push_back(kSep);
+    name.append(text.keyColumn).push_back(kSep);
+    name.append(text.shownColumn);
+  } else {
+    name.append(std::to_string(text.objectType)).push_back(kSep);
+    name.append(text.nameProperty).push_back(kSep);
+    name.push_back(text.textKey ? 't' : 'n');
+    name.push_back(text.blankWhenMissing ? 'b' : 'c');
+  }
+}
+
+// The text of a code: the one found for it before in its column, or looked up now.
+const std::string& FoundText(DPX_ConnectionContext* context, const DPX_ListText& text, const std::string& code,
+                             size_t place, DPX_ListTextObjects& objects) {
+  LookupName(text, objects.lookup);
+  if (objects.columns.size() <= place) objects.columns.resize(place + 1);
+  DPX_ListTextObjects::Column& column = objects.columns[place];
+  if (column.lookup != objects.lookup) {
+    // Another list's texts at this place: what was found for the last one does not hold.
+    column = {};
+    column.lookup = objects.lookup;
+  }
+  if (column.lastText && column.lastCode == code) return *column.lastText;
+  auto [cached, added] = column.texts.try_emplace(code);
+  if (added) {
+    try {
+      cached->second = text.kind == DPX_ListTextKind::kLookup ? LookupText(context, text, code)
+                                                              : ObjectNameText(context, text, code, objects);
+    } catch (...) {
+      column.texts.erase(cached);
+      column.lastText = nullptr;
+      throw;
+    }
+  }
+  column.lastCode = code;
+  column.lastText = &cached->second;
+  return cached->second;
 }
 
 }  // namespace
@@ -84,11 +118,7 @@ void ApplyListTexts(DPX_ConnectionContext* context, const std::vector<DPX_ListTe
       case DPX_ListTextKind::kLookup:
       case DPX_ListTextKind::kObjectName: {
         if (!objects || value.empty()) break;
-        auto [cached, added] = objects->found.try_emplace(CacheKey(text, value));
-        if (added)
-          cached->second = text.kind == DPX_ListTextKind::kLookup ? LookupText(context, text, value)
-                                                                  : ObjectNameText(context, text, value, *objects);
-        value = cached->second;
+        value = FoundText(context, text, value, static_cast<size_t>(&text - texts.data()), *objects);
         break;
       }
     }

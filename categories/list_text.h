@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,11 +82,20 @@ struct DPX_ListText {
 };
 
 // What a list keeps for all its rows: the business objects it fetches names
-// with, one per type, and the texts already found, so that a code shown on
-// many rows is looked up once.
+// with, one per type, and per list column the texts already found for its
+// codes, so that a code shown on many rows is looked up once. A column's
+// texts are its own: the few codes of a column that repeats them in turn
+// (a price list's) are found among themselves, not among every item's.
 struct DPX_ListTextObjects {
   std::map<int32_t, std::shared_ptr<dpx::host::HostObject>> byType;
-  std::map<std::string, std::string> found;  // by the lookup and the code
+  struct Column {
+    std::string lookup;                                  // what its codes are looked up by
+    std::unordered_map<std::string, std::string> texts;  // by code
+    std::string lastCode;                                // the code of the row before, and its text
+    const std::string* lastText = nullptr;
+  };
+  std::vector<Column> columns;  // by the list text's place
+  std::string lookup;           // the lookup of the cell at hand, made without a copy of its own
 };
 
 // Replaces the cells of `row` that the list texts name. Without `objects`

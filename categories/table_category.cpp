@@ -6,6 +6,7 @@
 
 #include "categories/category_support.h"
 #include "categories/key_by_name.h"
+#include "engine/company_transaction.h"
 #include "engine/configuration_source.h"
 #include "engine/connection_context.h"
 #include "engine/dom_parser.h"
@@ -207,6 +208,10 @@ DPX_TableInfo* DPX_TableCategory::readFromFile(dpx::ConfigurationSource* configu
 DPX_TableInfo* DPX_TableCategory::collectDetails() {
   dpx::DPX_LogScope scope("DPX_TableCategory::collectDetails");
   initialize();
+  // The list, its count and the names its codes show are read from one state
+  // of the base, in a transaction that writes nothing: the objects that fetch
+  // the names read only what is asked of them then, not each record's lines.
+  const dpx::CompanyTransaction oneState(dpx::records::BaseCompany(m_context));
   size_t total = 0;
   auto recordset = streamBaseList(m_definition.listSql, total);
   DPX_ListTextObjects objects;

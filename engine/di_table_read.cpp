@@ -151,9 +151,11 @@ std::vector<std::string> DPX_DIInterface::readListRows(dpx::host::Recordset& fie
                                                        const std::vector<std::string>& listColumns,
                                                        const std::vector<std::string>& keyColumns) {
   std::vector<std::string> texts;
+  texts.reserve(keyColumns.size());
   m_tableInfo.addKeyRow(listColumns, dpx::records::RowValues(fields, listColumns.size()));
   for (size_t j = 0; j < keyColumns.size(); ++j)
     texts.push_back(DPX_Util::VariantToDisplayText(fields.Field(static_cast<int>(listColumns.size() + j))));
-  m_tableInfo.setTextList(keyColumns);
+  // The same names for every row: set once, not copied a million times.
+  if (m_tableInfo.getTextList() != keyColumns) m_tableInfo.setTextList(keyColumns);
   return texts;
 }

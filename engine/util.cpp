@@ -1,6 +1,7 @@
 // Status, messages, files, conversions and name comparisons of DPX_Util.
 #include "engine/util.h"
 
+#include <charconv>
 #include <clocale>
 #include <filesystem>
 #include <system_error>
@@ -189,12 +190,15 @@ std::string DPX_Util::VariantToString(const dpx::Variant& value) {
 std::string DPX_Util::VariantToDisplayText(const dpx::Variant& value, bool dateOnly) {
   using dpx::VarType;
   switch (value.type()) {
+    // A list of a million rows makes these texts a million times: written
+    // straight into the text, with no format string to read each time.
     case VarType::I2: case VarType::I4: case VarType::I8:
-      return fmt::format("{}", value.toInt64());
+      return std::to_string(value.toInt64());
     case VarType::R8: {
       const double d = value.toDouble();
       if (d == 0.0) return "";
-      std::string text = fmt::format("{:.2f}", d);
+      char digits[400];  // the widest double with two decimals fits
+      std::string text(digits, std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed, 2).ptr);
       char decimal = '.', thousands = ',';
       GetNumberSeparators(decimal, thousands);
       for (char& c : text)

@@ -19,13 +19,14 @@
 // without the category's records and again into the target it filled; a
 // pass into the full target shows its ratio to plain SQLite into the empty
 // one beside them. Before its copies, the time the category's record
-// list takes to fill, as the desktop fills it, and the memory it holds a
-// row. Default size: 10000; each size
+// list takes to fill, as the desktop fills it (and the processor time it
+// takes), and the memory it holds a row. Default size: 10000; each size
 // runs in a process of its own, and the end shows the peak of each size and
 // its growth.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,7 @@ std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& 
       bench::ResetPeak();
       const long beforeKb = bench::StatusKb("VmRSS");
       const auto t = bench::Clock::now();
+      const std::clock_t cpu = std::clock();
       const DPX_TableInfo* list = manager ? manager->collectDetails() : nullptr;
       DPX_TableView view;
       DPX_TableModel model;
@@ -253,11 +255,14 @@ std::vector<bench::PassMemory> Bench(int n, const std::vector<const Category*>& 
         model.setView(&view, false);
       }
       const double seconds = bench::Seconds(t);
+      // The processor's time too: on a machine shared with other work the
+      // time passed says more about the load than about the list.
+      const double cpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
       const size_t rows = list ? list->getListRows().size() : size_t{0};
       const double held = static_cast<double>(bench::StatusKb("VmRSS") - beforeKb) * 1024.0;
       const double peak = static_cast<double>(bench::PeakKb() - beforeKb) * 1024.0;
-      std::printf("%8d %-8s record list: %zu rows in %.2fs, %.0f bytes a row held, %.0f at the peak\n", records,
-                  category->name, rows, seconds, rows ? held / static_cast<double>(rows) : 0.0,
+      std::printf("%8d %-8s record list: %zu rows in %.2fs (%.2fs processor), %.0f bytes a row held, %.0f at the peak\n",
+                  records, category->name, rows, seconds, cpuSeconds, rows ? held / static_cast<double>(rows) : 0.0,
                   rows ? peak / static_cast<double>(rows) : 0.0);
     }
     const Baselines baselines = MeasureBaselines(s, *category);

@@ -3,7 +3,6 @@
 // into SQL text.
 #include "platform/host/business_object.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/framework/text.h"
@@ -292,14 +291,32 @@ bool BusinessObject::GetByKey(const std::vector<Variant>& keys) {
     CompanyStore& store = company_->store();
     QueryResult r = store.query(statements.header.sql, params);
     forgetLines();
-    header_.clear();
+    const std::vector<const PropertyDef*>& cols = statements.header.columns;
+    // An object fetched record after record holds the same properties each
+    // time: their values are replaced in place rather than made anew.
+    std::vector<PropertyValues::iterator> held;
+    if (!r.rows.empty() && header_.size() == cols.size()) {
+      held.reserve(cols.size());
+      for (const PropertyDef* p : cols) {
+        const auto it = header_.find(p->property);
+        if (it == header_.end()) break;
+        held.push_back(it);
+      }
+    }
+    if (held.empty() || held.size() != cols.size()) {
+      held.clear();
+      header_.clear();
+    }
     lines_.clear();
     currentLine_.clear();
     positioned_ = false;
     fetchedKey_.clear();
     if (r.rows.empty()) return false;
-    const std::vector<const PropertyDef*>& cols = statements.header.columns;
-    for (size_t i = 0; i < cols.size(); ++i) header_[cols[i]->property] = FromColumn(*cols[i], r.rows[0][i]);
+    for (size_t i = 0; i < cols.size(); ++i) {
+      Variant value = FromColumn(*cols[i], r.rows[0][i]);
+      if (held.empty()) header_[cols[i]->property] = std::move(value);
+      else held[i]->second = std::move(value);
+    }
     for (const std::string& k : t.keyProperties) fetchedKey_.push_back(header_[k]);
     linesToRead_.assign(t.lines.size(), true);
     if (store.inTransaction()) {

@@ -14,6 +14,7 @@
 #include "categories/finance/price_hierarchies_manager.h"
 #include "categories/finance/price_list_manager.h"
 #include "categories/finance/special_prices_manager.h"
+#include "categories/list_text.h"
 #include "platform/framework/host_error.h"
 #include "platform/host/company_store.h"
 #include "platform/host/recordset.h"
@@ -160,6 +161,55 @@ TEST_P(Prices, ItemPriceListShowsTheItemsAndTheListsNames) {
                               "('I1', 3, 10.5, 'USD'), ('I404', 404, 1, 'EUR');");
   EXPECT_EQ(List(fx, kPricesKey),
             (Rows{{"Bolt & <Nut>", "X", "10.50", "USD"}, {"I404", "404", "1.00", "EUR"}}));
+}
+
+TEST_P(Prices, ItemPriceListNamesEveryRowsCodesAndLeavesTheBaseAsItFoundIt) {
+  CopyFixture fx(GetParam());
+  SeedMasterData(fx);
+  // Codes repeated row after row, in turns, and after a code the base lacks.
+  CopyFixture::Exec(*fx.base, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
+                              "('I1', 2, 1, 'USD'), ('I1', 3, 2, 'USD'), ('I2', 2, 3, 'EUR'), ('I2', 3, 4, 'EUR'), "
+                              "('I404', 2, 5, 'USD'), ('I404', 404, 6, 'USD');");
+  const Rows shown = {{"Bolt & <Nut>", "Y", "1.00", "USD"},  {"Bolt & <Nut>", "X", "2.00", "USD"},
+                      {"Fitter's hour", "Y", "3.00", "EUR"}, {"Fitter's hour", "X", "4.00", "EUR"},
+                      {"I404", "Y", "5.00", "USD"},          {"I404", "404", "6.00", "USD"}};
+  EXPECT_EQ(List(fx, kPricesKey), shown);
+  EXPECT_FALSE(fx.base->InTransaction());
+
+  // A name that cannot be fetched ends the list with the reason; the base
+  // is left without a transaction, and the next list names every row.
+  fx.base->InjectFault("GetByKey:4", 2);
+  EXPECT_ANY_THROW(List(fx, kPricesKey));
+  EXPECT_FALSE(fx.base->InTransaction());
+  EXPECT_EQ(List(fx, kPricesKey), shown);
+
+  // Listed inside a transaction of the caller's, the list leaves it open.
+  fx.base->StartTransaction();
+  EXPECT_EQ(List(fx, kPricesKey), shown);
+  EXPECT_TRUE(fx.base->InTransaction());
+  fx.base->EndTransaction(dpx::host::kEndRollback);
+}
+
+TEST_P(Prices, AListColumnsCodesAreNamedByItsOwnLookupWhateverTheColumnBeforeItUsed) {
+  CopyFixture fx(GetParam());
+  SeedMasterData(fx);
+  CopyFixture::Exec(*fx.base, "UPDATE OITM SET FrgnName = 'Schraube' WHERE ItemCode = 'I1';");
+  // The same code at the same place of one list after another: each list's own text.
+  const struct {
+    DPX_ListText text;
+    std::string shown;
+  } cases[] = {{DPX_ListText::Lookup(0, "OITM", "ItemCode", "ItemName"), "Bolt & <Nut>"},
+               {DPX_ListText::Lookup(0, "OITM", "ItemCode", "FrgnName"), "Schraube"},
+               {DPX_ListText::ObjectNameByCode(0, 4, "ItemName"), "Bolt & <Nut>"},
+               {DPX_ListText::ObjectNameByCode(0, 4, "ForeignName"), "Schraube"},
+               {DPX_ListText::ObjectNameByCode(0, 4, "ForeignName", true), "Schraube"},
+               {DPX_ListText::Lookup(0, "OITM", "ItemCode", "ItemName"), "Bolt & <Nut>"}};
+  DPX_ListTextObjects objects;
+  for (const auto& c : cases) {
+    std::vector<std::string> row = {"I1", "kept"};
+    ApplyListTexts(&fx.context, {c.text}, row, &objects);
+    EXPECT_EQ(row, (std::vector<std::string>{c.shown, "kept"})) << c.text.shownColumn << c.text.nameProperty;
+  }
 }
 
 // --- Special prices and price hierarchies: one table, two categories.
