@@ -62,10 +62,10 @@ const char* kPriceRows = "SELECT ItemCode || ':' || PriceList || ':' || Price FR
 
 TEST_P(Prices, ItemPricesLandInTheTargetsListOfTheSameName) {
   const std::vector<MethodCase> cases = {
-      // The removal pass deletes every row of the target, not only those of the base's items.
-      {0, "",
-       {"DPX_TRN_PRICELISTSLEAF_100|404|402|||I1|3||", "DPX_TRN_PRICELISTSLEAF_100|404|402|||I1|5||",
-        "DPX_TRN_PRICELISTSLEAF_100|404|402|||I2|7||"}},
+      // The removal pass deletes every row of the target the base lacks, not
+      // only those of the base's items; it keeps I1's price in the list X (5
+      // in the target), which the base has too, for the write pass to replace.
+      {0, "I1:5:99.0", {"DPX_TRN_PRICELISTSLEAF_100|404|402|||I1|3||", "DPX_TRN_PRICELISTSLEAF_100|404|402|||I2|7||"}},
       {1, "I1:3:1.0,I1:5:10.0,I2:5:20.0,I2:7:2.0",
        {"DPX_TRN_PRICELISTSLEAF_100|213|402|I1|5|I1|5|5|", "DPX_TRN_PRICELISTSLEAF_100|212|402|I2|5||||"}},
       {2, "I1:3:1.0,I1:5:10.0,I2:7:2.0", {"DPX_TRN_PRICELISTSLEAF_100|213|402|I1|5|I1|5|5|"}},

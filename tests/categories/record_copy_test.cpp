@@ -86,7 +86,8 @@ void SeedAddressFormats(CopyFixture& fx) {
 const char* kAddressRows = "SELECT Code || ':' || Name || ':' || COALESCE(Format, '') FROM OADF ORDER BY Code";
 
 const std::vector<MethodCase> kAddressCases = {
-    {0, "", {"DPX_TRN_ADDRESSFORMAT_100|404|402|||5|B||", "DPX_TRN_ADDRESSFORMAT_100|404|402|||6|C||"}},
+    // The removal pass keeps B, which the base has too, for the write pass to replace.
+    {0, "5:B:old", {"DPX_TRN_ADDRESSFORMAT_100|404|402|||6|C||"}},
     {1, "5:B:fb,6:C:fc,7:A:fa",
      {"DPX_TRN_ADDRESSFORMAT_100|212|402|1|A||||", "DPX_TRN_ADDRESSFORMAT_100|213|402|2|B|5|B|B|"}},
     {2, "5:B:fb,6:C:fc", {"DPX_TRN_ADDRESSFORMAT_100|213|402|2|B|5|B|B|"}},
