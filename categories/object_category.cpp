@@ -509,22 +509,10 @@ void DPX_ObjectCategory::removeUnmatched(const DPX_OperationArgs& block) {
   const std::vector<std::string> properties = matchProperties();
   // A match property that names another record (a house bank account's
   // bank) is matched by the target's key of it, as the write's comparison
-  // matches it. Only those are translated here; nothing is refused for them.
-  std::vector<DPX_ReferenceField> references;
-  for (const DPX_ReferenceField& ref : m_definition.references)
-    if (ref.enclosing.empty() && std::find(properties.begin(), properties.end(), ref.field) != properties.end()) {
-      references.push_back(ref);
-      // An account keeps its way of travelling; nothing is refused here.
-      const bool account = ref.condition == DPX_ReferenceCondition::kHostFlag ||
-                           ref.condition == DPX_ReferenceCondition::kRequiredAccount;
-      references.back().condition = account ? DPX_ReferenceCondition::kHostFlag : DPX_ReferenceCondition::kAlways;
-    }
-  DPX_OperationArgs mapped;
-  if (!references.empty()) {
-    mapped = block;
-    dpx::categories::MapReferencesToTarget(*this, m_context, mapped, references);
-  }
-  for (const DPX_OperationArgs::DataItem& item : references.empty() ? block.dataItems : mapped.dataItems) {
+  // matches it.
+  const std::optional<DPX_OperationArgs> mapped =
+      dpx::categories::WithMatchReferencesMapped(*this, m_context, block, m_definition.references, properties);
+  for (const DPX_OperationArgs::DataItem& item : mapped ? mapped->dataItems : block.dataItems) {
     try {
       // Read as the comparison reads it: values only, no dependency records.
       auto object = target->GetBusinessObjectFromXML(dpx::recordtext::WithoutDependencyRecords(item.xml), 0);

@@ -1,6 +1,8 @@
 // Reference fields read from the base and translated into the target.
 #include "categories/reference_field.h"
 
+#include <algorithm>
+
 #include <optional>
 
 #include "engine/di_interface.h"
@@ -64,6 +66,25 @@ void MapReferencesToTarget(DPX_DIInterface& manager, DPX_ConnectionContext* cont
   }
   // All of a record's references are mapped in one reading of it.
   if (!steps.empty()) manager.mapReferenceSteps(block, steps);
+}
+
+std::optional<DPX_OperationArgs> WithMatchReferencesMapped(DPX_DIInterface& manager, DPX_ConnectionContext* context,
+                                                           const DPX_OperationArgs& block,
+                                                           const std::vector<DPX_ReferenceField>& references,
+                                                           const std::vector<std::string>& matchFields) {
+  std::vector<DPX_ReferenceField> matched;
+  for (const DPX_ReferenceField& ref : references)
+    if (ref.enclosing.empty() && std::find(matchFields.begin(), matchFields.end(), ref.field) != matchFields.end()) {
+      matched.push_back(ref);
+      // An account keeps its way of travelling; nothing is refused here.
+      const bool account = ref.condition == DPX_ReferenceCondition::kHostFlag ||
+                           ref.condition == DPX_ReferenceCondition::kRequiredAccount;
+      matched.back().condition = account ? DPX_ReferenceCondition::kHostFlag : DPX_ReferenceCondition::kAlways;
+    }
+  if (matched.empty()) return std::nullopt;
+  DPX_OperationArgs mapped = block;
+  MapReferencesToTarget(manager, context, mapped, matched);
+  return mapped;
 }
 
 }  // namespace dpx::categories

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,14 @@ void ResolveReferences(DPX_DIInterface& manager, DPX_ConnectionContext* context,
 // named on the record's line).
 void MapReferencesToTarget(DPX_DIInterface& manager, DPX_ConnectionContext* context, DPX_OperationArgs& block,
                            const std::vector<DPX_ReferenceField>& references);
+
+// The block with its reference fields among `matchFields` as the target's
+// keys, as the write's comparison matches records by them; nothing is
+// refused for them. None when no match field is a reference: the block
+// stands as it is.
+std::optional<DPX_OperationArgs> WithMatchReferencesMapped(DPX_DIInterface& manager, DPX_ConnectionContext* context,
+                                                           const DPX_OperationArgs& block,
+                                                           const std::vector<DPX_ReferenceField>& references,
+                                                           const std::vector<std::string>& matchFields);
 
 }  // namespace dpx::categories

@@ -1,7 +1,6 @@
 // Shared slots of the table categories.
 #include "categories/table_category.h"
 
-#include <set>
 #include <algorithm>
 
 #include "categories/category_support.h"
@@ -67,20 +66,35 @@ std::vector<std::string> ColumnValues(const std::string& xml, const std::string&
   return values;
 }
 
-// The values of `columns` in each row of the block, as text.
-std::set<std::vector<std::string>> RowsValues(const DPX_OperationArgs& block, const std::vector<std::string>& columns) {
-  std::set<std::vector<std::string>> out;
-  for (const DPX_OperationArgs::DataItem& item : block.dataItems)
-    ForEachRow(item.xml, [&](size_t row, size_t) {
-      std::vector<std::string> values;
-      for (const std::string& column : columns) {
-        std::string value;
-        RowValue(item.xml, row, column, value);
-        values.push_back(std::move(value));
-      }
-      out.insert(std::move(values));
-    });
-  return out;
+// Which of `columns` of the target's table hold numbers.
+std::vector<bool> NumberColumns(DPX_ConnectionContext* context, const std::string& table,
+                                const std::vector<std::string>& columns) {
+  const auto fields = dpx::records::ReadFieldList(*dpx::records::TargetCompany(context), table);
+  std::vector<bool> numbers;
+  for (const std::string& column : columns) {
+    const dpx::records::FieldInfo* field = dpx::records::FindField(fields, column);
+    numbers.push_back(field &&
+                      (field->type == DPX_SqlStatement::kNumeric || field->type == DPX_SqlStatement::kFloat));
+  }
+  return numbers;
+}
+
+// A row's match values as one text, alike where the target's comparison
+// takes them alike: a number column's values by the number ("1", "1.0"),
+// any other as it stands.
+std::string RowMatchKey(const std::vector<std::string>& values, const std::vector<bool>& numbers) {
+  std::string key;
+  std::string number;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i < numbers.size() && numbers[i] && DPX_SqlStatement::IsSqlNumber(values[i])) {
+      number.clear();
+      dpx::AppendDouble(DPX_SqlStatement::NumberAsDouble(values[i]), number);
+      dpx::records::AppendMatchValue(key, number);
+    } else {
+      dpx::records::AppendMatchValue(key, values[i]);
+    }
+  }
+  return key;
 }
 
 // Each row's parent column takes the key its parent got in the target; a
@@ -250,9 +264,13 @@ void DPX_TableCategory::writeData(std::vector<DPX_OperationArgs> blocks, uint8_t
     }
     block.setWithValues(m_categoryKey, m_definition.table, m_context, 1, DPX_OperationArgs::kTableRows);
     if (method == 0) {
-      if (block.continuesTable) continue;  // the first slice emptied the table
+      // The target's rows go once every slice of the base's rows is seen:
+      // a row the base has in a later slice stays for the write pass too.
+      noteBaseRows(block);
+      if (!block.endsTable) continue;
       removeDependents();
       removeRows(block);
+      m_baseRows.clear();
       continue;
     }
     // The rows are mapped to the target's keys, matched and written a
@@ -375,6 +393,12 @@ void DPX_TableCategory::writeMatchedRows(DPX_OperationArgs& block, uint8_t metho
       break;
     case 3:
       addTargetRows(std::move(block), m_definition.counterObjectType, m_definition.counterKeyColumn);
+      break;
+    case 1:
+      // The removal pass left the target's rows the base has: each is
+      // replaced by its base row, or stays when the target refuses that.
+      for (DPX_OperationArgs::DataItem& item : block.dataItems) item.replaces = item.exists;
+      copyTableRecords(std::move(block), m_definition.counterObjectType, m_definition.counterKeyColumn);
       break;
     default:
       copyTableRecords(std::move(block), m_definition.counterObjectType, m_definition.counterKeyColumn);
@@ -500,14 +524,40 @@ void DPX_TableCategory::removeDependents() {
   }
 }
 
+void DPX_TableCategory::noteBaseRows(const DPX_OperationArgs& block) {
+  if (!block.continuesTable) m_baseRows.clear();
+  const std::vector<std::string>& match = matchColumns();
+  // A match column that names another row (a price's list) is matched by
+  // the target's key of that row, as the write pass matches it.
+  const std::optional<DPX_OperationArgs> mapped =
+      dpx::categories::WithMatchReferencesMapped(*this, m_context, block, m_definition.references, match);
+  const std::vector<bool> numbers = NumberColumns(m_context, m_definition.table, match);
+  std::vector<std::string> values(match.size());
+  for (const DPX_OperationArgs::DataItem& item : mapped ? mapped->dataItems : block.dataItems)
+    ForEachRow(item.xml, [&](size_t row, size_t) {
+      for (size_t m = 0; m < match.size(); ++m)
+        if (!RowValue(item.xml, row, match[m], values[m])) values[m].clear();
+      m_baseRows.insert(RowMatchKey(values, numbers));
+    });
+}
+
 void DPX_TableCategory::removeRows(DPX_OperationArgs& block) {
   const int32_t serverType = dpx::records::TargetCompany(m_context)->DbServerType();
   const bool quoted = serverType == 5;
+  // A row the base has too stays: the write pass replaces it with its own
+  // line, or leaves it as it was when the target refuses the base's row.
+  const std::vector<std::string>& match = matchColumns();
+  const std::vector<bool> numbers = NumberColumns(m_context, m_definition.table, match);
+  const KeepRows kept{match, [this, &numbers](const std::vector<dpx::Variant>& row) {
+                        std::vector<std::string> values;
+                        for (const dpx::Variant& value : row) values.push_back(value.toText());
+                        return m_baseRows.count(RowMatchKey(values, numbers)) > 0;
+                      }};
   if (m_definition.keptWhileNamed.empty()) {
     if (quoted && !m_definition.deleteFilterQuoted.empty())
-      deleteTargetRows(block, m_listColumns, m_definition.deleteFilterQuoted, 1, m_definition.tableKey);
+      deleteTargetRows(block, m_listColumns, m_definition.deleteFilterQuoted, 1, m_definition.tableKey, kept);
     else
-      deleteTargetRows(block, m_listColumns, m_definition.deleteFilter, 0, m_definition.tableKey);
+      deleteTargetRows(block, m_listColumns, m_definition.deleteFilter, 0, m_definition.tableKey, kept);
     return;
   }
   // The category's own filter as a condition in the target's dialect.
@@ -542,17 +592,15 @@ void DPX_TableCategory::removeRows(DPX_OperationArgs& block) {
     auto target = dpx::records::TargetCompany(m_context);
     DPX_SqlStatement select(serverType);
     for (const std::string& column : m_listColumns) select.addColumn(column);
-    const std::vector<std::string>& match = matchColumns();
     for (const std::string& column : match) select.addColumn(column);
-    const auto baseRows = RowsValues(block, match);
     select.setTable(block.tableName);
     auto recordset = target->NewRecordset();
     recordset->DoQuery(select.buildSelect() + " WHERE " + own + "(" + named + ")");
     for (; !recordset->EoF(); recordset->MoveNext()) {
-      std::vector<std::string> values;
+      std::vector<dpx::Variant> values;
       for (size_t i = 0; i < match.size(); ++i)
-        values.push_back(DPX_Util::VariantToString(recordset->Field(static_cast<int>(m_listColumns.size() + i))));
-      if (baseRows.count(values)) continue;
+        values.push_back(recordset->Field(static_cast<int>(m_listColumns.size() + i)));
+      if (kept.keeps(values)) continue;
       dpx::records::LogLine line(dpx::records::CurrentCopyLog(m_context));
       line.start(m_categoryKey, 0);
       if (recordset->FieldCount() > 0) line.targetCode(DPX_Util::VariantToDisplayText(recordset->Field(0)));
@@ -568,7 +616,7 @@ void DPX_TableCategory::removeRows(DPX_OperationArgs& block) {
               e.what());
     line.write(true);
   }
-  deleteTargetRows(block, m_listColumns, "WHERE " + own + "NOT (" + named + ")", 1, m_definition.tableKey);
+  deleteTargetRows(block, m_listColumns, "WHERE " + own + "NOT (" + named + ")", 1, m_definition.tableKey, kept);
 }
 
 void DPX_TableCategory::mapReferences(std::string table, std::string& xml, int32_t mode) {

@@ -15,6 +15,7 @@
 #include "categories/list_text.h"
 #include "categories/object_category.h"
 #include "categories/reference_field.h"
+#include "engine/added_keys.h"
 #include "engine/di_interface.h"
 #include "engine/di_record_support.h"
 
@@ -131,8 +132,11 @@ class DPX_TableCategory : public DPX_DIInterface {
   // The removal pass: the dependents' rows its filters select, before the main rows.
   void removeDependents();
   // The removal pass of the main table: the rows its filter selects, but
-  // those that target records still name.
+  // those the base has too (the write pass replaces them) and those that
+  // target records still name.
   void removeRows(DPX_OperationArgs& block);
+  // Keeps the match keys of a slice of the base's rows for the removal pass.
+  void noteBaseRows(const DPX_OperationArgs& block);
   // A listed row after its list texts: a category whose texts depend on the
   // row's own values changes it here.
   virtual void adjustListRow(std::vector<std::string>& row, DPX_ListTextObjects& objects);
@@ -159,5 +163,8 @@ class DPX_TableCategory : public DPX_DIInterface {
   // The target keys of the rows found by their unique name, with the base
   // key of the row found as each.
   std::map<std::string, std::string> m_foundByName;
+  // The match keys of the base's rows the removal pass has seen, over
+  // every slice of the table, held compactly: a million item prices fit.
+  DPX_AddedKeys m_baseRows;
   void keepPendingKey();
 };

@@ -332,10 +332,15 @@ class DPX_DIInterface {
   // Removes the target's rows of the block's table that `filter` (a WHERE
   // clause, "" for all) takes, each with its line (code and description from
   // `descriptionColumns`). With the table's `keyColumns` the rows go a
-  // bounded slice at a time in the key's order.
+  // bounded slice at a time in the key's order. A row whose values of
+  // `kept.columns` `kept.keeps` answers true for stays, without a line.
+  struct KeepRows;
   int32_t deleteTargetRows(DPX_OperationArgs block, const std::vector<std::string>& descriptionColumns,
                            std::string filter, int32_t filterInDialect,
                            const std::vector<std::string>& keyColumns = {});
+  int32_t deleteTargetRows(DPX_OperationArgs block, const std::vector<std::string>& descriptionColumns,
+                           std::string filter, int32_t filterInDialect, const std::vector<std::string>& keyColumns,
+                           const KeepRows& kept);
   int32_t copyTableRecords(DPX_OperationArgs block, int32_t counterObjectType, const std::string& counterKeyColumn);
   int32_t addTargetRows(DPX_OperationArgs block, int32_t counterObjectType, const std::string& counterKeyColumn);
   int32_t updateTargetRows(DPX_OperationArgs block);
@@ -417,6 +422,10 @@ class DPX_DIInterface {
   int32_t addTargetRecords(DPX_OperationArgs block);
   // A target record whose key `keeps` answers true for stays, without a line.
   using KeepRecord = std::function<bool(const std::vector<dpx::Variant>& keyValues)>;
+  struct KeepRows {
+    std::vector<std::string> columns;  // the values `keeps` is asked with
+    KeepRecord keeps;
+  };
   int32_t removeTargetRecords(DPX_OperationArgs block, const std::vector<std::string>& keyColumns,
                               const std::vector<std::string>& descriptionProperties, const std::string& sql,
                               const KeepRecord& keeps = nullptr);

@@ -255,6 +255,21 @@ std::string KeyAfter(const std::vector<std::string>& columns, const std::vector<
   return condition + closing;
 }
 
+std::string RowIs(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& row,
+                  std::vector<dpx::Variant>& values) {
+  std::string condition;
+  for (size_t k = 0; k < columns.size() && k < row.size(); ++k) {
+    condition += (k ? " AND " : "") + columns[k];
+    if (row[k].isEmpty()) {
+      condition += " IS NULL";
+      continue;
+    }
+    condition += " = ?";
+    values.push_back(row[k]);
+  }
+  return condition;
+}
+
 dpx::host::BoundSql NextKeyRows(int32_t serverType, const std::string& table, const std::string& columns,
                                 const std::vector<std::string>& keyColumns, const std::vector<dpx::Variant>& after,
                                 size_t rows, const std::string& condition) {

@@ -96,6 +96,12 @@ dpx::host::BoundSql NextKeyRows(int32_t serverType, const std::string& table, co
 std::string KeyAfter(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& key,
                      std::vector<dpx::Variant>& values, bool upTo = false);
 
+// The condition that holds for the rows whose `columns` (as the server names
+// them) hold the values of `row`: each column equal to its value, bound in
+// `values`, or NULL where the value is.
+std::string RowIs(const std::vector<std::string>& columns, const std::vector<dpx::Variant>& row,
+                  std::vector<dpx::Variant>& values);
+
 // Values of fields 0..count-1 of the recordset's current row.
 std::vector<dpx::Variant> RowValues(dpx::host::Recordset& recordset, size_t count);
 

@@ -10,6 +10,7 @@
 // next-number counter (ONNM) only ever moves up, and only for numeric keys.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -1005,6 +1006,7 @@ int32_t DPX_DIInterface::updateTableRow(const std::string& table, const DPX_Oper
   LogLine line(dpx::records::CurrentCopyLog(m_context));
   line.start(m_categoryKey, 2, item.baseCode, item.baseDescription);
   line.leftOut(item.leftOut);
+  if (item.replaces) line.noteOnFailure("; the target's row stays as it was");
 
   std::shared_ptr<dpx::host::Company> target;
   try {
@@ -1092,15 +1094,25 @@ int32_t DPX_DIInterface::insertTableRow(const std::string& table, const DPX_Oper
 int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::vector<std::string>& descriptionColumns,
                                           std::string filter, int32_t filterInDialect,
                                           const std::vector<std::string>& keyColumns) {
+  return deleteTargetRows(std::move(block), descriptionColumns, std::move(filter), filterInDialect, keyColumns,
+                          KeepRows{});
+}
+
+int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::vector<std::string>& descriptionColumns,
+                                          std::string filter, int32_t filterInDialect,
+                                          const std::vector<std::string>& keyColumns, const KeepRows& kept) {
   dpx::DPX_LogScope scope("DPX_DIInterface::deleteTargetRows");
   DPX_CopyLog* log = dpx::records::CurrentCopyLog(m_context);
   struct Listed {
     std::string code, description;
+    std::vector<dpx::Variant> identity;  // the values it is removed by, where rows of its table stay
   };
   std::vector<Listed> listed;
   std::shared_ptr<dpx::host::Company> target;
   std::shared_ptr<dpx::host::Recordset> recordset;
   int32_t serverType = 0;
+  const bool keeping = kept.keeps && !kept.columns.empty();
+  bool keptAny = false;  // of the rows listed last, one stays
   // The listing itself failed: one line for the table.
   auto listingFailed = [&](const dpx::HostError& e) {
     scope.LogError("Rows of %s not removed: %s", block.tableName, e.what());
@@ -1109,12 +1121,29 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
     line.fail(e.what());
     line.write(m_logRecords != 0);
   };
+  // The values of `count` fields of the row the recordset stands on, from field `from`.
+  auto fieldsFrom = [&](size_t from, size_t count) {
+    std::vector<dpx::Variant> values;
+    for (size_t f = from; f < from + count; ++f) values.push_back(recordset->Field(static_cast<int>(f)));
+    return values;
+  };
   // The listed row the recordset stands on: its code and description are the
-  // first two of the `shown` fields.
-  auto listRow = [&](int shown) {
+  // first two of the `shown` fields. The values `kept` asks about follow the
+  // `identified` fields after the description columns, which the row goes
+  // by (none: it goes by the values asked about). A row kept is not listed.
+  auto listRow = [&](int shown, size_t identified) {
+    std::vector<dpx::Variant> asked;
+    if (keeping) {
+      asked = fieldsFrom(descriptionColumns.size() + identified, kept.columns.size());
+      if (kept.keeps(asked)) {
+        keptAny = true;
+        return;
+      }
+    }
     Listed row;
     if (shown > 0) row.code = DPX_Util::VariantToDisplayText(recordset->Field(0));
     if (shown > 1) row.description = DPX_Util::VariantToDisplayText(recordset->Field(1));
+    row.identity = identified > 0 ? fieldsFrom(descriptionColumns.size(), identified) : std::move(asked);
     listed.push_back(std::move(row));
   };
   // Removes the listed rows by `deletion`, which removes exactly them.
@@ -1178,6 +1207,7 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
   bool sliced = !keyColumns.empty() && !descriptionColumns.empty();
   std::string columns, table;  // of a sliced listing: the description and key columns, the table
   std::vector<std::string> keys;
+  std::vector<std::string> identityColumns;  // as the server names them: those a row stays by
   try {
     target = dpx::records::TargetCompany(m_context);
     recordset = target->NewRecordset();
@@ -1192,6 +1222,7 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
       else
         sliced = false;  // a filter that is more than a condition is run as it stands
     }
+    table = DPX_SqlStatement::TableName(serverType, block.tableName);
     if (sliced) {
       for (const std::string& d : descriptionColumns)
         columns += (columns.empty() ? "" : ", ") + DPX_SqlStatement::ColumnName(serverType, d);
@@ -1199,20 +1230,50 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
         keys.push_back(DPX_SqlStatement::ColumnName(serverType, k));
         columns += ", " + keys.back();
       }
-      table = DPX_SqlStatement::TableName(serverType, block.tableName);
+      if (keeping)
+        for (const std::string& k : kept.columns) columns += ", " + DPX_SqlStatement::ColumnName(serverType, k);
+      identityColumns = keys;
     } else {
       DPX_SqlStatement statement(serverType);
       for (const std::string& d : descriptionColumns) statement.addColumn(d);
+      if (keeping)
+        for (const std::string& k : kept.columns) {
+          statement.addColumn(k);
+          identityColumns.push_back(DPX_SqlStatement::ColumnName(serverType, k));
+        }
       statement.setTable(block.tableName);
       recordset->DoQuery(statement.buildSelect() + " " + filter);
-      for (; !recordset->EoF(); recordset->MoveNext()) listRow(recordset->FieldCount());
+      const int shown = static_cast<int>(std::min<size_t>(descriptionColumns.size(), 2));
+      for (; !recordset->EoF(); recordset->MoveNext()) listRow(shown, 0);
     }
   } catch (const dpx::HostError& e) {
     listingFailed(e);
     return 1;
   }
+  // Where rows of the table stay, the listed rows go by their own values, a
+  // few at a time, each few under its own commit.
+  auto removeEach = [&] {
+    std::vector<Listed> rows;
+    rows.swap(listed);
+    constexpr size_t kFew = 64;
+    for (size_t from = 0; from < rows.size(); from += kFew) {
+      listed.assign(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(from)),
+                    std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), from + kFew))));
+      dpx::host::BoundSql deletion;
+      std::string any;
+      for (const Listed& row : listed)
+        any += (any.empty() ? "(" : " OR (") + dpx::records::RowIs(identityColumns, row.identity, deletion.values) + ")";
+      deletion.text = "DELETE FROM " + table + " WHERE " + (condition.empty() ? "" : "(" + condition + ") AND ") + "(" +
+                      any + ")";
+      removeListed(deletion);
+    }
+  };
   if (!sliced) {
     if (listed.empty()) return 1;
+    if (keptAny) {
+      removeEach();
+      return 1;
+    }
     DPX_SqlStatement deletion(serverType);
     deletion.setTable(block.tableName);
     removeListed(deletion.buildDelete() + " " + filter);
@@ -1228,29 +1289,34 @@ int32_t DPX_DIInterface::deleteTargetRows(DPX_OperationArgs block, const std::ve
   std::vector<dpx::Variant> after;  // the key values of the last row of the slice before
   for (;;) {
     listed.clear();
+    keptAny = false;
+    size_t seen = 0;
     std::vector<dpx::Variant> last;
     try {
       recordset->DoQuery(dpx::records::NextKeyRows(serverType, block.tableName, columns, keyColumns, after, kRows,
                                                    condition));
-      for (; !recordset->EoF(); recordset->MoveNext()) {
-        listRow(shown);
-        last = dpx::records::RowValues(*recordset, descriptionColumns.size() + keyColumns.size());
+      for (; !recordset->EoF(); recordset->MoveNext(), ++seen) {
+        listRow(shown, keyColumns.size());
+        last = fieldsFrom(descriptionColumns.size(), keyColumns.size());
       }
     } catch (const dpx::HostError& e) {
       listingFailed(e);
       return 1;
     }
-    if (listed.empty()) return 1;
-    last.erase(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(descriptionColumns.size()));
-    // The rows of the slice: those the filter takes after the slice before,
-    // up to and with the slice's last row.
-    dpx::host::BoundSql deletion;
-    std::string where = condition.empty() ? std::string() : "(" + condition + ")";
-    if (!after.empty()) where += (where.empty() ? "" : " AND ") + dpx::records::KeyAfter(keys, after, deletion.values);
-    where += (where.empty() ? "" : " AND ") + dpx::records::KeyAfter(keys, last, deletion.values, true);
-    deletion.text = "DELETE FROM " + table + " WHERE " + where;
-    removeListed(deletion);
-    if (listed.size() < kRows) return 1;
+    if (seen == 0) return 1;
+    if (keptAny) {
+      removeEach();
+    } else {
+      // The rows of the slice: those the filter takes after the slice before,
+      // up to and with the slice's last row.
+      dpx::host::BoundSql deletion;
+      std::string where = condition.empty() ? std::string() : "(" + condition + ")";
+      if (!after.empty()) where += (where.empty() ? "" : " AND ") + dpx::records::KeyAfter(keys, after, deletion.values);
+      where += (where.empty() ? "" : " AND ") + dpx::records::KeyAfter(keys, last, deletion.values, true);
+      deletion.text = "DELETE FROM " + table + " WHERE " + where;
+      removeListed(deletion);
+    }
+    if (seen < kRows) return 1;
     after = std::move(last);
   }
 }

@@ -119,9 +119,11 @@ TEST_P(AlertsAndCountries, AUserAlertNamedLikeASystemAlertIsAnAlertOfItsOwn) {
   ASSERT_FALSE(blocks.empty());
   ASSERT_EQ(blocks[0].dataItems.size(), 1u);
   EXPECT_EQ(blocks[0].dataItems[0].xml.find("<Type>S</Type>"), std::string::npos);
-  // A later Replace All removes the user alerts only.
+  // A later Replace All removes user alerts only: of those, the one the
+  // base lacks; the others stay for the write pass to replace. The user
+  // alerts' recipients go, for the write pass to bring the base's.
   dpx::test::CopyCategory<DPX_AlertsManager>(fx, kAlerts, 0);
-  EXPECT_EQ(Alerts(*fx.target), "1:Stock low:S:-");
+  EXPECT_EQ(Alerts(*fx.target), "1:Stock low:S:-,6:Open & <late>:U:4,7:O'Neil's:U:-,8:Stock low:U:-");
   EXPECT_EQ(Recipients(*fx.target), "1:2,1:20");
 }
 
@@ -266,9 +268,10 @@ TEST_P(AlertsAndCountries, ReplaceAllRemovesTheStatesOfTheRemovedCountries) {
   CopyFixture fx(GetParam());
   SeedCountries(fx);
   dpx::test::CopyCategory<DPX_CountriesManager>(fx, kCountries, 0);
-  EXPECT_EQ(Countries(*fx.target), "");
+  // US stays for the write pass to replace: the base has it too.
+  EXPECT_EQ(Countries(*fx.target), "US");
   EXPECT_EQ(States(*fx.target), "XX:ORP:Orphan");
-  EXPECT_EQ(fx.logLines().size(), 3u);
+  EXPECT_EQ(fx.logLines().size(), 2u);
   dpx::test::CopyCategory<DPX_CountriesManager>(fx, kCountries, 1);
   EXPECT_EQ(Countries(*fx.target), "DE,UK,US");
   EXPECT_EQ(States(*fx.target), "DE:BY:Bavaria,UK:ENG:England,US:NY:New York,XX:ORP:Orphan");

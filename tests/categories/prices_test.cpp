@@ -63,10 +63,10 @@ const char* kPriceRows = "SELECT ItemCode || ':' || PriceList || ':' || Price FR
 
 TEST_P(Prices, ItemPricesLandInTheTargetsListOfTheSameName) {
   const std::vector<MethodCase> cases = {
-      // The removal pass deletes every row of the target, not only those of the base's items.
-      {0, "",
-       {"DPX_TRN_PRICELISTSLEAF_100|404|402|||I1|3||", "DPX_TRN_PRICELISTSLEAF_100|404|402|||I1|5||",
-        "DPX_TRN_PRICELISTSLEAF_100|404|402|||I2|7||"}},
+      // The removal pass deletes every row of the target the base lacks, not
+      // only those of the base's items; it keeps I1's price in the list X (5
+      // in the target), which the base has too, for the write pass to replace.
+      {0, "I1:5:99.0", {"DPX_TRN_PRICELISTSLEAF_100|404|402|||I1|3||", "DPX_TRN_PRICELISTSLEAF_100|404|402|||I2|7||"}},
       {1, "I1:3:1.0,I1:5:10.0,I2:5:20.0,I2:7:2.0",
        {"DPX_TRN_PRICELISTSLEAF_100|213|402|I1|5|I1|5|5|", "DPX_TRN_PRICELISTSLEAF_100|212|402|I2|5||||"}},
       {2, "I1:3:1.0,I1:5:10.0,I2:7:2.0", {"DPX_TRN_PRICELISTSLEAF_100|213|402|I1|5|I1|5|5|"}},
@@ -151,6 +151,42 @@ TEST_P(Prices, OnlyPriceRowsThatDifferAreWritten) {
   }
   for (const std::string& line : fx.logLines()) EXPECT_NE(line.find("|402|"), std::string::npos) << line;
   EXPECT_EQ(fx.logLines().size(), 8u);
+}
+
+// Replace All of item prices, the base's rows in two slices (I1 in the
+// list X, then I2 in Y): the removal pass keeps each target price the base
+// has in any slice, found by the target's list of the same name (X is 5
+// there, Y is 7), and removes only the price in the target's own list 3.
+// The write pass then updates the prices kept where they stand.
+TEST_P(Prices, ReplaceAllKeepsThePricesTheBaseHasInAnySliceForTheWritePass) {
+  CopyFixture fx(GetParam());
+  SeedMasterData(fx);
+  CopyFixture::Exec(*fx.target, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
+                                "('I1', 5, 1, 'USD'), ('I1', 3, 2, 'USD'), ('I2', 7, 3, 'USD');");
+  CopyFixture::Exec(*fx.base, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES ('I1', 3, 10, 'USD');");
+  std::vector<DPX_OperationArgs> slices = dpx::test::ReadCategory(fx, kPricesKey);
+  CopyFixture::Exec(*fx.base, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES ('I2', 2, 30, 'USD');"
+                              "DELETE FROM ITM1 WHERE ItemCode = 'I1';");
+  std::vector<DPX_OperationArgs> second = dpx::test::ReadCategory(fx, kPricesKey);
+  ASSERT_EQ(slices.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  slices[0].endsTable = false;
+  second[0].continuesTable = true;
+  slices.push_back(std::move(second[0]));
+
+  RegisterCategoryClasses();
+  auto remover = DPX_CategoryFactory(&fx.context).createManager(kPricesKey);
+  for (DPX_OperationArgs& slice : slices) remover->writeData({std::move(slice)}, 0);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kPriceRows), "I1:5:1.0,I2:7:3.0");
+  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_PRICELISTSLEAF_100|404|402|||I1|3||"}));
+
+  CopyFixture::Exec(*fx.base, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES ('I1', 3, 10, 'USD');");
+  CopyCategory<DPX_PriceListManager>(fx, kPricesKey, 1);
+  EXPECT_EQ(CopyFixture::Column(*fx.target, kPriceRows), "I1:5:10.0,I2:7:30.0");
+  const Lines lines = fx.logLines();
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[1].rfind("DPX_TRN_PRICELISTSLEAF_100|213|402|I1|", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("DPX_TRN_PRICELISTSLEAF_100|213|402|I2|", 0), 0u) << lines[2];
 }
 
 TEST_P(Prices, ItemPriceListShowsTheItemsAndTheListsNames) {

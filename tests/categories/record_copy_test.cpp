@@ -86,7 +86,8 @@ void SeedAddressFormats(CopyFixture& fx) {
 const char* kAddressRows = "SELECT Code || ':' || Name || ':' || COALESCE(Format, '') FROM OADF ORDER BY Code";
 
 const std::vector<MethodCase> kAddressCases = {
-    {0, "", {"DPX_TRN_ADDRESSFORMAT_100|404|402|||5|B||", "DPX_TRN_ADDRESSFORMAT_100|404|402|||6|C||"}},
+    // The removal pass keeps B, which the base has too, for the write pass to replace.
+    {0, "5:B:old", {"DPX_TRN_ADDRESSFORMAT_100|404|402|||6|C||"}},
     {1, "5:B:fb,6:C:fc,7:A:fa",
      {"DPX_TRN_ADDRESSFORMAT_100|212|402|1|A||||", "DPX_TRN_ADDRESSFORMAT_100|213|402|2|B|5|B|B|"}},
     {2, "5:B:fb,6:C:fc", {"DPX_TRN_ADDRESSFORMAT_100|213|402|2|B|5|B|B|"}},
@@ -158,17 +159,47 @@ TEST_P(ServerTypes, TextKeysKeepTheirCodeAndLeaveTheNextNumberAlone) {
                                   "DPX_TRN_INDEXES_100|212|402|OWN|Own's||||"}));
 }
 
-TEST_P(ServerTypes, TransactionCodesReplaceAllEmptiesTheTableFirst) {
-  CopyFixture fx(GetParam());
-  CopyFixture::Exec(*fx.base, "DELETE FROM OTRC; INSERT INTO OTRC (TrnsCode, TrnsCodDsc) VALUES ('OB', 'Opening');");
-  CopyFixture::Exec(*fx.target,
-                    "DELETE FROM OTRC; INSERT INTO OTRC (TrnsCode, TrnsCodDsc) VALUES ('OB', 'Old'), ('TG', 'T');");
-  Copy<DPX_TransactionCodeManager>(fx, "DPX_TRN_TRANSACTIONCODES_100", 0);
-  Copy<DPX_TransactionCodeManager>(fx, "DPX_TRN_TRANSACTIONCODES_100", 1);
-  EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT TrnsCode || ':' || TrnsCodDsc FROM OTRC"), "OB:Opening");
-  EXPECT_EQ(fx.logLines(), (Lines{"DPX_TRN_TRANSACTIONCODES_100|404|402|||OB|Old||",
-                                  "DPX_TRN_TRANSACTIONCODES_100|404|402|||TG|T||",
-                                  "DPX_TRN_TRANSACTIONCODES_100|212|402|OB|Opening||||"}));
+// Replace All of a plain table removes only the target's rows the base
+// lacks: a row the base has too is updated where it stands, not removed and
+// added again. When the target refuses the base's row (RF), the target's
+// row stays as it was, and its line says so.
+TEST_P(ServerTypes, ReplaceAllOfAPlainTableUpdatesTheRowsTheBaseHasToo) {
+  struct Case {
+    const char* key;
+    const char* table;
+    const char* code;
+    const char* name;
+  };
+  const std::vector<Case> cases = {{"DPX_TRN_TRANSACTIONCODES_100", "OTRC", "TrnsCode", "TrnsCodDsc"},
+                                   {"DPX_TRN_INDEXES_100", "OIDX", "IdexCode", "IndexName"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    CopyFixture fx(GetParam());
+    const std::string table = c.table, code = c.code, name = c.name;
+    const std::string insert = "DELETE FROM " + table + "; INSERT INTO " + table + " (" + code + ", " + name + ") VALUES ";
+    CopyFixture::Exec(*fx.base, insert + "('OB', 'Opening'), ('NW', 'New'), ('RF', 'Refused');");
+    CopyFixture::Exec(*fx.target, insert + "('OB', 'Old'), ('RF', 'Kept'), ('TG', 'T');");
+    for (const char* write : {"INSERT", "UPDATE"})
+      CopyFixture::Exec(*fx.target, std::string("CREATE TRIGGER Refuse") + write + " BEFORE " + write + " ON " + table +
+                                        " WHEN NEW." + code + " = 'RF' BEGIN SELECT RAISE(ABORT, 'RF is locked'); END;");
+
+    EXPECT_EQ(dpx::test::CopyThroughDriver(fx, c.key, 1), dpx::S_OK);
+
+    EXPECT_EQ(CopyFixture::Column(*fx.target, "SELECT " + code + " || ':' || " + name + " FROM " + table + " ORDER BY " +
+                                                  code),
+              "NW:New,OB:Opening,RF:Kept");
+    const std::string k = std::string(c.key) + "|";
+    Lines lines = fx.logLines();
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    // The refused row's line: the host's reason, and that the target's row stays.
+    const std::string refused = lines[2];
+    const std::string stays = "RF is locked; the target's row stays as it was";
+    EXPECT_EQ(refused.rfind(k + "213|403|RF|Refused||||", 0), 0u) << refused;
+    EXPECT_EQ(refused.substr(refused.size() - std::min(refused.size(), stays.size())), stays) << refused;
+    lines.erase(lines.begin() + 2);
+    EXPECT_EQ(lines, (Lines{k + "212|402|NW|New||||", k + "213|402|OB|Opening|OB|Opening|Old|", k + "404|402|||TG|T||"}));
+  }
 }
 
 // --- Currencies: a business-object category matched by code.

@@ -235,12 +235,12 @@ TEST(SlicedCopy, GivesTheTargetAndTheLogOfAWholeCategoryCopy) {
        },
        indexRows, "X015002", "", indexLines},
       {"indexes, Replace All", indexes, "DPX_IndexesManager", wholeIndexes, 1, SeedIndexes, indexRows, "", "",
-       indexLines + kIndexes / 7},
+       indexLines},  // the target's indexes are all the base's: each is updated where it stands
       // A table read from the base a slice at a time.
       {"prices, a refused price in the last slice", prices, "DPX_PriceListManager", wholePrices, 4,
        SeedPricesOneRefused, priceRows, "I02251", "Rejected by the test", priceLines},
       {"prices, Replace All", prices, "DPX_PriceListManager", wholePrices, 1, SeedPrices, priceRows, "", "",
-       priceLines + 2 * (kPricedItems / 10)},
+       priceLines},  // the target's prices are all the base's, in its lists of the same names: each is updated
   };
   for (const Case& c : cases) {
     const Outcome whole = CopyThroughDriver(c, true);
