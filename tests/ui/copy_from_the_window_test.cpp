@@ -88,15 +88,15 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 }
 
 const MethodCase kCases[] = {
-    // Replace All: the removal pass runs first, last category first. The
-    // transaction codes go whole and come back from the base; of the queries
-    // only the one the base lacks is to go, and the host keeps it for its
-    // formatted search. The queries both have stay and are updated in place.
+    // Replace All: the removal pass runs first, last category first. Only
+    // what the base lacks is to go: the transaction code TG, and the query
+    // the host keeps for its formatted search. The codes and queries both
+    // have stay and are updated in place.
     {1, Queries(kNewOpenOrders, true), "ADJ:Year's adjustment,OB:Opening balance,R&D:Research & <Development>",
-     Join({{kT + "404|402|||OB|Opening balances||", kT + "404|402|||TG|Target only||",
-            kQ + "404|403|||2|Target only query||Query '2, 8'" + kInUse, kUpdateOpenOrders},
+     Join({{kT + "404|402|||TG|Target only||", kQ + "404|403|||2|Target only query||Query '2, 8'" + kInUse,
+            kUpdateOpenOrders},
            kAddQueries,
-           {kUpdateSales, kAddUnicode, kT + "212|402|OB|Opening balance||||"},
+           {kUpdateSales, kAddUnicode, kUpdateOb},
            kAddCodes})},
     {2,
      Queries(kNewOpenOrders, false),
