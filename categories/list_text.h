@@ -86,16 +86,25 @@ struct DPX_ListText {
 // codes, so that a code shown on many rows is looked up once. A column's
 // texts are its own: the few codes of a column that repeats them in turn
 // (a price list's) are found among themselves, not among every item's.
+// A column also keeps its codes in the order it first met them: a table
+// that holds its rows list by list shows the items of each list in the
+// order of the first, and the code after the last one found is tried first.
 struct DPX_ListTextObjects {
   std::map<int32_t, std::shared_ptr<dpx::host::HostObject>> byType;
+  struct Found {
+    std::string text;
+    size_t place = 0;  // in the order the column met its codes
+  };
   struct Column {
-    std::string lookup;                                  // what its codes are looked up by
-    std::unordered_map<std::string, std::string> texts;  // by code
-    std::string lastCode;                                // the code of the row before, and its text
-    const std::string* lastText = nullptr;
+    using Texts = std::unordered_map<std::string, Found>;
+    DPX_ListText lookup;                 // what its codes are looked up by
+    Texts texts;                         // by code
+    std::vector<Texts::pointer> order;   // the codes as the column met them
+    Texts::pointer last = nullptr;       // the code of the row before, and its text
+    // The found text of `code`, tried after `near` (a code found before) first.
+    Texts::pointer find(const std::string& code, Texts::pointer& near);
   };
   std::vector<Column> columns;  // by the list text's place
-  std::string lookup;           // the lookup of the cell at hand, made without a copy of its own
 };
 
 // Replaces the cells of `row` that the list texts name. Without `objects`
@@ -103,3 +112,10 @@ struct DPX_ListTextObjects {
 // the string-table texts apply.
 void ApplyListTexts(DPX_ConnectionContext* context, const std::vector<DPX_ListText>& texts,
                     std::vector<std::string>& row, DPX_ListTextObjects* objects = nullptr);
+
+// Looks up at once the texts of the codes `rows` show that their columns have
+// not met yet, for the texts read by SQL: a statement for many codes where
+// ApplyListTexts, a row at a time, asks once for each code. A code it does
+// not find is looked up on its own when its row's texts are applied.
+void FindListTexts(DPX_ConnectionContext* context, const std::vector<DPX_ListText>& texts,
+                   const std::vector<std::vector<std::string>>& rows, DPX_ListTextObjects& objects);

@@ -231,16 +231,28 @@ DPX_TableInfo* DPX_TableCategory::collectDetails() {
   DPX_ListTextObjects objects;
   size_t done = 0;
   int32_t shown = 0;
+  // Rows are named a batch at a time: the names of a batch's codes are read
+  // together, and only a batch of rows is held apart from the list.
+  constexpr size_t kBatch = 1024;
+  std::vector<std::vector<std::string>> batch;
+  const auto list = [&] {
+    FindListTexts(m_context, m_definition.listTexts, batch, objects);
+    for (std::vector<std::string>& row : batch) {
+      ApplyListTexts(m_context, m_definition.listTexts, row, &objects);
+      adjustListRow(row, objects);
+      m_tableInfo.addListRow(std::move(row));
+      // The share listed moves the progress bar (0 to 100), a step at a time.
+      if (const int32_t now = static_cast<int32_t>(std::min(++done, total) * 100 / std::max<size_t>(total, 1));
+          now != shown)
+        DPX_Util::SetProgressPosition(shown = now);
+    }
+    batch.clear();
+  };
   for (recordset->MoveFirst(); !recordset->EoF(); recordset->MoveNext()) {
-    std::vector<std::string> row = readListRows(*recordset, m_keyColumns, m_columns);
-    ApplyListTexts(m_context, m_definition.listTexts, row, &objects);
-    adjustListRow(row, objects);
-    m_tableInfo.addListRow(std::move(row));
-    // The share listed moves the progress bar (0 to 100), a step at a time.
-    if (const int32_t now = static_cast<int32_t>(std::min(++done, total) * 100 / std::max<size_t>(total, 1));
-        now != shown)
-      DPX_Util::SetProgressPosition(shown = now);
+    batch.push_back(readListRows(*recordset, m_keyColumns, m_columns));
+    if (batch.size() == kBatch) list();
   }
+  list();
   return &m_tableInfo;
 }
 

@@ -14,7 +14,9 @@ DPX_TableCategoryDefinition Definition() {
   // it has no place there (an item is the same code in every company).
   d.references = {{"PriceList", "", "OPLN", "ListNum", {"ListName"}, 2, DPX_ReferenceCondition::kRequired, "price list"},
                   {"ItemCode", "", "OITM", "ItemCode", {"ItemCode"}, 0, DPX_ReferenceCondition::kRequired, "item"}};
-  d.listTexts = {DPX_ListText::ObjectNameByCode(0, 4, "ItemName"), DPX_ListText::ObjectName(1, 6, "PriceListName")};
+  // The items' names are read by SQL, many at a time: a company holds a
+  // price for each of its items in each list.
+  d.listTexts = {DPX_ListText::Lookup(0, "OITM", "ItemCode", "ItemName"), DPX_ListText::ObjectName(1, 6, "PriceListName")};
   d.textColumns = {1};
   d.keyColumns = {"ItemCode", "PriceList"};
   d.columns = {"ItemCode", "PriceList", "Price", "Currency"};

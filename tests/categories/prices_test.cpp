@@ -212,18 +212,57 @@ TEST_P(Prices, ItemPriceListNamesEveryRowsCodesAndLeavesTheBaseAsItFoundIt) {
   EXPECT_EQ(List(fx, kPricesKey), shown);
   EXPECT_FALSE(fx.base->InTransaction());
 
-  // A name that cannot be fetched ends the list with the reason; the base
-  // is left without a transaction, and the next list names every row.
-  fx.base->InjectFault("GetByKey:4", 2);
-  EXPECT_ANY_THROW(List(fx, kPricesKey));
-  EXPECT_FALSE(fx.base->InTransaction());
-  EXPECT_EQ(List(fx, kPricesKey), shown);
+  // A name that cannot be read, an item's or a list's, ends the list with
+  // the reason; the base is left without a transaction, and the next list
+  // names every row.
+  for (const bool itemName : {true, false}) {
+    SCOPED_TRACE(itemName ? "item name" : "price list name");
+    if (itemName) fx.base->InjectSqlFault("OITM", 1);
+    else fx.base->InjectFault("GetByKey:6", 2);
+    EXPECT_ANY_THROW(List(fx, kPricesKey));
+    EXPECT_FALSE(fx.base->InTransaction());
+    EXPECT_EQ(List(fx, kPricesKey), shown);
+  }
 
   // Listed inside a transaction of the caller's, the list leaves it open.
   fx.base->StartTransaction();
   EXPECT_EQ(List(fx, kPricesKey), shown);
   EXPECT_TRUE(fx.base->InTransaction());
   fx.base->EndTransaction(dpx::host::kEndRollback);
+}
+
+TEST_P(Prices, AListOfManyPricesNamesEachRowsItemAsTheItemsTableDoes) {
+  CopyFixture fx(GetParam());
+  SeedMasterData(fx);
+  // More rows than are named at once, list after list, and item codes that
+  // read as one number, that differ in small letters only, or that the base
+  // lacks, between them.
+  const std::string upTo = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) ";
+  CopyFixture::Exec(*fx.base, upTo + "INSERT INTO OITM (ItemCode, ItemName) "
+                                     "SELECT printf('M%05d', i), 'Item ' || i || ' & <more>' FROM n;");
+  CopyFixture::Exec(*fx.base, "INSERT INTO OITM (ItemCode, ItemName) VALUES ('42', 'Forty-two'), "
+                              "('0042', 'Zero forty-two'), ('7', 'Seven');");
+  CopyFixture::Exec(*fx.base, upTo + "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) "
+                                     "SELECT printf('M%05d', n.i), l.ListNum, n.i, 'USD' FROM OPLN l, n "
+                                     "WHERE n.i % 97 <> 5 ORDER BY l.ListNum, n.i;");
+  CopyFixture::Exec(*fx.base, "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) VALUES "
+                              "('0042', 404, 1, 'USD'), ('42', 404, 1, 'USD'), ('m00007', 404, 1, 'USD'), "
+                              "('M99999', 404, 1, 'USD'), ('07', 404, 1, 'USD');");
+  CopyFixture::Exec(*fx.base, upTo + "INSERT INTO ITM1 (ItemCode, PriceList, Price, Currency) "
+                                     "SELECT printf('M%05d', i), 404, i, 'USD' FROM n WHERE i % 97 = 5;");
+  // What the base's own join shows for each row, in the list's order.
+  const std::vector<std::vector<std::string>> expected = CopyFixture::Rows(
+      *fx.base, "SELECT COALESCE((SELECT o.ItemName FROM OITM o WHERE o.ItemCode = p.ItemCode), p.ItemCode), "
+                "p.ItemCode FROM ITM1 p ORDER BY p.rowid");
+  const Rows shown = List(fx, kPricesKey);
+  ASSERT_EQ(shown.size(), expected.size());
+  ASSERT_GT(shown.size(), 2500u);
+  size_t named = 0;
+  for (size_t r = 0; r < shown.size(); ++r) {
+    ASSERT_EQ(shown[r].at(0), expected[r][0]) << "row " << r << ", item " << expected[r][1];
+    named += expected[r][0] != expected[r][1];
+  }
+  EXPECT_GT(named, 2400u);
 }
 
 TEST_P(Prices, AListColumnsCodesAreNamedByItsOwnLookupWhateverTheColumnBeforeItUsed) {
