@@ -98,7 +98,11 @@ dpx::Variant ReadValue(const char*& at) {
 }  // namespace
 
 void DPX_DetailRecords::push_back(const DPX_DetailRecord& record) {
-  const auto& names = record.sharedNames();
+  push_back(record.sharedNames(), record.getKeyValues(), record.getValues());
+}
+
+void DPX_DetailRecords::push_back(const std::shared_ptr<const DPX_DetailRecord::Names>& names,
+                                  const std::vector<dpx::Variant>& keys, const std::vector<dpx::Variant>& values) {
   // The records of a list name the same fields: nearly always the last names
   // kept, or names equal to them.
   const auto& last = names_.back();
@@ -111,12 +115,10 @@ void DPX_DetailRecords::push_back(const DPX_DetailRecord& record) {
   }
   std::string& bytes = rows_.begin();
   AppendVarint(bytes, number);
-  const auto& keys = record.getKeyValues();
   AppendVarint(bytes, keys.size());
   for (const dpx::Variant& value : keys) AppendValue(bytes, value);
   // The values of a record whose fields are its keys are its key values.
   const bool own = !names || !names->fieldsAreKeys;
-  const auto& values = record.getValues();
   AppendVarint(bytes, own ? values.size() : 0);
   if (own)
     for (const dpx::Variant& value : values) AppendValue(bytes, value);

@@ -14,6 +14,9 @@ class DPX_DetailRecords {
   using const_iterator = DPX_RowIterator<DPX_DetailRecords, DPX_DetailRecord>;
 
   void push_back(const DPX_DetailRecord& record);
+  // The same as a record of these names, key values and values.
+  void push_back(const std::shared_ptr<const DPX_DetailRecord::Names>& names, const std::vector<dpx::Variant>& keys,
+                 const std::vector<dpx::Variant>& values);
   size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   DPX_DetailRecord operator[](size_t index) const;

@@ -167,6 +167,7 @@ class DPX_DIInterface {
   DPX_ConnectionContext* m_context = nullptr;  // not owned
   std::string m_categoryKey;
   DPX_TableInfo m_tableInfo;
+  std::vector<dpx::Variant> m_listKeyValues;  // the key values of the row listed last, kept for its room
   std::vector<std::string> m_keyColumns;     // DB key columns of the main table, in key order
   std::vector<std::string> m_keyProperties;  // the business object's key properties, in key order
   std::vector<std::string> m_columns;        // DB columns the record list and the SQL family read

@@ -152,7 +152,9 @@ std::vector<std::string> DPX_DIInterface::readListRows(dpx::host::Recordset& fie
                                                        const std::vector<std::string>& keyColumns) {
   std::vector<std::string> texts;
   texts.reserve(keyColumns.size());
-  m_tableInfo.addKeyRow(listColumns, dpx::records::RowValues(fields, listColumns.size()));
+  m_listKeyValues.clear();
+  for (size_t i = 0; i < listColumns.size(); ++i) m_listKeyValues.push_back(fields.Field(static_cast<int>(i)));
+  m_tableInfo.addKeyRow(listColumns, m_listKeyValues);
   for (size_t j = 0; j < keyColumns.size(); ++j)
     texts.push_back(DPX_Util::VariantToDisplayText(fields.Field(static_cast<int>(listColumns.size() + j))));
   // The same names for every row: set once, not copied a million times.

@@ -40,9 +40,8 @@ int32_t DPX_TableInfo::readFieldTypes(const std::string& tableName, const std::v
   return 1;
 }
 
-std::shared_ptr<const DPX_DetailRecord::Names> DPX_TableInfo::sharedNames(const std::vector<std::string>& keyNames,
-                                                                          const std::vector<std::string>& names,
-                                                                          bool fieldsAreKeys) {
+const std::shared_ptr<const DPX_DetailRecord::Names>& DPX_TableInfo::sharedNames(
+    const std::vector<std::string>& keyNames, const std::vector<std::string>& names, bool fieldsAreKeys) {
   if (!rowNames_ || rowNames_->fieldsAreKeys != fieldsAreKeys || rowNames_->keys != keyNames ||
       rowNames_->fields != names)
     rowNames_ = std::make_shared<const DPX_DetailRecord::Names>(DPX_DetailRecord::Names{keyNames, names, fieldsAreKeys});
@@ -54,6 +53,7 @@ void DPX_TableInfo::addRow(const std::vector<std::string>& keyNames, std::vector
   detailRecords_.push_back(DPX_DetailRecord(sharedNames(keyNames, names, false), std::move(keyValues), std::move(values)));
 }
 
-void DPX_TableInfo::addKeyRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues) {
-  detailRecords_.push_back(DPX_DetailRecord(sharedNames(keyNames, {}, true), std::move(keyValues)));
+void DPX_TableInfo::addKeyRow(const std::vector<std::string>& keyNames, const std::vector<dpx::Variant>& keyValues) {
+  static const std::vector<dpx::Variant> kNoValues;
+  detailRecords_.push_back(sharedNames(keyNames, {}, true), keyValues, kNoValues);
 }

@@ -37,7 +37,7 @@ class DPX_TableInfo {
   void addRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues,
               const std::vector<std::string>& names, std::vector<dpx::Variant> values);
   // Appends a record whose listed fields are its key fields (a table's row).
-  void addKeyRow(const std::vector<std::string>& keyNames, std::vector<dpx::Variant> keyValues);
+  void addKeyRow(const std::vector<std::string>& keyNames, const std::vector<dpx::Variant>& keyValues);
   void setTextList(std::vector<std::string> names) { textList_ = std::move(names); }
 
   const std::vector<std::string>& getHeadings() const { return headings_; }
@@ -51,9 +51,9 @@ class DPX_TableInfo {
 
  private:
   // The names the rows share, those of the last row when they are the same.
-  std::shared_ptr<const DPX_DetailRecord::Names> sharedNames(const std::vector<std::string>& keyNames,
-                                                             const std::vector<std::string>& names,
-                                                             bool fieldsAreKeys);
+  const std::shared_ptr<const DPX_DetailRecord::Names>& sharedNames(const std::vector<std::string>& keyNames,
+                                                                    const std::vector<std::string>& names,
+                                                                    bool fieldsAreKeys);
 
   std::vector<std::string> headings_;
   std::vector<int32_t> editableFlags_;

@@ -2,6 +2,7 @@
 #include "engine/util.h"
 
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <filesystem>
 #include <system_error>
@@ -187,6 +188,41 @@ std::string DPX_Util::VariantToString(const dpx::Variant& value) {
   }
 }
 
+namespace {
+
+// The text of `d` with two decimals, rounded as std::to_chars rounds. A value
+// whose hundredths lie well inside one rounding step is written from them:
+// the exact value rounds to the same step whatever the multiplication lost.
+// A value near the half-way point of two steps, a huge one and "-0.00" are
+// left to std::to_chars.
+std::string TwoDecimals(double d) {
+  const double hundredths = d * 100.0;
+  if (std::fabs(hundredths) < 1e14) {
+    const double step = std::nearbyint(hundredths);
+    if (std::fabs(hundredths - step) < 0.25 && (step != 0.0 || d > 0.0)) {
+      const auto whole = static_cast<int64_t>(step);
+      uint64_t left = whole < 0 ? static_cast<uint64_t>(-whole) : static_cast<uint64_t>(whole);
+      char digits[24];
+      char* at = digits + sizeof digits;
+      *--at = static_cast<char>('0' + left % 10);
+      left /= 10;
+      *--at = static_cast<char>('0' + left % 10);
+      left /= 10;
+      *--at = '.';
+      do {
+        *--at = static_cast<char>('0' + left % 10);
+        left /= 10;
+      } while (left != 0);
+      if (whole < 0) *--at = '-';
+      return std::string(at, digits + sizeof digits);
+    }
+  }
+  char digits[400];  // the widest double with two decimals fits
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed, 2).ptr);
+}
+
+}  // namespace
+
 std::string DPX_Util::VariantToDisplayText(const dpx::Variant& value, bool dateOnly) {
   using dpx::VarType;
   switch (value.type()) {
@@ -197,8 +233,7 @@ std::string DPX_Util::VariantToDisplayText(const dpx::Variant& value, bool dateO
     case VarType::R8: {
       const double d = value.toDouble();
       if (d == 0.0) return "";
-      char digits[400];  // the widest double with two decimals fits
-      std::string text(digits, std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed, 2).ptr);
+      std::string text = TwoDecimals(d);
       char decimal = '.', thousands = ',';
       GetNumberSeparators(decimal, thousands);
       for (char& c : text)

@@ -1,8 +1,12 @@
 // Conversions, XML helpers, paths and name comparisons of DPX_Util.
 #include "engine/util.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,33 @@ TEST(UtilVariantToDisplayText, ShowsWhatTheRecordListShows) {
   EXPECT_EQ(DPX_Util::VariantToDisplayText(Variant(true)), "Y");
   EXPECT_EQ(DPX_Util::VariantToDisplayText(Variant::real(VarType::R4, 2.5f)), "");
   EXPECT_EQ(DPX_Util::VariantToDisplayText(Variant(std::vector<uint8_t>{1, 2})), "");
+}
+
+TEST(UtilVariantToDisplayText, WritesTwoDecimalsAsTheStandardLibraryRoundsThem) {
+  const auto standard = [](double d) {
+    char digits[400];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed, 2).ptr);
+  };
+  // Half-way points that the binary value lies just above or below, ties,
+  // signs, values too small to show, and values beyond what hundredths hold.
+  std::vector<double> values = {0.005,   0.015,   0.125,    0.375,    1.005,     1.015,   2.675,    1.1,
+                                5.1,     10.5,    -1.5,     -0.001,   -0.005,    -0.006,  0.001,    0.004999,
+                                0.0049999999999999,  -2.675, 999999.995, 1e12 + 0.005, 9.99999999999995e11,
+                                1e13,    1e14,    1e15 + 0.5, 9.2e18,  -9.2e18,   1e300,   5e-324,   -5e-324,
+                                12345678.125, 0.285, 1.255, 1.245};
+  std::mt19937_64 random(20261214);
+  for (int i = 0; i < 200000; ++i) {
+    values.push_back(static_cast<double>(random() % 100000000) / 1000.0);  // three decimals: a third rounds away
+    values.push_back(std::ldexp(static_cast<double>(random() % (uint64_t{1} << 53)), static_cast<int>(random() % 80) - 60));
+    values.push_back(-values.back());
+  }
+  size_t compared = 0;
+  for (const double d : values) {
+    if (d == 0.0) continue;
+    ASSERT_EQ(DPX_Util::VariantToDisplayText(Variant(d)), standard(d)) << std::hexfloat << d;
+    ++compared;
+  }
+  EXPECT_GT(compared, 600000u);
 }
 
 TEST(UtilTypeNames, MapBetweenVariantTypesAndHostFieldTypes) {
