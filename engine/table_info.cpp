@@ -53,6 +53,11 @@ void DPX_TableInfo::addRow(const std::vector<std::string>& keyNames, std::vector
   detailRecords_.push_back(DPX_DetailRecord(sharedNames(keyNames, names, false), std::move(keyValues), std::move(values)));
 }
 
+void DPX_TableInfo::clearRows() {
+  listRows_ = std::make_shared<DPX_ListRows>();
+  detailRecords_.clear();
+}
+
 void DPX_TableInfo::addKeyRow(const std::vector<std::string>& keyNames, const std::vector<dpx::Variant>& keyValues) {
   static const std::vector<dpx::Variant> kNoValues;
   detailRecords_.push_back(sharedNames(keyNames, {}, true), keyValues, kNoValues);

@@ -31,6 +31,9 @@ class DPX_TableInfo {
   int32_t readFieldTypes(const std::string& tableName, const std::vector<std::string>& columns,
                          std::vector<std::string>& headings, std::vector<int32_t>& types);
   void addListRow(const std::vector<std::string>& row) { listRows_->push_back(row); }
+  // Forgets the rows and records listed: a list that failed half way is
+  // read again from its first row. A view keeps the rows it was given.
+  void clearRows();
   void addRow(const DPX_DetailRecord& record) { detailRecords_.push_back(record); }
   // Appends a record of these names and values. The rows of a list name the
   // same fields: they share the names of the row before when they are equal.

@@ -125,7 +125,14 @@ int DPX_WorksheetNode::loadDetails(DPX_TableInfo*& details) {
   }
   if (!dataInterface_) throw std::logic_error("node " + leafId_ + " has no category manager to list its records");
   dpx::WaitCursor wait;
-  details_ = dataInterface_->collectDetails();
+  try {
+    details_ = dataInterface_->collectDetails();
+  } catch (...) {
+    // The rows listed before the failure are not the list's first rows of
+    // the next try: it would show them twice.
+    dataInterface_->getTableInfo().clearRows();
+    throw;
+  }
   detailsTitle_ = details_ != nullptr ? details_->getTableName() : std::string();
   details = details_;
   return 1;

@@ -6,6 +6,7 @@
 #include "engine/detail_record.h"
 #include "engine/di_interface.h"
 #include "engine/table_info.h"
+#include "platform/framework/host_error.h"
 #include "worksheet/worksheet.h"
 
 namespace {
@@ -151,6 +152,42 @@ class CountingManager : public DPX_DIInterface {
   int& listed_;
   int& deleted_;
 };
+
+// A category manager whose first list fails after its first row.
+class FailingOnceManager : public DPX_DIInterface {
+ public:
+  int32_t readFromDB(std::vector<DPX_OperationArgs>&, std::vector<DPX_DetailRecord>) override { return 0; }
+  DPX_TableInfo* collectDetails() override {
+    for (const char* code : {"A1", "A2"}) {
+      m_tableInfo.addKeyRow({"ItemCode"}, {dpx::Variant(std::string(code))});
+      m_tableInfo.addListRow({code});
+      if (!failed_) {
+        failed_ = true;
+        throw dpx::HostError(dpx::E_FAIL, "OITM", "The company database is locked by another connection");
+      }
+    }
+    return &m_tableInfo;
+  }
+  void writeData(std::vector<DPX_OperationArgs>, uint8_t) override {}
+
+ private:
+  bool failed_ = false;
+};
+
+TEST(WorksheetNode, AListThatFailedIsListedWholeAndOnceTheNextTime) {
+  DPX_WorksheetNode node;
+  node.setDataInterface(std::make_shared<FailingOnceManager>());
+  DPX_TableInfo* details = nullptr;
+  EXPECT_THROW(node.loadDetails(details), dpx::HostError);
+  EXPECT_EQ(node.getDetails(), nullptr);
+  ASSERT_EQ(node.loadDetails(details), 1);
+  ASSERT_NE(details, nullptr);
+  ASSERT_EQ(details->getListRows().size(), 2u);
+  EXPECT_EQ(details->getListRows().cell(0, 0), "A1");
+  EXPECT_EQ(details->getListRows().cell(1, 0), "A2");
+  ASSERT_EQ(details->getDetailRecords().size(), 2u);
+  EXPECT_EQ(details->getDetailRecords()[0].getKeyValues().at(0).toText(), "A1");
+}
 
 TEST(WorksheetNode, RecordsAreListedOnceAndTheManagerIsDeletedOnceWhateverWasCopied) {
   int listed = 0, deleted = 0;
